@@ -1,0 +1,35 @@
+#include "app/app_delegate.h"
+
+#include "app/music_state.h"
+#include "app/scene_list.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "scenes/home.h"
+
+AppDelegate::AppDelegate() { musicState = 1; }
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    auto& director = eng::Director::instance();
+    director.setDisplayStats(false);
+    director.setDesignResolutionSize(640, 1096, 0);  // 0: exact fit
+    director.setAnimationInterval(1.0 / 60);
+    director.runWithScene(Home::createScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { eng::Director::instance().stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { eng::Director::instance().startAnimation(); }
+
+std::unique_ptr<AppDelegate>& appDelegateOwner() {
+    static std::unique_ptr<AppDelegate> owner;
+    return owner;
+}
+
+extern "C" __attribute__((visibility("default"))) void pizza_app_init() {
+    eng::platformLog(eng::LogPriority::Debug, "main", "pizza_app_init");
+    registerGameScenes();
+    // The new delegate is in place before the old one (if any) is destroyed.
+    appDelegateOwner().reset(new AppDelegate());
+}

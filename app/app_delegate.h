@@ -1,0 +1,22 @@
+// The app delegate: configures the engine when launch finishes and runs the main menu;
+// backgrounding stops the frame loop and coming back restarts it, nothing else.
+#pragma once
+
+#include <memory>
+
+#include "engine/application.h"
+
+class AppDelegate : public eng::Application {
+public:
+    AppDelegate();
+    ~AppDelegate() override;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};
+
+// The one owner of the delegate for the whole process; empty until the start-up hook runs.
+std::unique_ptr<AppDelegate>& appDelegateOwner();
+
+extern "C" void pizza_app_init();

@@ -1,0 +1,60 @@
+#include "common/exit_overlay.h"
+
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+
+void ExitOverlay::build(eng::Layer* layer, std::function<void(eng::Node*)> callback) {
+    layer_ = layer;
+    auto yes = eng::MenuItemImage::create("e_btn_yes.png", "e_btn_yes_p.png", callback);
+    yes->setPosition(240, 498);
+    auto no = eng::MenuItemImage::create("e_btn_no.png", "e_btn_no_p.png", callback);
+    no->setPosition(400, 498);
+    yesItem = yes.get();
+    noItem = no.get();
+    std::vector<std::unique_ptr<eng::MenuItemImage>> items;
+    items.push_back(std::move(yes));
+    items.push_back(std::move(no));
+    exitMenu = layer->addChild(eng::Menu::create(std::move(items)), 514);
+    exitMenu->setPosition(0, 0);
+    exitMenu->setVisible(false);
+
+    exitOverlay = layer->addChild(eng::Sprite::create("e_overlay.png"), 512);
+    exitOverlay->setPosition(320, 548);
+    exitOverlay->setOpacity(200);
+    exitOverlay->setVisible(false);
+
+    exitTitle = layer->addChild(eng::Sprite::create("e_exitGame.png"), 513);
+    exitTitle->setPosition(320, 643);
+    exitTitle->setVisible(false);
+}
+
+void ExitOverlay::show(bool on) {
+    exitShown = on;
+    exitMenu->setVisible(on);
+    exitOverlay->setVisible(on);
+    exitTitle->setVisible(on);
+}
+
+void ExitOverlay::keyReleased(int code) {
+    if (code != eng::kKeyBack || backKeyBusy || !layer_) return;
+    backKeyBusy = true;
+    auto& audio = eng::Audio::instance();
+    audio.playEffect("m_click.mp3");
+    audio.playEffect("m_click.mp3");
+    show(!exitShown);
+    // The unlock runs on the layer, so it ends with the scene if the scene goes first.
+    layer_->runAction(eng::sequence(eng::delay(1.0), eng::callFunc([this] { backKeyBusy = false; })));
+}
+
+void ExitOverlay::backMenuCallback(eng::Node* sender) {
+    eng::Audio::instance().playEffect("m_click.mp3");
+    if (sender && sender == yesItem) {
+        eng::Director::instance().end();
+        eng::Application::exitProcess(0);
+    } else if (sender && sender == noItem) {
+        show(false);
+    }
+}

@@ -1,0 +1,69 @@
+#include "engine/application.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "engine/log.h"
+#include "engine/trace.h"
+
+extern char** environ;
+
+namespace eng {
+namespace {
+Application* current = nullptr;
+UrlOpener& opener() {
+    static UrlOpener fn;
+    return fn;
+}
+std::function<void()>& exitHook() {
+    static std::function<void()> fn;
+    return fn;
+}
+}  // namespace
+
+Application::Application() { current = this; }
+Application::~Application() {
+    if (current == this) current = nullptr;
+}
+Application* Application::instance() { return current; }
+
+bool Application::openURL(const std::string& url) {
+    Trace::instance().emit("url", {{"url", url}});
+    return opener() ? opener()(url) : true;
+}
+
+void Application::exitProcess(int status) {
+    Trace::instance().emit("exit", {{"status", status}});
+    Trace::instance().close();
+    if (exitHook()) exitHook()();
+    std::exit(status);
+}
+
+void setUrlOpener(UrlOpener fn) { opener() = std::move(fn); }
+void setExitHook(std::function<void()> hook) { exitHook() = std::move(hook); }
+
+bool openWithSystemOpener(const std::string& url) {
+    // An argument vector, never a shell: the link is data, whatever characters it holds.
+    char prog[] = "xdg-open";
+    std::string arg = url;
+    char* argv[] = {prog, arg.data(), nullptr};
+    // Reap openers started earlier that have finished, so none stays behind as a zombie.
+    static std::vector<pid_t> started;
+    std::erase_if(started, [](pid_t p) {
+        int status = 0;
+        return waitpid(p, &status, WNOHANG) != 0;
+    });
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        warning("cannot open links: xdg-open is not available");
+        return false;
+    }
+    started.push_back(pid);
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,43 @@
+// Background music and sound effects. Every call is written to the trace, then handed to the
+// backend: SDL_mixer in a window, nothing in headless play. A file that will not play is reported
+// once and the game goes on silently.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void stopAllEffects() = 0;
+};
+
+class Audio {
+public:
+    static Audio& instance();
+    void setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+    AudioBackend* backend() const { return backend_.get(); }
+
+    void playBackgroundMusic(const std::string& file, bool loop = true);
+    // Stops the music but keeps its data loaded for the next start.
+    void stopBackgroundMusic();
+    bool isMusicPlaying() const { return musicPlaying_; }
+    int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                   float gain = 1.0f);
+    void stopAllEffects();
+
+private:
+    std::unique_ptr<AudioBackend> backend_;
+    bool musicPlaying_ = false;
+    int nextId_ = 1;
+};
+
+// SDL_mixer output. Returns null (after one warning) when no audio device can be opened.
+std::unique_ptr<AudioBackend> makeMixerBackend();
+
+}  // namespace eng

@@ -1,0 +1,218 @@
+#include "engine/director.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/touch.h"
+#include "engine/trace.h"
+
+namespace eng {
+
+Director& Director::instance() {
+    static Director director;
+    return director;
+}
+
+Vec2 Touch::location() const { return Director::instance().convertToGL(view_); }
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    if (running_) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    running_ = std::move(scene);
+    Trace::instance().emit("scene", {{"name", running_->className()}});
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene, double fade) {
+    if (!scene) return;
+    if (isTransitioning()) {
+        // One change at a time: a second request made while one is under way is dropped.
+        warning("scene change to " + scene->className() + " dropped: another change is under way");
+        return;
+    }
+    if (fade > 0) Trace::instance().emit("transition", {{"to", scene->className()}, {"style", "fade"}, {"duration", fade}});
+    else Trace::instance().emit("transition", {{"to", scene->className()}, {"style", "none"}, {"duration", 0}});
+    pending_ = std::move(scene);
+    pendingFade_ = std::max(0.0, fade);
+}
+
+void Director::beginPending() {
+    if (!pending_) return;
+    if (pendingFade_ <= 0) {
+        // Claimed touches belong to the scene that is going; forget them.
+        claims_.clear();
+        std::unique_ptr<Scene> old = std::move(running_);
+        running_ = std::move(pending_);
+        if (old) {
+            // Destroy outside the graph pass; nodes removed earlier in the frame go first.
+            old.reset();
+        }
+        Trace::instance().emit("scene", {{"name", running_->className()}});
+        return;
+    }
+    outgoing_ = std::move(running_);
+    incoming_ = std::move(pending_);
+    fade_ = pendingFade_;
+    fadeElapsed_ = 0;
+}
+
+void Director::finishTransition() {
+    claims_.clear();
+    running_ = std::move(incoming_);
+    outgoing_.reset();
+    fade_ = fadeElapsed_ = 0;
+    Trace::instance().emit("scene", {{"name", running_->className()}});
+}
+
+double Director::transitionProgress() const {
+    if (!incoming_ || fade_ <= 0) return 0;
+    return std::min(1.0, fadeElapsed_ / fade_);
+}
+
+void Director::end() {
+    if (ended_) return;
+    ended_ = true;
+    Trace::instance().emit("end");
+}
+
+void Director::setDesignResolutionSize(float w, float h, int /*policy*/) {
+    // Only the exact-fit policy exists: separate x and y factors, no borders.
+    design_ = {w, h};
+}
+
+Vec2 Director::convertToGL(Vec2 view) const {
+    float sx = frame_.width / design_.width, sy = frame_.height / design_.height;
+    return {view.x / sx, design_.height - view.y / sy};
+}
+
+Vec2 Director::convertToView(Vec2 design) const {
+    float sx = frame_.width / design_.width, sy = frame_.height / design_.height;
+    return {design.x * sx, (design_.height - design.y) * sy};
+}
+
+void Director::tick(double dt) {
+    if (ended_) {
+        // The engine shuts its scenes down at the frame after end().
+        if (running_ || incoming_ || outgoing_ || pending_) {
+            claims_.clear();
+            running_.reset(), incoming_.reset(), outgoing_.reset(), pending_.reset();
+            Node::collectGarbage();
+        }
+        return;
+    }
+    if (!animating_) return;
+    beginPending();
+    if (incoming_) {
+        // The new scene's actions run from the start of the fade; the old scene stands still.
+        incoming_->tick(dt);
+        fadeElapsed_ += dt;
+        if (fadeElapsed_ + 1e-6 >= fade_) finishTransition();
+    } else if (running_) {
+        running_->tick(dt);
+    }
+    Node::collectGarbage();
+    // A change asked for during the pass starts now, so its fade counts from the next frame.
+    if (pending_ && pendingFade_ > 0) beginPending();
+}
+
+void Director::handleTouch(TouchPhase phase, int id, Vec2 view) {
+    if (isTransitioning() || ended_ || !running_) return;
+    Touch touch(id, view);
+    if (phase == TouchPhase::Began) {
+        claims_.erase(id);
+        // Listeners in draw order, asked topmost first.
+        std::vector<std::weak_ptr<TouchListener>> order;
+        std::function<void(Node*)> walk = [&](Node* n) {
+            if (auto& l = n->touchListener(); l) order.push_back(l);
+            for (auto& c : n->children()) walk(c.get());
+        };
+        walk(running_.get());
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            auto l = it->lock();
+            if (!l || !l->enabled || !l->onTouchBegan) continue;
+            if (l->onTouchBegan(&touch)) {
+                if (l->swallowTouches) {
+                    claims_[id] = l;
+                    break;
+                }
+            }
+            if (isTransitioning()) break;
+        }
+        Node::collectGarbage();
+        return;
+    }
+    auto found = claims_.find(id);
+    if (found == claims_.end()) return;
+    auto l = found->second.lock();
+    if (phase != TouchPhase::Moved) claims_.erase(found);
+    if (!l) return;
+    if (phase == TouchPhase::Moved && l->onTouchMoved) l->onTouchMoved(&touch);
+    if (phase == TouchPhase::Ended && l->onTouchEnded) l->onTouchEnded(&touch);
+    if (phase == TouchPhase::Cancelled && l->onTouchCancelled) l->onTouchCancelled(&touch);
+    Node::collectGarbage();
+}
+
+void Director::handleKey(int code, bool pressed) {
+    if (isTransitioning() || ended_ || !running_) return;
+    std::vector<Layer*> layers;
+    std::function<void(Node*)> walk = [&](Node* n) {
+        if (auto* layer = dynamic_cast<Layer*>(n); layer && layer->isKeyboardEnabled()) layers.push_back(layer);
+        for (auto& c : n->children()) walk(c.get());
+    };
+    walk(running_.get());
+    for (Layer* layer : layers) {
+        if (pressed) layer->onKeyPressed(code);
+        else layer->onKeyReleased(code);
+        if (isTransitioning() || ended_) break;
+    }
+    Node::collectGarbage();
+}
+
+void Director::render(RenderContext& ctx) {
+    ctx.clear();
+    Affine identity;
+    double p = transitionProgress();
+    if (incoming_) {
+        // Fade through black: the old scene darkens over the first half, the new one brightens over the second.
+        if (p < 0.5) {
+            if (outgoing_) outgoing_->visit(ctx, identity, 1.f);
+            ctx.fillBlack(float(p * 2));
+        } else {
+            incoming_->visit(ctx, identity, 1.f);
+            ctx.fillBlack(float((1 - p) * 2));
+        }
+    } else if (running_) {
+        running_->visit(ctx, identity, 1.f);
+    }
+}
+
+void Director::reset() {
+    claims_.clear();
+    running_.reset(), outgoing_.reset(), incoming_.reset(), pending_.reset();
+    Node::collectGarbage();
+    pendingFade_ = fade_ = fadeElapsed_ = 0;
+    interval_ = 1.0 / 60;
+    stats_ = true, animating_ = true, ended_ = false;
+    frame_ = {640, 1096};
+    design_ = {640, 1096};
+}
+
+namespace {
+std::map<std::string, SceneMaker>& registry() {
+    static std::map<std::string, SceneMaker> makers;
+    return makers;
+}
+}  // namespace
+
+void registerScene(const std::string& name, SceneMaker maker) { registry()[name] = std::move(maker); }
+
+SceneMaker findScene(const std::string& name) {
+    auto it = registry().find(name);
+    return it == registry().end() ? SceneMaker() : it->second;
+}
+
+}  // namespace eng

@@ -1,0 +1,83 @@
+// The director runs one scene at a time, replaces it (optionally through a fade via black),
+// steps the frame, and delivers touches and keys. Scene changes asked for during a frame take
+// effect after the frame's pass; while a transition runs no touch or key reaches the game.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/geometry.h"
+#include "engine/layer.h"
+
+namespace eng {
+
+class RenderContext;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+class Director {
+public:
+    static Director& instance();
+
+    void runWithScene(std::unique_ptr<Scene> scene);
+    // fade 0 replaces at the next frame with no transition.
+    void replaceScene(std::unique_ptr<Scene> scene, double fade = 0);
+    // The scene on screen; during a fade, the one that is coming in.
+    Scene* runningScene() const { return running_ ? running_.get() : incoming_.get(); }
+    bool isTransitioning() const { return static_cast<bool>(incoming_) || static_cast<bool>(pending_); }
+    // The fade's progress 0..1 (0 when none runs); the renderer darkens by it.
+    double transitionProgress() const;
+    Scene* outgoingScene() const { return outgoing_.get(); }
+    Scene* incomingScene() const { return incoming_.get(); }
+
+    // Shuts the scenes down at the next frame.
+    void end();
+    bool hasEnded() const { return ended_; }
+
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double animationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { stats_ = on; }
+    bool isDisplayStats() const { return stats_; }
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    // The view's size in pixels and the design resolution laid over it (exact fit).
+    void setFrameSize(float width, float height) { frame_ = {width, height}; }
+    Size frameSize() const { return frame_; }
+    void setDesignResolutionSize(float width, float height, int policy);
+    Size designSize() const { return design_; }
+    Vec2 convertToGL(Vec2 view) const;
+    Vec2 convertToView(Vec2 design) const;
+
+    // One frame: dt seconds of game time (nothing moves while the loop is stopped).
+    void tick(double dt);
+    void handleTouch(TouchPhase phase, int id, Vec2 view);
+    void handleKey(int code, bool pressed);
+
+    // Draws the running scene (and the fade) into the context.
+    void render(RenderContext& ctx);
+
+    // Back to the state of a fresh process (tests).
+    void reset();
+
+private:
+    void beginPending();
+    void finishTransition();
+
+    std::unique_ptr<Scene> running_, outgoing_, incoming_, pending_;
+    double pendingFade_ = 0, fade_ = 0, fadeElapsed_ = 0;
+    double interval_ = 1.0 / 60;
+    bool stats_ = true, animating_ = true, ended_ = false;
+    Size frame_{640, 1096}, design_{640, 1096};
+    std::map<int, std::weak_ptr<class TouchListener>> claims_;
+};
+
+// Named scene makers, so a run can start at any screen (--start) and tools can list them.
+using SceneMaker = std::function<std::unique_ptr<Scene>()>;
+void registerScene(const std::string& name, SceneMaker maker);
+SceneMaker findScene(const std::string& name);
+
+}  // namespace eng

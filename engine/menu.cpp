@@ -1,0 +1,84 @@
+#include "engine/menu.h"
+
+#include "engine/touch.h"
+
+namespace eng {
+
+std::unique_ptr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std::string& pressed,
+                                                     Callback callback) {
+    auto& cache = TextureCache::instance();
+    auto normalTexture = cache.addImage(normal);
+    return createWithTextures(normalTexture, pressed.empty() ? normalTexture : cache.addImage(pressed),
+                              std::move(callback));
+}
+
+std::unique_ptr<MenuItemImage> MenuItemImage::createWithTextures(std::shared_ptr<Texture> normal,
+                                                                 std::shared_ptr<Texture> pressed, Callback callback) {
+    auto item = std::make_unique<MenuItemImage>();
+    item->normal_ = std::move(normal);
+    item->pressed_ = pressed ? std::move(pressed) : item->normal_;
+    item->callback_ = std::move(callback);
+    if (item->normal_) item->setContentSize(item->normal_->size());
+    item->setTexture(item->normal_);
+    return item;
+}
+
+void MenuItemImage::setSelected(bool selected) {
+    selected_ = selected;
+    // The pressed picture is drawn over the item's box; the box itself stays that of the normal one.
+    setTexture(selected ? pressed_ : normal_);
+}
+
+void MenuItemImage::activate() {
+    if (enabled_ && callback_) callback_(this);
+}
+
+std::unique_ptr<Menu> Menu::create(std::vector<std::unique_ptr<MenuItemImage>> items) {
+    auto menu = std::make_unique<Menu>();
+    for (auto& item : items) menu->addChild(std::move(item), 0);
+    return menu;
+}
+
+Menu::Menu() {
+    setAnchorPoint({0, 0});
+    setContentSize({640, 1096});
+    auto listener = std::make_shared<TouchListener>();
+    listener->onTouchBegan = [this](Touch* t) {
+        if (!isVisibleInTree()) return false;
+        selected_ = itemAt(t->location());
+        if (!selected_) return false;
+        selected_->setSelected(true);
+        return true;
+    };
+    listener->onTouchMoved = [this](Touch* t) {
+        MenuItemImage* now = itemAt(t->location());
+        if (now == selected_) return;
+        if (selected_) selected_->setSelected(false);
+        selected_ = now;
+        if (selected_) selected_->setSelected(true);
+    };
+    listener->onTouchEnded = [this](Touch* t) {
+        MenuItemImage* item = selected_;
+        selected_ = nullptr;
+        if (!item) return;
+        item->setSelected(false);
+        if (itemAt(t->location()) == item) item->activate();
+    };
+    listener->onTouchCancelled = [this](Touch*) {
+        if (selected_) selected_->setSelected(false);
+        selected_ = nullptr;
+    };
+    setTouchListener(listener);
+}
+
+MenuItemImage* Menu::itemAt(Vec2 world) const {
+    Vec2 local = convertToNodeSpace(world);
+    auto& kids = children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        auto* item = dynamic_cast<MenuItemImage*>(it->get());
+        if (item && item->isVisible() && item->isEnabled() && item->hit(local)) return item;
+    }
+    return nullptr;
+}
+
+}  // namespace eng

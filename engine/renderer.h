@@ -1,0 +1,69 @@
+// Drawing of the scene graph with SDL_Renderer: every picture is a textured quad sent through
+// SDL_RenderGeometry, so rotation, separate x and y scale, tint and opacity need no special case.
+// Design points map to pixels with the exact-fit factors (width / 640, height / 1096).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Vertex;
+
+namespace eng {
+
+class Texture;
+
+class RenderContext {
+public:
+    RenderContext(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, Size design = {640, 1096});
+
+    SDL_Renderer* sdl() const { return renderer_; }
+    int pixelWidth() const { return w_; }
+    int pixelHeight() const { return h_; }
+    float scaleX() const { return sx_; }
+    float scaleY() const { return sy_; }
+    Vec2 toPixels(Vec2 design) const { return {design.x * sx_, (designHeight_ - design.y) * sy_}; }
+
+    void clear();
+    void fillBlack(float alpha);
+    // Draws the part src (picture pixels, origin top-left) over the local rectangle, placed by world.
+    void drawTexture(Texture& texture, const Rect& src, const Affine& world, const Rect& local, Color3B tint,
+                     float opacity);
+    // One batched call for many triangles of one picture (vertices already in pixels).
+    void drawTriangles(Texture* texture, const std::vector<SDL_Vertex>& vertices, bool additive);
+    void setAdditive(bool on);
+
+    size_t drawCalls() const { return drawCalls_; }
+
+private:
+    SDL_Renderer* renderer_;
+    int w_, h_;
+    float sx_, sy_, designHeight_;
+    size_t drawCalls_ = 0;
+};
+
+// An off-screen frame for headless play and screenshots, drawn by SDL's software renderer.
+class OffscreenFrame {
+public:
+    OffscreenFrame(int width, int height);
+    ~OffscreenFrame();
+    OffscreenFrame(const OffscreenFrame&) = delete;
+    OffscreenFrame& operator=(const OffscreenFrame&) = delete;
+    bool ok() const { return renderer_ != nullptr; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Surface* surface() const { return surface_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    // Writes the frame as PNG; false (with a warning) on failure.
+    bool savePng(const std::string& path) const;
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    int w_, h_;
+};
+
+}  // namespace eng

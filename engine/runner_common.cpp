@@ -1,0 +1,163 @@
+#include "engine/runner_common.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/application.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/settings.h"
+#include "engine/test_scene.h"
+#include "engine/texture.h"
+#include "engine/trace.h"
+
+namespace eng {
+
+std::vector<PlayOp> expandScript(const std::vector<ScriptCommand>& commands) {
+    std::vector<PlayOp> ops;
+    auto frames = [&](long n) {
+        if (n <= 0) return;
+        if (!ops.empty() && ops.back().kind == PlayOp::Frames) ops.back().frames += n;
+        else ops.push_back({PlayOp::Frames, 0, 0, 0, 0, 0, false, n, {}});
+    };
+    auto touch = [&](TouchPhase phase, int finger, double x, double y) {
+        ops.push_back({PlayOp::Touch, int(phase), finger, float(x), float(y), 0, false, 0, {}});
+        frames(1);
+    };
+    auto key = [&](int code, bool pressed) {
+        ops.push_back({PlayOp::Key, 0, 0, 0, 0, code, pressed, 0, {}});
+        frames(1);
+    };
+    for (const auto& c : commands) {
+        const double* n = c.numbers;
+        switch (c.kind) {
+            case ScriptCommand::Wait: frames(std::lround(n[0] * 60)); break;
+            case ScriptCommand::Frames: frames(long(n[0])); break;
+            case ScriptCommand::Tap:
+                touch(TouchPhase::Began, c.finger, n[0], n[1]);
+                touch(TouchPhase::Ended, c.finger, n[0], n[1]);
+                break;
+            case ScriptCommand::Down: touch(TouchPhase::Began, c.finger, n[0], n[1]); break;
+            case ScriptCommand::Move: touch(TouchPhase::Moved, c.finger, n[0], n[1]); break;
+            case ScriptCommand::Up: touch(TouchPhase::Ended, c.finger, n[0], n[1]); break;
+            case ScriptCommand::Cancel: touch(TouchPhase::Cancelled, c.finger, n[0], n[1]); break;
+            case ScriptCommand::Drag: {
+                long steps = long(n[4]);
+                touch(TouchPhase::Began, 0, n[0], n[1]);
+                for (long i = 1; i <= steps; ++i) {
+                    double k = double(i) / steps;
+                    touch(TouchPhase::Moved, 0, n[0] + (n[2] - n[0]) * k, n[1] + (n[3] - n[1]) * k);
+                }
+                touch(TouchPhase::Ended, 0, n[2], n[3]);
+                break;
+            }
+            case ScriptCommand::Back:
+                key(kKeyBack, true);
+                key(kKeyBack, false);
+                break;
+            case ScriptCommand::Key:
+                key(int(n[0]), true);
+                key(int(n[0]), false);
+                break;
+            case ScriptCommand::Background:
+                ops.push_back({PlayOp::Background, 0, 0, 0, 0, 0, false, 0, {}});
+                frames(1);
+                break;
+            case ScriptCommand::Foreground:
+                ops.push_back({PlayOp::Foreground, 0, 0, 0, 0, 0, false, 0, {}});
+                frames(1);
+                break;
+            case ScriptCommand::Dump: ops.push_back({PlayOp::Dump, 0, 0, 0, 0, 0, false, 0, {}}); break;
+            case ScriptCommand::Shot: ops.push_back({PlayOp::Shot, 0, 0, 0, 0, 0, false, 0, c.text}); break;
+            case ScriptCommand::Quit: ops.push_back({PlayOp::Quit, 0, 0, 0, 0, 0, false, 0, {}}); break;
+        }
+    }
+    return ops;
+}
+
+int prepareRun(const RunOptions& options) {
+    if (!Trace::instance().enabled() && !Trace::instance().open(options.trace)) {
+        std::fprintf(stderr, "pizza: cannot write the trace to %s\n", options.trace.c_str());
+        return 2;
+    }
+    if (!options.assets.empty()) setAssetRoot(options.assets);
+    UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath() : options.store);
+    if (options.seed) std::srand(*options.seed);
+    registerEngineScenes();
+    Director::instance().setFrameSize(float(options.width), float(options.height));
+    Application* app = Application::instance();
+    if (!app) {
+        std::fprintf(stderr, "pizza: the game did not create its application\n");
+        return 1;
+    }
+    if (!app->applicationDidFinishLaunching()) return 1;
+    return -1;
+}
+
+bool jumpToStart(const RunOptions& options) {
+    if (options.start.empty()) return true;
+    SceneMaker maker = findScene(options.start);
+    if (!maker) {
+        std::fprintf(stderr, "pizza: --start %s: no such scene\n", options.start.c_str());
+        return false;
+    }
+    Director::instance().replaceScene(maker());
+    return true;
+}
+
+bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "pizza: cannot read script %s\n", path.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ScriptError error;
+    if (!parseScript(text.str(), out, error)) {
+        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), error.line, error.message.c_str());
+        return false;
+    }
+    return true;
+}
+
+void dumpScene() {
+    Scene* scene = Director::instance().runningScene();
+    nlohmann::json nodes = nullptr;
+    if (scene) scene->dump(nodes);
+    Trace::instance().emit("dump", {{"scene", scene ? scene->className() : std::string()}, {"nodes", nodes}});
+}
+
+void applyOp(const PlayOp& op, const RunOptions& options, OffscreenFrame* frame) {
+    Director& d = Director::instance();
+    switch (op.kind) {
+        case PlayOp::Touch: d.handleTouch(TouchPhase(op.phase), op.finger, d.convertToView({op.x, op.y})); break;
+        case PlayOp::Key: d.handleKey(op.code, op.pressed); break;
+        case PlayOp::Background:
+            Trace::instance().emit("background");
+            if (auto* app = Application::instance()) app->applicationDidEnterBackground();
+            break;
+        case PlayOp::Foreground:
+            Trace::instance().emit("foreground");
+            if (auto* app = Application::instance()) app->applicationWillEnterForeground();
+            break;
+        case PlayOp::Dump: dumpScene(); break;
+        case PlayOp::Shot:
+            if (frame && frame->ok()) {
+                RenderContext ctx(frame->renderer(), frame->width(), frame->height(), d.designSize());
+                d.render(ctx);
+                frame->savePng(options.shots + "/" + op.name);
+            }
+            break;
+        case PlayOp::Frames:
+        case PlayOp::Quit: break;
+    }
+}
+
+}  // namespace eng

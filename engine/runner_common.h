@@ -1,0 +1,41 @@
+// What both runners share: start-up of a run, and play scripts expanded into a flat list of
+// operations (an event, a number of frames, a dump, a shot, the end).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/run_options.h"
+#include "engine/script.h"
+
+namespace eng {
+
+class OffscreenFrame;
+
+struct PlayOp {
+    enum Kind { Touch, Key, Background, Foreground, Frames, Dump, Shot, Quit } kind;
+    int phase = 0;  // TouchPhase for touches
+    int finger = 0;
+    float x = 0, y = 0;
+    int code = 0;
+    bool pressed = false;
+    long frames = 0;
+    std::string name;
+};
+
+std::vector<PlayOp> expandScript(const std::vector<ScriptCommand>& commands);
+
+// Opens trace and store, sets the asset folder and the seed, and launches the game.
+// Returns -1 to go on, or the exit status to stop with.
+int prepareRun(const RunOptions& options);
+// Jumps to options.start; false (with a message) when no such scene exists.
+bool jumpToStart(const RunOptions& options);
+// Reads and checks the script; prints the bad line and returns false.
+bool loadScript(const std::string& path, std::vector<ScriptCommand>& out);
+
+// Carries out one operation that is not Frames or Quit. `frame` renders shots; may be null.
+void applyOp(const PlayOp& op, const RunOptions& options, OffscreenFrame* frame);
+
+void dumpScene();
+
+}  // namespace eng

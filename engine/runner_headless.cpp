@@ -1,0 +1,57 @@
+// Headless play: no window and no audio device; time moves only when the script says so.
+#include <cstdio>
+#include <filesystem>
+
+#include <SDL_image.h>
+
+#include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/node.h"
+#include "engine/renderer.h"
+#include "engine/runner.h"
+#include "engine/runner_common.h"
+#include "engine/trace.h"
+
+namespace eng {
+
+int runHeadless(const RunOptions& options) {
+    std::vector<ScriptCommand> commands;
+    if (options.script.empty()) {
+        std::fprintf(stderr, "pizza: --headless needs --script FILE\n");
+        return 2;
+    }
+    if (!loadScript(options.script, commands)) return 2;
+    std::vector<PlayOp> ops = expandScript(commands);
+
+    setUrlOpener([](const std::string&) { return true; });
+    Audio::instance().setBackend(nullptr);
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+    if (int status = prepareRun(options); status >= 0) return status;
+    if (!jumpToStart(options)) return 2;
+
+    std::unique_ptr<OffscreenFrame> frame;
+    const double dt = 1.0 / 60;
+    Director& d = Director::instance();
+    for (const PlayOp& op : ops) {
+        if (op.kind == PlayOp::Quit) break;
+        if (op.kind == PlayOp::Frames) {
+            for (long i = 0; i < op.frames; ++i) {
+                Trace::instance().advanceClock(dt);
+                d.tick(dt);
+            }
+            continue;
+        }
+        if (op.kind == PlayOp::Shot && !frame) {
+            std::error_code ec;
+            std::filesystem::create_directories(options.shots, ec);
+            frame = std::make_unique<OffscreenFrame>(options.width, options.height);
+        }
+        applyOp(op, options, frame.get());
+    }
+    frame.reset();
+    Application::exitProcess(0);
+}
+
+}  // namespace eng

@@ -1,0 +1,96 @@
+#include "scenes/home.h"
+
+#include <vector>
+
+#include "app/music_state.h"
+#include "app/scene_skeleton.h"
+#include "common/animations.h"
+#include "common/bridge.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "scenes/selection1.h"
+
+using namespace eng;
+
+std::unique_ptr<Scene> Home::createScene() { return sceneWithLayer<Home>(); }
+std::unique_ptr<Home> Home::create() { return createLayer<Home>(); }
+
+bool Home::init() {
+    if (!Layer::init()) return false;
+
+    auto* bg = addChild(Sprite::create("h_bg.jpg"), 0);
+    bg->setPosition(320, 548);
+    setKeyboardEnabled(true);
+    exit.build(this, [this](Node* sender) { backMenuCallback(sender); });
+
+    auto soundCallback = [this](Node* sender) { menuSoundCallback(sender); };
+    auto on = MenuItemImage::create("h_btn_soundOn.png", "h_btn_soundOn.png", soundCallback);
+    auto off = MenuItemImage::create("h_btn_soundOff.png", "h_btn_soundOff.png", soundCallback);
+    soundOnItem = on.get();
+    soundOffItem = off.get();
+    on->setPosition(musicPosition);
+    off->setPosition(musicPosition);
+    off->setVisible(false);
+    std::vector<std::unique_ptr<MenuItemImage>> soundItems;
+    soundItems.push_back(std::move(on));
+    soundItems.push_back(std::move(off));
+    addChild(Menu::create(std::move(soundItems)), 1)->setPosition(0, 0);
+
+    if (getMusicState() == 1) Audio::instance().playBackgroundMusic("m_bg.mp3", true);
+    else soundOffItem->setVisible(true);
+
+    auto handler = [this](Node* sender) { eventHandler(sender); };
+    auto play = MenuItemImage::create("h_btn_play.png", "h_btn_play_p.png", handler);
+    play->setPosition(playPosition);
+    Animations::scaleUpDown3(play.get());
+    auto more = MenuItemImage::create("h_btn_MoreGames.png", "h_btn_MoreGames_p", handler);
+    more->setPosition(moreGamesPosition);
+    auto rate = MenuItemImage::create("h_btn_rateUs.png", "h_btn_rateUs_p.png", handler);
+    rate->setPosition(rateUsPosition);
+    playItem = play.get();
+    moreGamesItem = more.get();
+    rateUsItem = rate.get();
+    std::vector<std::unique_ptr<MenuItemImage>> items;
+    items.push_back(std::move(play));
+    items.push_back(std::move(rate));
+    items.push_back(std::move(more));
+    addChild(Menu::create(std::move(items)), 4)->setPosition(0, 0);
+
+    logo = addChild(Sprite::create("h_logo.png"), 0);
+    logo->setPosition(315, 1967);
+    logo->runAction(sequence(moveTo(0.5, {315, 863}),
+                             repeat(sequence(moveTo(0.3, {315, 873}), moveTo(0.3, {315, 863})), 10000)));
+
+    character = addChild(Sprite::create("h_obj_1.png"), 0);
+    character->setPosition(301, 544);
+
+    eyes = addChild(Sprite::create("h_oj_eyes.png"), 0);
+    eyes->setPosition(310, 544);
+    eyes->runAction(repeatForever(sequence(moveBy(0.6, {-10, 0}), moveBy(0.6, {10, 0}))));
+    return true;
+}
+
+void Home::eventHandler(Node* sender) {
+    Audio::instance().playEffect("m_click.mp3");
+    if (sender == playItem) {
+        Director::instance().replaceScene(Selection1::createScene(), 1.0);
+    } else if (sender == rateUsItem) {
+        sendBridgeCommand("rateUs");
+    } else if (sender == moreGamesItem) {
+        sendBridgeCommand("moreGames");
+    }
+}
+
+void Home::menuSoundCallback(Node*) {
+    if (soundOffItem->isVisible()) {
+        setMusicState(1);
+        soundOffItem->setVisible(false);
+        soundOnItem->setVisible(true);
+        Audio::instance().playBackgroundMusic("m_bg.mp3", true);
+    } else if (soundOnItem->isVisible()) {
+        setMusicState(0);
+        soundOffItem->setVisible(true);
+        soundOnItem->setVisible(false);
+        Audio::instance().stopBackgroundMusic();
+    }
+}

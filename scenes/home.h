@@ -1,0 +1,37 @@
+// The main menu: logo, character, pulsing Play, Rate Us, More Games and the music toggle.
+// It owns the background music; the Back key opens the exit confirmation.
+#pragma once
+
+#include <memory>
+
+#include "common/exit_overlay.h"
+#include "engine/layer.h"
+#include "engine/menu.h"
+#include "engine/sprite.h"
+
+class Home : public eng::Layer {
+public:
+    static std::unique_ptr<eng::Scene> createScene();
+    static std::unique_ptr<Home> create();
+    bool init() override;
+
+    void eventHandler(eng::Node* sender);
+    void menuSoundCallback(eng::Node* sender);
+    void backMenuCallback(eng::Node* sender) { exit.backMenuCallback(sender); }
+    void onKeyReleased(int code) override { exit.keyReleased(code); }
+
+    eng::Sprite* logo = nullptr;
+    eng::Sprite* character = nullptr;
+    eng::Sprite* eyes = nullptr;
+    eng::MenuItemImage* playItem = nullptr;
+    eng::MenuItemImage* moreGamesItem = nullptr;
+    eng::MenuItemImage* rateUsItem = nullptr;
+    eng::MenuItemImage* soundOnItem = nullptr;
+    eng::MenuItemImage* soundOffItem = nullptr;
+    ExitOverlay exit;
+
+    eng::Vec2 playPosition{491, 272};
+    eng::Vec2 moreGamesPosition{420, 122};
+    eng::Vec2 rateUsPosition{577, 122};
+    eng::Vec2 musicPosition{525, 948};
+};

@@ -1,0 +1,75 @@
+#include "scenes/selection1.h"
+
+#include "app/scene_skeleton.h"
+#include "common/animations.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/settings.h"
+#include "engine/touch.h"
+#include "scenes/home.h"
+#include "scenes/progress_class_scene.h"
+#include "stages/play1.h"
+
+using namespace eng;
+
+std::unique_ptr<Scene> Selection1::createScene() { return sceneWithLayer<Selection1>(); }
+std::unique_ptr<Selection1> Selection1::create() { return createLayer<Selection1>(); }
+
+bool Selection1::init() {
+    if (!Layer::init()) return false;
+    auto listener = std::make_shared<TouchListener>();
+    listener->onTouchBegan = [this](Touch* t) { return touchBegan(Director::instance().convertToGL(t->locationInView())); };
+    listener->onTouchMoved = [](Touch*) {};
+    listener->onTouchEnded = [](Touch*) {};
+    setTouchListener(listener);
+    setKeyboardEnabled(true);
+
+    addChild(Sprite::create("s1_bg.jpg"), 0)->setPosition(320, 548);
+    addChild(Sprite::create("s1_logo.png"), 0)->setPosition(330, 936);
+    roundButton = addChild(Sprite::create("s1_btn_1.png"), 0);
+    roundButton->setPosition(229, 692);
+    Animations::scaleUpDown2(roundButton);
+    squareButton = addChild(Sprite::create("s1_btn_2.png"), 0);
+    squareButton->setPosition(420, 308);
+    Animations::scaleUpDown2(squareButton);
+    tick = addChild(Sprite::create("s1_tick.png"), 0);
+    tick->setVisible(false);
+    return true;
+}
+
+bool Selection1::touchBegan(Vec2 at) {
+    Rect first = roundButton->boundingBox(), second = squareButton->boundingBox();
+    if (first.containsPoint(at) && !shapeChosen) {
+        shapeChosen = true;
+        Audio::instance().playEffect("m_click.mp3");
+        tick->setVisible(true);
+        tick->setPosition(229, 692);
+        tick->runAction(sequence(delay(1.0), callFunc([this] {
+                                     leaving = true;
+                                     UserDefault::instance().setIntegerForKey("Pizza", 0);
+                                     Director::instance().replaceScene(ProgressClassScene::createScene(), 1.0);
+                                 })));
+    } else if (second.containsPoint(at) && !shapeChosen) {
+        shapeChosen = true;
+        Audio::instance().playEffect("m_click.mp3");
+        tick->setVisible(true);
+        tick->setPosition(420, 308);
+        UserDefault::instance().setIntegerForKey("Pizza", 1);
+        tick->runAction(sequence(delay(1.0), callFunc([this] {
+                                     leaving = true;
+                                     UserDefault::instance().setIntegerForKey("Pizza", 1);
+                                     Director::instance().replaceScene(Play1::createScene(), 1.0);
+                                 })));
+    }
+    return false;
+}
+
+void Selection1::onKeyReleased(int code) {
+    if (code != kKeyBack || leaving) return;
+    // Back wins over a choice still waiting out its second: the pending step is cancelled, so
+    // exactly one scene change happens. A square choice already stored at the touch stays stored.
+    leaving = true;
+    shapeChosen = true;
+    tick->stopAllActions();
+    Director::instance().replaceScene(Home::createScene(), 1.0);
+}

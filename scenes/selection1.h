@@ -1,0 +1,25 @@
+// The shape choice: two pulsing buttons, round and square. A touch marks one with the tick,
+// stores it under "Pizza" and moves on a second later. Back returns to the main menu.
+#pragma once
+
+#include <memory>
+
+#include "engine/layer.h"
+#include "engine/sprite.h"
+
+class Selection1 : public eng::Layer {
+public:
+    static std::unique_ptr<eng::Scene> createScene();
+    static std::unique_ptr<Selection1> create();
+    bool init() override;
+    void onKeyReleased(int code) override;
+
+    eng::Sprite* roundButton = nullptr;
+    eng::Sprite* squareButton = nullptr;
+    eng::Sprite* tick = nullptr;
+    bool shapeChosen = false;
+
+private:
+    bool touchBegan(eng::Vec2 at);
+    bool leaving = false;
+};

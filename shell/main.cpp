@@ -1,0 +1,159 @@
+// pizza: the desktop and headless entry point. Loads the game library that sits beside the
+// executable, calls its start-up hook, then plays in a window or headless from a script.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/run_options.h"
+#include "engine/runner.h"
+#include "engine/trace.h"
+
+namespace {
+
+void usage(std::FILE* out) {
+    std::fputs(
+        "usage: pizza [options]\n"
+        "  --headless            play without window or audio device (needs --script)\n"
+        "  --script FILE         play script (headless: simulated time; window: real time)\n"
+        "  --trace FILE|-        write the event trace (JSON Lines)\n"
+        "  --assets DIR          asset folder (default: assets beside the executable)\n"
+        "  --store FILE          settings file (default: per-user data folder)\n"
+        "  --start SCENE         start at a scene class after launch (Home, Play1, ...)\n"
+        "  --seed N              seed the C library's random generator\n"
+        "  --shots DIR           folder for screenshots (default: .)\n"
+        "  --size WxH            screen size in pixels (default 640x1096)\n"
+        "  --check-assets DIR    list missing or wrongly sized asset files\n",
+        out);
+}
+
+std::filesystem::path exeDir() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : p.parent_path();
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    unsigned a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%u%c%u%c", &a, &x, &b, &extra) != 3 || x != 'x') return false;
+    if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+    w = int(a), h = int(b);
+    return true;
+}
+
+bool parseSeed(const std::string& text, unsigned& seed) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long v = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || *end || errno || v > 0xffffffffUL || text[0] == '-') return false;
+    seed = unsigned(v);
+    return true;
+}
+
+// A short tour of the game for machines without a display; screenshots show what it looked like.
+const char* kDemoScript =
+    "# built-in demo: the main menu, the shape choice and the first stage\n"
+    "wait 1.5\nshot demo_home.png\n"
+    "tap 491 272\nwait 1.5\nshot demo_selection.png\n"
+    "tap 420 308\nwait 2.5\nshot demo_dough.png\n"
+    "tap 320 848\nwait 2\nshot demo_dough_pouring.png\nwait 4\n";
+
+}  // namespace
+
+int checkAssets(const std::string& dir);
+
+int main(int argc, char** argv) {
+    eng::RunOptions opt;
+    std::string checkDir;
+    bool check = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "pizza: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            out = argv[++i];
+        };
+        std::string v;
+        if (a == "--headless") opt.headless = true;
+        else if (a == "--script") value(opt.script);
+        else if (a == "--trace") value(opt.trace);
+        else if (a == "--assets") value(opt.assets);
+        else if (a == "--store") value(opt.store);
+        else if (a == "--start") value(opt.start);
+        else if (a == "--shots") value(opt.shots);
+        else if (a == "--check-assets") {
+            value(checkDir);
+            check = true;
+        } else if (a == "--seed") {
+            value(v);
+            unsigned s = 0;
+            if (!parseSeed(v, s)) {
+                std::fprintf(stderr, "pizza: --seed takes a whole number, not '%s'\n", v.c_str());
+                return 2;
+            }
+            opt.seed = s;
+        } else if (a == "--size") {
+            value(v);
+            if (!parseSize(v, opt.width, opt.height)) {
+                std::fprintf(stderr, "pizza: --size takes WxH in pixels (16 to 8192), not '%s'\n", v.c_str());
+                return 2;
+            }
+        } else if (a == "--help" || a == "-h") {
+            usage(stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "pizza: unknown option '%s'\n", a.c_str());
+            usage(stderr);
+            return 2;
+        }
+    }
+    std::filesystem::path here = exeDir();
+    if (check) return checkAssets(checkDir);
+    if (opt.assets.empty()) opt.assets = (here / "assets").string();
+
+    // The trace opens first, so that it also holds what the start-up hook logs.
+    if (!eng::Trace::instance().open(opt.trace)) {
+        std::fprintf(stderr, "pizza: cannot write the trace to %s\n", opt.trace.c_str());
+        return 2;
+    }
+    std::string lib = (here / "libpizzagame.so").string();
+    void* game = dlopen(lib.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!game) {
+        std::fprintf(stderr, "pizza: cannot load the game library: %s\n", dlerror());
+        return 1;
+    }
+    using Hook = void (*)();
+    auto hook = reinterpret_cast<Hook>(dlsym(game, "pizza_app_init"));
+    if (!hook) {
+        std::fprintf(stderr, "pizza: the game library has no start-up hook\n");
+        return 1;
+    }
+    hook();
+
+    if (opt.headless) return eng::runHeadless(opt);
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) {
+        // No screen to play on: show what the game does instead.
+        std::filesystem::path shots = std::filesystem::current_path() / "pizza-demo-shots";
+        std::error_code ec;
+        std::filesystem::create_directories(shots, ec);
+        std::filesystem::path script = shots / "demo-script.txt";
+        std::ofstream(script) << kDemoScript;
+        std::printf("pizza: no display found; playing the built-in demo headless, screenshots in %s\n",
+                    shots.string().c_str());
+        opt.headless = true;
+        if (opt.script.empty()) opt.script = script.string();
+        opt.shots = shots.string();
+        if (opt.store.empty()) opt.store = (shots / "demo-settings.json").string();
+        return eng::runHeadless(opt);
+    }
+    return eng::runWindow(opt);
+}
