@@ -10,6 +10,9 @@
 namespace eng {
 namespace {
 unsigned long nextArrival = 0;
+// Frame passes: a node added while a pass runs is left out of that pass.
+unsigned long passCounter = 0;
+int passDepth = 0;
 std::vector<std::unique_ptr<Node>>& graveyard() {
     static std::vector<std::unique_ptr<Node>> nodes;
     return nodes;
@@ -38,6 +41,7 @@ Node* Node::addChildNode(std::unique_ptr<Node> child, int z) {
     raw->parent_ = this;
     raw->z_ = z;
     raw->arrival_ = ++nextArrival;
+    raw->bornInPass_ = passDepth > 0 ? passCounter : 0;
     // Keep children sorted by (z, arrival): insert after the last child with z <= the new one.
     auto at = std::upper_bound(children_.begin(), children_.end(), z,
                                [](int zz, const std::unique_ptr<Node>& c) { return zz < c->z_; });
@@ -182,6 +186,10 @@ size_t Node::numberOfRunningActions() const {
 }
 
 void Node::tick(double dt) {
+    if (passDepth++ == 0) ++passCounter;
+    struct PassEnd {
+        ~PassEnd() { --passDepth; }
+    } passEnd;
     if (!actions_.empty()) {
         inActionPass_ = true;
         // Index loop: a call-back may stop the actions (entries become null) but never reallocates
@@ -210,7 +218,7 @@ void Node::tick(double dt) {
     snapshot.reserve(children_.size());
     for (auto& c : children_) snapshot.push_back(c.get());
     for (Node* c : snapshot)
-        if (c->parent_ == this) c->tick(dt);
+        if (c->parent_ == this && c->bornInPass_ != passCounter) c->tick(dt);
 }
 
 void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpacity) {

@@ -114,6 +114,7 @@ private:
     bool visible_ = true;
     int z_ = 0;
     unsigned long arrival_ = 0;
+    unsigned long bornInPass_ = 0;
     Size contentSize_;
     int tag_ = -1;
     std::string name_;

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors, and runs every test: once in the
+# normal build and once in a build with the address and undefined-behaviour sanitizers.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+jobs="$(nproc)"
+
+"$root/scripts/build.sh" "$root/build" -DPIZZA_WERROR=ON
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+
+if [ "${PIZZA_SKIP_SANITIZE:-0}" != "1" ]; then
+  "$root/scripts/build.sh" "$root/build-sanitize" -DPIZZA_WERROR=ON -DPIZZA_SANITIZE=ON -DPIZZA_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug
+  (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
+fi

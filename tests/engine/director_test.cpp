@@ -1,0 +1,171 @@
+// Scene changes, fades, freezing the frame loop, touch and key delivery.
+#include <gtest/gtest.h>
+
+#include "engine/menu.h"
+#include "engine/touch.h"
+#include "support/engine_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+struct CountingLayer : Layer {
+    static int alive;
+    int keys = 0;
+    CountingLayer() { ++alive; }
+    ~CountingLayer() override { --alive; }
+    void onKeyReleased(int code) override { keys += code; }
+};
+int CountingLayer::alive = 0;
+
+std::unique_ptr<Scene> countingScene(CountingLayer** out = nullptr) {
+    auto scene = Scene::create();
+    auto* layer = scene->addChild(std::make_unique<CountingLayer>());
+    layer->setKeyboardEnabled(true);
+    if (out) *out = layer;
+    return scene;
+}
+
+class DirectorTest : public EngineTest {};
+
+TEST_F(DirectorTest, FadeStartsTheNewScenesActionsAndDestroysTheOldSceneAtItsEnd) {
+    CountingLayer* first = nullptr;
+    director().runWithScene(countingScene(&first));
+    CountingLayer* second = nullptr;
+    auto next = countingScene(&second);
+    second->setPosition(0, 0);
+    second->runAction(moveBy(1.0, {100, 0}));
+    director().replaceScene(std::move(next), 1.0);
+    EXPECT_EQ(trace("transition").size(), 1u);
+    seconds(0.5);
+    EXPECT_EQ(CountingLayer::alive, 2);
+    EXPECT_NEAR(second->position().x, 50, 2);
+    seconds(0.5);
+    EXPECT_EQ(CountingLayer::alive, 1);
+    EXPECT_EQ(director().runningScene(), second->parent());
+    auto scenes = trace("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_NEAR(scenes[1]["t"].get<double>(), 1.0, 1.0 / 60 + 1e-6);
+}
+
+TEST_F(DirectorTest, NoTouchOrKeyReachesTheGameDuringATransition) {
+    CountingLayer* layer = nullptr;
+    director().runWithScene(countingScene(&layer));
+    int touches = 0;
+    auto l = std::make_shared<TouchListener>();
+    l->onTouchBegan = [&](Touch*) { return ++touches, true; };
+    layer->setTouchListener(l);
+    director().replaceScene(countingScene(), 1.0);
+    director().handleTouch(TouchPhase::Began, 0, {10, 10});
+    director().handleKey(kKeyBack, false);
+    frames(10);
+    director().handleTouch(TouchPhase::Began, 0, {10, 10});
+    director().handleKey(kKeyBack, false);
+    EXPECT_EQ(touches, 0);
+    EXPECT_EQ(layer->keys, 0);
+}
+
+TEST_F(DirectorTest, ASecondChangeAskedForDuringAFadeIsDropped) {
+    director().runWithScene(countingScene());
+    director().replaceScene(countingScene(), 1.0);
+    frames(5);
+    director().replaceScene(countingScene(), 1.0);
+    seconds(3);
+    EXPECT_EQ(CountingLayer::alive, 1);
+    EXPECT_EQ(trace("scene").size(), 2u);
+}
+
+TEST_F(DirectorTest, StoppedLoopFreezesActionsAndFadesUntilRestarted) {
+    Layer* layer = runLayer();
+    layer->setPosition(0, 0);
+    layer->runAction(moveBy(1.0, {60, 0}));
+    seconds(0.5);
+    director().stopAnimation();
+    seconds(5);
+    EXPECT_NEAR(layer->position().x, 30, 1e-3);
+    director().startAnimation();
+    seconds(0.5);
+    EXPECT_NEAR(layer->position().x, 60, 1e-3);
+}
+
+TEST_F(DirectorTest, ExactFitStretchesEachAxisOnItsOwn) {
+    director().setFrameSize(320, 1096);
+    Vec2 d = director().convertToGL({160, 0});
+    EXPECT_NEAR(d.x, 320, 1e-3);
+    EXPECT_NEAR(d.y, 1096, 1e-3);
+    director().setFrameSize(1280, 548);
+    d = director().convertToGL({640, 548});
+    EXPECT_NEAR(d.x, 320, 1e-3);
+    EXPECT_NEAR(d.y, 0, 1e-3);
+}
+
+TEST_F(DirectorTest, TouchesGoTopmostFirstAndStayWithTheListenerThatClaimedThem) {
+    Layer* layer = runLayer();
+    std::vector<std::string> log;
+    auto listen = [&](Node* n, const std::string& name, bool claim) {
+        auto l = std::make_shared<TouchListener>();
+        l->onTouchBegan = [&log, name, claim](Touch*) { return log.push_back(name + ".began"), claim; };
+        l->onTouchMoved = [&log, name](Touch*) { log.push_back(name + ".moved"); };
+        l->onTouchEnded = [&log, name](Touch*) { log.push_back(name + ".ended"); };
+        n->setTouchListener(l);
+    };
+    Node* low = layer->addChild(Node::create(), 0);
+    Node* high = layer->addChild(Node::create(), 5);
+    Node* mid = layer->addChild(Node::create(), 2);
+    listen(low, "low", true);
+    listen(high, "high", false);
+    listen(mid, "mid", true);
+    director().handleTouch(TouchPhase::Began, 0, {1, 1});
+    director().handleTouch(TouchPhase::Moved, 0, {2, 2});
+    director().handleTouch(TouchPhase::Ended, 0, {2, 2});
+    EXPECT_EQ(log, (std::vector<std::string>{"high.began", "mid.began", "mid.moved", "mid.ended"}));
+}
+
+TEST_F(DirectorTest, MenuFiresOnlyWhenTheTouchEndsOnTheSameVisibleItem) {
+    Layer* layer = runLayer();
+    int fired = 0;
+    auto tex = Texture::fromPixels("item", 100, 50, std::vector<uint8_t>(100 * 50 * 4, 255).data());
+    auto item = MenuItemImage::createWithTextures(tex, nullptr, [&](Node*) { ++fired; });
+    item->setPosition(320, 548);
+    MenuItemImage* raw = item.get();
+    std::vector<std::unique_ptr<MenuItemImage>> items;
+    items.push_back(std::move(item));
+    layer->addChild(Menu::create(std::move(items)), 1);
+    auto tap = [&](Vec2 down, Vec2 up) {
+        director().handleTouch(TouchPhase::Began, 0, director().convertToView(down));
+        director().handleTouch(TouchPhase::Moved, 0, director().convertToView(up));
+        director().handleTouch(TouchPhase::Ended, 0, director().convertToView(up));
+    };
+    tap({320, 548}, {320, 548});
+    EXPECT_EQ(fired, 1);
+    tap({320, 548}, {100, 100});  // slid off before lifting
+    EXPECT_EQ(fired, 1);
+    tap({100, 100}, {320, 548});  // began outside
+    EXPECT_EQ(fired, 1);
+    raw->setVisible(false);
+    tap({320, 548}, {320, 548});
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(DirectorTest, KeysReachEveryLayerThatAskedForThem) {
+    CountingLayer* layer = nullptr;
+    director().runWithScene(countingScene(&layer));
+    director().handleKey(kKeyBack, true);
+    EXPECT_EQ(layer->keys, 0);  // presses are not releases
+    director().handleKey(kKeyBack, false);
+    EXPECT_EQ(layer->keys, kKeyBack);
+    layer->setKeyboardEnabled(false);
+    director().handleKey(kKeyBack, false);
+    EXPECT_EQ(layer->keys, kKeyBack);
+}
+
+TEST_F(DirectorTest, ReplacingScenesManyTimesLeavesOnlyTheLastOne) {
+    director().runWithScene(countingScene());
+    for (int i = 0; i < 50; ++i) {
+        director().replaceScene(countingScene(), i % 2 ? 0.2 : 0);
+        seconds(0.3);
+    }
+    EXPECT_EQ(CountingLayer::alive, 1);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Play scripts: which lines are refused and what a good script turns into.
+#include <gtest/gtest.h>
+
+#include "engine/director.h"
+#include "engine/runner_common.h"
+#include "engine/script.h"
+
+using namespace eng;
+
+namespace {
+
+struct BadLine {
+    const char* script;
+    int line;
+    const char* mentions;
+};
+
+class BadScript : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(BadScript, NamesTheLineAndTheFault) {
+    std::vector<ScriptCommand> out;
+    ScriptError error;
+    EXPECT_FALSE(parseScript(GetParam().script, out, error));
+    EXPECT_EQ(error.line, GetParam().line);
+    EXPECT_NE(error.message.find(GetParam().mentions), std::string::npos) << error.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadScript,
+    ::testing::Values(BadLine{"wait 1\njump 3 4\n", 2, "unknown command"}, BadLine{"tap 10\n", 1, "takes 2"},
+                      BadLine{"# comment\n\ntap ten 20\n", 3, "not a number"},
+                      BadLine{"shot ../escape.png\n", 1, "plain .png"}, BadLine{"shot /tmp/x.png\n", 1, "plain .png"},
+                      BadLine{"shot picture.jpg\n", 1, "plain .png"}, BadLine{"wait -1\n", 1, "wait takes"},
+                      BadLine{"frames 2.5\n", 1, "whole number"}, BadLine{"drag 1 2 3 4 0\n", 1, "drag takes"},
+                      BadLine{"down 1 2 99\n", 1, "finger"}, BadLine{"quit now\n", 1, "takes 0"}));
+
+TEST(Script, InputCommandsAreEachFollowedByOneFrame) {
+    std::vector<ScriptCommand> cmds;
+    ScriptError error;
+    ASSERT_TRUE(parseScript("tap 10 20  # a tap\nback\nwait 0.5\ndrag 0 0 30 0 3\ndump\n", cmds, error));
+    auto ops = expandScript(cmds);
+    std::vector<std::string> kinds;
+    for (auto& op : ops) {
+        switch (op.kind) {
+            case PlayOp::Touch: kinds.push_back("touch" + std::to_string(op.phase)); break;
+            case PlayOp::Key: kinds.push_back(op.pressed ? "press" : "release"); break;
+            case PlayOp::Frames: kinds.push_back("f" + std::to_string(op.frames)); break;
+            case PlayOp::Dump: kinds.push_back("dump"); break;
+            default: kinds.push_back("?");
+        }
+    }
+    const int began = int(TouchPhase::Began), moved = int(TouchPhase::Moved), ended = int(TouchPhase::Ended);
+    auto t = [](int phase) { return "touch" + std::to_string(phase); };
+    std::vector<std::string> expected = {t(began), "f1",     t(ended), "f1",     "press",  "f1",     "release",
+                                         "f31",    t(began), "f1",     t(moved), "f1",     t(moved), "f1",
+                                         t(moved), "f1",     t(ended), "f1",     "dump"};
+    EXPECT_EQ(kinds, expected);
+    // The drag's moves are spread along the line and end on its last point.
+    EXPECT_FLOAT_EQ(ops[10].x, 10);
+    EXPECT_FLOAT_EQ(ops[14].x, 30);
+}
+
+}  // namespace

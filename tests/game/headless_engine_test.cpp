@@ -1,0 +1,40 @@
+// The headless player itself, on the engine's own test scene: drags, taps, shots, bad lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/headless.h"
+
+namespace {
+
+TEST(Headless, DragsAndTapsTheEngineTestScene) {
+    auto run = playScript("wait 0.2\ndrag 320 548 500 800 12\ntap 480 300\nwait 0.3\ndump\nshot engine.png\n",
+                          {"--start", "EngineTestScene"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto dump = run.lastDump();
+    auto dragged = findNode(dump, "test_drag");
+    ASSERT_FALSE(dragged.is_null());
+    EXPECT_NEAR(dragged["x"].get<double>(), 500, 0.01);
+    EXPECT_NEAR(dragged["y"].get<double>(), 800, 0.01);
+    auto spinner = findNode(dump, "test_spinner");
+    // One tap tinted the spinner blue.
+    EXPECT_EQ(spinner["color"], nlohmann::json::array({90, 90, 250}));
+    EXPECT_TRUE(std::filesystem::exists(run.dir + "/shots/engine.png"));
+    EXPECT_EQ(run.events.back()["ev"], "exit");
+}
+
+TEST(Headless, ABadLineStopsTheRunWithStatusTwoAndItsNumber) {
+    auto run = playScript("wait 1\ntap 1 2\nfly 3\nshot never.png\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(":3:"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("fly"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(run.dir + "/shots/never.png"));
+}
+
+TEST(Headless, UnknownStartSceneAndBadOptionsAreRefused) {
+    EXPECT_EQ(playScript("wait 1\n", {"--start", "NoSuchScene"}).status, 2);
+    EXPECT_EQ(playScript("wait 1\n", {"--size", "12x"}).status, 2);
+    EXPECT_EQ(playScript("wait 1\n", {"--seed", "-4"}).status, 2);
+}
+
+}  // namespace

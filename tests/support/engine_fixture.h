@@ -1,0 +1,32 @@
+// A clean engine for each test: fresh director, empty trace kept in memory, no settings file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/director.h"
+#include "engine/layer.h"
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs n frames of 1/60 s.
+    void frames(int n);
+    void seconds(double s) { frames(int(s * 60 + 0.5)); }
+    // The trace lines written so far.
+    std::vector<nlohmann::json> trace();
+    std::vector<nlohmann::json> trace(const std::string& ev);
+    eng::Director& director() { return eng::Director::instance(); }
+    // Runs a scene holding one plain layer and returns the layer.
+    eng::Layer* runLayer();
+
+    std::string tracePath;
+    std::string dir;
+};
