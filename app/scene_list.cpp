@@ -6,6 +6,7 @@
 #include "scenes/selection1.h"
 #include "scenes/splash_scene.h"
 #include "stages/play1.h"
+#include "stages/play2.h"
 
 void registerGameScenes() {
     eng::registerScene("Home", &Home::createScene);
@@ -13,4 +14,5 @@ void registerGameScenes() {
     eng::registerScene("ProgressClassScene", &ProgressClassScene::createScene);
     eng::registerScene("SplashScene", &SplashScene::createScene);
     eng::registerScene("Play1", &Play1::createScene);
+    eng::registerScene("Play2", &Play2::createScene);
 }

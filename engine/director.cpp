@@ -40,6 +40,16 @@ void Director::replaceScene(std::unique_ptr<Scene> scene, double fade) {
     pendingFade_ = std::max(0.0, fade);
 }
 
+void Director::replaceSceneNow(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    Trace::instance().emit("transition", {{"to", scene->className()}, {"style", "none"}, {"duration", 0}});
+    claims_.clear();
+    pending_.reset(), incoming_.reset(), outgoing_.reset();
+    running_ = std::move(scene);
+    Node::collectGarbage();
+    Trace::instance().emit("scene", {{"name", running_->className()}});
+}
+
 void Director::beginPending() {
     if (!pending_) return;
     if (pendingFade_ <= 0) {

@@ -24,6 +24,8 @@ public:
     void runWithScene(std::unique_ptr<Scene> scene);
     // fade 0 replaces at the next frame with no transition.
     void replaceScene(std::unique_ptr<Scene> scene, double fade = 0);
+    // Swaps the running scene at once, outside any frame (start-up jumps).
+    void replaceSceneNow(std::unique_ptr<Scene> scene);
     // The scene on screen; during a fade, the one that is coming in.
     Scene* runningScene() const { return running_ ? running_.get() : incoming_.get(); }
     bool isTransitioning() const { return static_cast<bool>(incoming_) || static_cast<bool>(pending_); }

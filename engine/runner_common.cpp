@@ -107,7 +107,7 @@ bool jumpToStart(const RunOptions& options) {
         std::fprintf(stderr, "pizza: --start %s: no such scene\n", options.start.c_str());
         return false;
     }
-    Director::instance().replaceScene(maker());
+    Director::instance().replaceSceneNow(maker());
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/touch.h"
+#include "stages/play2.h"
 
 using namespace eng;
 
@@ -146,7 +147,7 @@ bool Play1::touchBegan(Vec2 at) {
     }
     if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(at) && mixDone) {
         Audio::instance().playEffect("m_click.mp3");
-        if (SceneMaker next = findScene("Play2")) Director::instance().replaceScene(next(), 1.0);
+        Director::instance().replaceScene(Play2::createScene(), 1.0);
     }
     return true;
 }
