@@ -252,7 +252,7 @@ void drawBackdrop(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
     set(cr, hex("#e8b57a"));
     cairo_fill(cr);
     if (style == "kitchen") {
-        double shelf = 1096 - 695;  // the containers stand on it (design y 695)
+        double shelf = 1096 - 700;  // the containers stand on it (design y 700)
         cairo_rectangle(cr, 20, shelf, w - 40, 22);
         fillLinear(cr, 0, shelf, 0, shelf + 22, hex("#d9a066"), hex("#a86a34"));
         stroke(cr, 3, kInk, 0.6);
@@ -1032,15 +1032,18 @@ void drawJug(cairo_t* cr, double w, double h, const Params& p, Rng&) {
 }
 
 void drawStream(cairo_t* cr, double w, double h, const Params& p, Rng&) {
+    // The stream runs from the top (the container's mouth) down `reach` pixels, into the dish;
+    // the rest of the picture stays clear so nothing pours through the bowl.
     RGB c = hex(p.get("color"));
+    double reach = std::min(h, p.num("reach", h));
     cairo_move_to(cr, w * 0.3, 0);
-    cairo_curve_to(cr, w * 0.2, h * 0.4, w * 0.45, h * 0.7, w * 0.4, h - 8);
-    cairo_line_to(cr, w * 0.62, h - 8);
-    cairo_curve_to(cr, w * 0.62, h * 0.7, w * 0.75, h * 0.4, w * 0.7, 0);
+    cairo_curve_to(cr, w * 0.2, reach * 0.4, w * 0.45, reach * 0.7, w * 0.4, reach - 8);
+    cairo_line_to(cr, w * 0.62, reach - 8);
+    cairo_curve_to(cr, w * 0.62, reach * 0.7, w * 0.75, reach * 0.4, w * 0.7, 0);
     cairo_close_path(cr);
     fillLinear(cr, 0, 0, w, 0, lighter(c, 0.4), c, 0.9);
     cairo_new_path(cr);
-    ellipse(cr, w / 2, h - 8, w * 0.45, 6);
+    ellipse(cr, w / 2, reach - 8, w * 0.45, 6);
     set(cr, c, 0.8);
     cairo_fill(cr);
 }
@@ -1422,8 +1425,23 @@ bool writePicture(const tools::AssetEntry& e, const std::string& path) {
         ok = IMG_SaveJPG(out, path.c_str(), 90) == 0;
         SDL_FreeSurface(out);
     } else {
-        // PNG with alpha (also for names without an extension, such as the pressed More Games).
-        ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+        // PNG with an alpha channel even where a picture is opaque (cairo would drop it), also for
+        // names without an extension such as the pressed More Games button.
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, e.width, e.height, 32, SDL_PIXELFORMAT_RGBA32);
+        unsigned char* src = cairo_image_surface_get_data(s);
+        int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < e.height; ++y)
+            for (int x = 0; x < e.width; ++x) {
+                uint32_t px;
+                std::memcpy(&px, src + y * stride + x * 4, 4);
+                unsigned a = px >> 24, r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
+                auto* d = static_cast<uint8_t*>(out->pixels) + y * out->pitch + x * 4;
+                // cairo keeps colour premultiplied by alpha; PNG wants it straight.
+                auto unmul = [a](unsigned c) { return uint8_t(a ? std::min(255u, (c * 255 + a / 2) / a) : 0); };
+                d[0] = unmul(r), d[1] = unmul(g), d[2] = unmul(b), d[3] = uint8_t(a);
+            }
+        ok = IMG_SavePNG(out, path.c_str()) == 0;
+        SDL_FreeSurface(out);
     }
     cairo_surface_destroy(s);
     if (!ok) std::fprintf(stderr, "gen_assets: cannot write %s\n", path.c_str());

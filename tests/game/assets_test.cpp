@@ -1,0 +1,167 @@
+// The generated assets: the manifest covers every name the game uses, files decode to the
+// manifest's sizes, sounds decode, the generator is repeatable, and --check-assets finds gaps.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "tools/manifest.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<tools::AssetEntry> manifest() {
+    std::vector<tools::AssetEntry> entries;
+    std::string error;
+    EXPECT_TRUE(tools::readManifest(std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", entries, error)) << error;
+    return entries;
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int run(std::vector<std::string> args, const std::string& out) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+        waitpid(pid, &status, 0);
+        status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    return status;
+}
+
+TEST(Assets, EveryNameInTheGameCodeIsInTheManifest) {
+    std::set<std::string> listed;
+    for (auto& e : manifest()) listed.insert(e.name);
+    const std::regex quoted("\"((?:h|e|s1|pc|c|m|p[0-9]+)_[A-Za-z0-9_]+(?:\\.png|\\.jpg|\\.mp3)?|Splash\\.png)\"");
+    int found = 0;
+    for (const char* folder : {"app", "common", "scenes", "stages"}) {
+        for (auto& f : fs::recursive_directory_iterator(fs::path(PIZZA_SOURCE_DIR) / folder)) {
+            std::string text = readAll(f.path());
+            for (std::sregex_iterator it(text.begin(), text.end(), quoted), end; it != end; ++it) {
+                ++found;
+                EXPECT_TRUE(listed.count((*it)[1])) << (*it)[1] << " (in " << f.path().filename() << ")";
+            }
+        }
+    }
+    EXPECT_GT(found, 60);
+    EXPECT_TRUE(listed.count("h_btn_MoreGames_p"));
+}
+
+TEST(Assets, PicturesDecodeToTheManifestsSize) {
+    int pictures = 0;
+    for (auto& e : manifest()) {
+        if (e.isSound()) continue;
+        ++pictures;
+        std::string path = std::string(PIZZA_ASSETS) + "/" + e.name;
+        std::string bytes = readAll(path);
+        ASSERT_GT(bytes.size(), 8u) << e.name;
+        if (tools::endsWith(e.name, ".jpg")) EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF") << e.name;
+        else EXPECT_EQ(bytes.substr(1, 3), "PNG") << e.name;
+        SDL_Surface* img = IMG_Load(path.c_str());
+        ASSERT_NE(img, nullptr) << e.name << ": " << IMG_GetError();
+        EXPECT_EQ(img->w, e.width) << e.name;
+        EXPECT_EQ(img->h, e.height) << e.name;
+        if (!tools::endsWith(e.name, ".jpg")) {
+            EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(img->format->format)) << e.name;
+        }
+        SDL_FreeSurface(img);
+    }
+    EXPECT_EQ(pictures, 141);
+}
+
+TEST(Assets, ToppingLayersStayInsideBothBases) {
+    // Every opaque pixel of a topping lies within the sauce of the round base, which the square
+    // base's sauce contains too.
+    for (auto& e : manifest()) {
+        if (e.drawer != "toppings") continue;
+        SDL_Surface* img = SDL_ConvertSurfaceFormat(IMG_Load((std::string(PIZZA_ASSETS) + "/" + e.name).c_str()),
+                                                    SDL_PIXELFORMAT_RGBA32, 0);
+        ASSERT_NE(img, nullptr);
+        double limit = (e.width / 2.0 - 14) * 0.84;
+        int outside = 0, opaque = 0;
+        for (int y = 0; y < img->h; ++y)
+            for (int x = 0; x < img->w; ++x) {
+                uint8_t a = static_cast<uint8_t*>(img->pixels)[y * img->pitch + x * 4 + 3];
+                if (a < 32) continue;
+                ++opaque;
+                if (std::hypot(x - img->w / 2.0, y - img->h / 2.0) > limit) ++outside;
+            }
+        EXPECT_GT(opaque, 2000) << e.name;
+        EXPECT_EQ(outside, 0) << e.name;
+        SDL_FreeSurface(img);
+    }
+}
+
+TEST(Assets, SoundsDecode) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+    int sounds = 0;
+    for (auto& e : manifest()) {
+        if (!e.isSound()) continue;
+        ++sounds;
+        std::string path = std::string(PIZZA_ASSETS) + "/" + e.name;
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        ASSERT_NE(chunk, nullptr) << e.name << ": " << Mix_GetError();
+        double seconds = chunk->alen / (44100.0 * 4);
+        EXPECT_GT(seconds, 0.05) << e.name;
+        if (e.name == "m_bg.mp3") {
+            EXPECT_GE(seconds, 15.0);
+        }
+        Mix_FreeChunk(chunk);
+    }
+    EXPECT_EQ(sounds, 9);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
+    fs::path out = fs::temp_directory_path() / ("pizza-assets-" + std::to_string(::getpid()));
+    std::string gen = fs::path(PIZZA_BINARY).parent_path() / "tools" / "gen_assets";
+    ASSERT_EQ(run({gen, std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", out.string()}, "/dev/null"), 0);
+    for (auto& e : manifest())
+        EXPECT_EQ(readAll(out / e.name), readAll(fs::path(PIZZA_ASSETS) / e.name)) << e.name;
+    fs::remove_all(out);
+}
+
+TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
+    fs::path dir = fs::temp_directory_path() / ("pizza-check-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (auto& f : fs::directory_iterator(PIZZA_ASSETS))
+        if (f.is_regular_file()) fs::copy_file(f.path(), dir / f.path().filename());
+    std::string report = (dir / "report.txt").string();
+    EXPECT_EQ(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
+    fs::remove(dir / "p7_olive.png");
+    fs::copy_file(dir / "c_star.png", dir / "c_ruber.png", fs::copy_options::overwrite_existing);
+    EXPECT_NE(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
+    std::string text = readAll(report);
+    EXPECT_NE(text.find("missing: p7_olive.png"), std::string::npos) << text;
+    EXPECT_NE(text.find("size: c_ruber.png is 32x32, expected 72x72"), std::string::npos) << text;
+    fs::remove_all(dir);
+}
+
+}  // namespace
