@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libcairo2-dev libmp3lame-dev nlohmann-json3-dev fonts-dejavu-core
+  libcairo2-dev libfontconfig-dev libmp3lame-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

@@ -20,6 +20,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <lame/lame.h>
 
 #include "tools/manifest.h"
@@ -1678,5 +1679,8 @@ int main(int argc, char** argv) {
     for (int i = 3; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--sheet" && !writeSheet(entries, dir, argv[i + 1])) ++bad;
     if (bad) std::fprintf(stderr, "gen_assets: %d file(s) failed\n", bad);
+    // Hand back the font caches, so leak checkers see only what is really lost.
+    cairo_debug_reset_static_data();
+    FcFini();
     return bad ? 1 : 0;
 }

@@ -99,8 +99,10 @@ TEST(Assets, ToppingLayersStayInsideBothBases) {
     // base's sauce contains too.
     for (auto& e : manifest()) {
         if (e.drawer != "toppings") continue;
-        SDL_Surface* img = SDL_ConvertSurfaceFormat(IMG_Load((std::string(PIZZA_ASSETS) + "/" + e.name).c_str()),
-                                                    SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* loaded = IMG_Load((std::string(PIZZA_ASSETS) + "/" + e.name).c_str());
+        ASSERT_NE(loaded, nullptr) << e.name;
+        SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
         ASSERT_NE(img, nullptr);
         double limit = (e.width / 2.0 - 14) * 0.84;
         int outside = 0, opaque = 0;

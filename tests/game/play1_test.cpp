@@ -76,7 +76,7 @@ TEST(Play1, OilTimelineFromTheTap) {
 
 TEST(Play1, ContainersDoNothingBeforeTheirTurn) {
     // Points inside the flour bag, salt shaker, machine and Next places, clear of the oil bottle.
-    auto run = playScript("wait 2\ntap 395 720\ntap 320 725\ntap 400 990\ntap 560 98\ndump\n", {"--start", "Play1"});
+    auto run = playScript("wait 2\ntap 395 720\ntap 320 701\ntap 400 990\ntap 560 98\ndump\n", {"--start", "Play1"});
     EXPECT_TRUE(run.of("effect").empty());
     auto d = run.lastDump();
     EXPECT_EQ(node(d, "p1_oil.png")["x"], 320);
