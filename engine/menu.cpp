@@ -44,13 +44,15 @@ Menu::Menu() {
     setContentSize({640, 1096});
     auto listener = std::make_shared<TouchListener>();
     listener->onTouchBegan = [this](Touch* t) {
-        if (!isVisibleInTree()) return false;
+        if (activeTouch_ >= 0 || !isVisibleInTree()) return false;
         selected_ = itemAt(t->location());
         if (!selected_) return false;
         selected_->setSelected(true);
+        activeTouch_ = t->id();
         return true;
     };
     listener->onTouchMoved = [this](Touch* t) {
+        if (t->id() != activeTouch_) return;
         MenuItemImage* now = itemAt(t->location());
         if (now == selected_) return;
         if (selected_) selected_->setSelected(false);
@@ -58,13 +60,17 @@ Menu::Menu() {
         if (selected_) selected_->setSelected(true);
     };
     listener->onTouchEnded = [this](Touch* t) {
+        if (t->id() != activeTouch_) return;
+        activeTouch_ = -1;
         MenuItemImage* item = selected_;
         selected_ = nullptr;
         if (!item) return;
         item->setSelected(false);
         if (itemAt(t->location()) == item) item->activate();
     };
-    listener->onTouchCancelled = [this](Touch*) {
+    listener->onTouchCancelled = [this](Touch* t) {
+        if (t->id() != activeTouch_) return;
+        activeTouch_ = -1;
         if (selected_) selected_->setSelected(false);
         selected_ = nullptr;
     };

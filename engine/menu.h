@@ -47,7 +47,8 @@ public:
 private:
     MenuItemImage* itemAt(Vec2 world) const;
     MenuItemImage* selected_ = nullptr;
-    unsigned long armedEpoch_ = 0;
+    // A menu follows one touch at a time; other fingers pass through to what lies beneath.
+    int activeTouch_ = -1;
 };
 
 }  // namespace eng

@@ -4,6 +4,9 @@
 
 #include "engine/director.h"
 #include "engine/menu.h"
+#include "engine/particles.h"
+#include "engine/progress_timer.h"
+#include "engine/render_texture.h"
 #include "engine/sprite.h"
 #include "engine/touch.h"
 
@@ -49,6 +52,28 @@ bool EngineTestScene::init() {
     item->setPosition(480, 300);
     items.push_back(std::move(item));
     addChild(Menu::create(std::move(items)), 3);
+
+    // A bar at 37 %, a fountain of particles and a render surface with a bite out of it.
+    auto bar = ProgressTimer::create(Sprite::createWithTexture(solid("test_bar", 400, 40, 250, 150, 40)));
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(37);
+    bar->setPosition(320, 1000);
+    addChild(std::move(bar), 1);
+    auto fountain = ParticleSystem::createFireworks(400);
+    fountain->setPosition(160, 600);
+    addChild(std::move(fountain), 1);
+    auto surface = RenderTexture::create(640, 1096);
+    surface->setPosition(320, 548);
+    auto slab = Sprite::createWithTexture(solid("test_slab", 160, 160, 240, 240, 240));
+    slab->setPosition(480, 620);
+    auto bite = Sprite::createWithTexture(solid("test_bite", 60, 60, 0, 0, 0));
+    bite->setPosition(540, 680);
+    surface->begin();
+    surface->drawSprite(*slab);
+    surface->drawSprite(*bite, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+    surface->end();
+    addChild(std::move(surface), 1);
 
     auto listener = std::make_shared<TouchListener>();
     listener->onTouchBegan = [this](Touch* t) {

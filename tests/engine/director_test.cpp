@@ -112,13 +112,24 @@ TEST_F(DirectorTest, TouchesGoTopmostFirstAndStayWithTheListenerThatClaimedThem)
     Node* low = layer->addChild(Node::create(), 0);
     Node* high = layer->addChild(Node::create(), 5);
     Node* mid = layer->addChild(Node::create(), 2);
-    listen(low, "low", true);
+    Node* under = mid->addChild(Node::create(), -1);  // drawn below its parent
+    Node* over = low->addChild(Node::create(), 1);     // drawn above its parent, below mid
+    listen(low, "low", false);
     listen(high, "high", false);
-    listen(mid, "mid", true);
+    listen(mid, "mid", false);
+    listen(under, "under", false);
+    listen(over, "over", false);
+    listen(layer, "layer", true);
     director().handleTouch(TouchPhase::Began, 0, {1, 1});
     director().handleTouch(TouchPhase::Moved, 0, {2, 2});
     director().handleTouch(TouchPhase::Ended, 0, {2, 2});
-    EXPECT_EQ(log, (std::vector<std::string>{"high.began", "mid.began", "mid.moved", "mid.ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"high.began", "mid.began", "under.began", "over.began", "low.began",
+                                             "layer.began", "layer.moved", "layer.ended"}));
+    log.clear();
+    listen(mid, "mid", true);
+    director().handleTouch(TouchPhase::Began, 1, {1, 1});
+    director().handleTouch(TouchPhase::Ended, 1, {1, 1});
+    EXPECT_EQ(log, (std::vector<std::string>{"high.began", "mid.began", "mid.ended"}));
 }
 
 TEST_F(DirectorTest, MenuFiresOnlyWhenTheTouchEndsOnTheSameVisibleItem) {

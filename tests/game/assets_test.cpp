@@ -134,6 +134,11 @@ TEST(Assets, SoundsDecode) {
         if (e.name == "m_bg.mp3") {
             EXPECT_GE(seconds, 15.0);
         }
+        // Loops decode to their exact length: no encoder padding to click at the seam.
+        if (e.name == "m_pouring.mp3" || e.name == "m_mixture.mp3" || e.name == "m_oven_1.mp3" || e.name == "m_bg.mp3") {
+            double expected = e.name == "m_bg.mp3" ? 16.0 : 1.9;
+            EXPECT_NEAR(seconds, expected, 0.002) << e.name;
+        }
         Mix_FreeChunk(chunk);
     }
     EXPECT_EQ(sounds, 9);

@@ -20,6 +20,16 @@ TEST(Headless, DragsAndTapsTheEngineTestScene) {
     // One tap tinted the spinner blue.
     EXPECT_EQ(spinner["color"], nlohmann::json::array({90, 90, 250}));
     EXPECT_TRUE(std::filesystem::exists(run.dir + "/shots/engine.png"));
+    // The media nodes report their state: a bar at 37 %, a live fountain, a slab with a bite.
+    for (auto& n : allNodes(dump)) {
+        if (n["kind"] == "progress") {
+            EXPECT_EQ(n["percent"], 37.0);
+        } else if (n["kind"] == "particles") {
+            EXPECT_GT(n["particles"].get<int>(), 50);
+        } else if (n["kind"] == "render_texture") {
+            EXPECT_EQ(n["opaque_pixels"], 160 * 160 - 50 * 50);
+        }
+    }
     EXPECT_EQ(run.events.back()["ev"], "exit");
 }
 
@@ -29,6 +39,19 @@ TEST(Headless, ABadLineStopsTheRunWithStatusTwoAndItsNumber) {
     EXPECT_NE(run.err.find(":3:"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("fly"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(run.dir + "/shots/never.png"));
+}
+
+TEST(Headless, MissingPicturesShowAPlaceholderAndAreNamedOnce) {
+    auto run = playScript("wait 0.5\ntap 491 272\nwait 1.5\nback\nwait 1.5\ndump\nshot missing.png\n",
+                          {"--assets", "/nonexistent-art"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto warnings = run.of("warning");
+    int logo = 0;
+    for (auto& w : warnings) logo += w["text"].get<std::string>().find("\"h_logo.png\"") != std::string::npos;
+    EXPECT_EQ(logo, 1);  // Home was built twice; the missing logo was reported once
+    auto d = findNode(run.lastDump(), "h_logo.png");
+    EXPECT_EQ(d["width"], 64);
+    EXPECT_TRUE(std::filesystem::exists(run.dir + "/shots/missing.png"));
 }
 
 TEST(Headless, UnknownStartSceneAndBadOptionsAreRefused) {

@@ -7,6 +7,8 @@
 
 #include "app/app_delegate.h"
 #include "app/music_state.h"
+#include "scenes/home.h"
+#include "stages/play2.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "engine/application.h"
@@ -251,6 +253,25 @@ TEST_F(Bridge, CommandTable) {
     // The same command twice acts twice.
     send("rateUs");
     EXPECT_EQ(send("rateUs").size(), 1u);
+}
+
+TEST_F(Bridge, CreateGivesNullWhenTheEnginesLayerSetUpFails) {
+    setAssetRoot(PIZZA_ASSETS);
+    Layer::failInitForTesting(1);
+    EXPECT_EQ(Home::create(), nullptr);
+    auto home = Home::create();
+    ASSERT_NE(home, nullptr);
+    EXPECT_FALSE(home->exit.exitShown);
+    EXPECT_FALSE(home->exit.backKeyBusy);
+    EXPECT_EQ(home->playPosition, Vec2(491, 272));
+    Layer::failInitForTesting(1);
+    auto scene = Play2::createScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->children().empty());
+    auto play2 = Play2::create();
+    ASSERT_NE(play2, nullptr);
+    EXPECT_FLOAT_EQ(play2->doughScale, 0.2f);
+    EXPECT_FALSE(play2->pinHeld || play2->isRolling || play2->rollDone);
 }
 
 TEST(Library, ExportsItsFunctionsUnderPlainCNames) {
