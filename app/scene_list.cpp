@@ -7,6 +7,14 @@
 #include "scenes/splash_scene.h"
 #include "stages/play1.h"
 #include "stages/play2.h"
+#include "stages/play3.h"
+#include "stages/play4.h"
+#include "stages/play5.h"
+#include "stages/play6.h"
+#include "stages/play7.h"
+#include "stages/play8.h"
+#include "stages/play9.h"
+#include "stages/play10.h"
 
 void registerGameScenes() {
     eng::registerScene("Home", &Home::createScene);
@@ -15,4 +23,12 @@ void registerGameScenes() {
     eng::registerScene("SplashScene", &SplashScene::createScene);
     eng::registerScene("Play1", &Play1::createScene);
     eng::registerScene("Play2", &Play2::createScene);
+    eng::registerScene("Play3", &Play3::createScene);
+    eng::registerScene("Play4", &Play4::createScene);
+    eng::registerScene("Play5", &Play5::createScene);
+    eng::registerScene("Play6", &Play6::createScene);
+    eng::registerScene("Play7", &Play7::createScene);
+    eng::registerScene("Play8", &Play8::createScene);
+    eng::registerScene("Play9", &Play9::createScene);
+    eng::registerScene("Play10", &Play10::createScene);
 }

@@ -4,8 +4,8 @@
 #include "common/animations.h"
 #include "engine/audio.h"
 #include "engine/director.h"
-#include "engine/log.h"
 #include "engine/touch.h"
+#include "stages/play3.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -51,8 +51,7 @@ bool Play2::touchBegan(Vec2 at) {
         Audio::instance().playEffect("m_click.mp3");
     } else if (rollDone && nextButton->boundingBox().containsPoint(at)) {
         Audio::instance().playEffect("m_click.mp3");
-        if (SceneMaker next = findScene("Play3")) Director::instance().replaceScene(next(), 1.0);
-        else warning("the spreading stage (Play3) is not in this build yet");
+        Director::instance().replaceScene(Play3::createScene(), 1.0);
     }
     return true;
 }

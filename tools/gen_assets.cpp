@@ -1190,14 +1190,19 @@ void drawOven(cairo_t* cr, double w, double h, const Params&, Rng&) {
     set(cr, hex("#9ee37d"));
     cairo_fill(cr);
     // the dark cavity behind the door
-    roundRect(cr, 40, 118, w - 80, h - 170, 22);
-    fillLinear(cr, 0, 118, 0, h, hex("#3a2418"), hex("#1a0e08"));
+    // The cavity lies right behind the door (design y 263 to 583 with the oven at y 408).
+    roundRect(cr, 44, 100, w - 88, 330, 22);
+    fillLinear(cr, 0, 100, 0, 430, hex("#3a2418"), hex("#1a0e08"));
     stroke(cr, 5);
     for (int i = 0; i < 3; ++i) {
-        cairo_move_to(cr, 56, 200 + i * 90);
-        cairo_line_to(cr, w - 56, 200 + i * 90);
+        cairo_move_to(cr, 60, 170 + i * 90);
+        cairo_line_to(cr, w - 60, 170 + i * 90);
         stroke(cr, 4, hex("#8a8f94"), 0.7);
     }
+    roundRect(cr, 30, 440, w - 60, 50, 12);
+    set(cr, hex("#8d9aa6"));
+    cairo_fill_preserve(cr);
+    stroke(cr, 4);
     for (double x : {50.0, w - 90}) {
         roundRect(cr, x, h - 34, 40, 20, 6);
         set(cr, hex("#5a6a78"));
@@ -1218,7 +1223,7 @@ void drawDoor(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     fillLinear(cr, 0, top, 0, h, hex("#d9dfe4"), hex("#9aa6b1"));
     stroke(cr, 6);
     if (stage == 1) {
-        roundRect(cr, 46, 80, w - 92, h - 150, 20);
+        roundRect(cr, 46, 70, w - 92, h - 130, 20);
         fillLinear(cr, 0, 80, 0, h, hex("#ffb35c"), hex("#7a3a14"), 0.55);
         stroke(cr, 5);
         roundRect(cr, 60, 92, 60, 18, 9);

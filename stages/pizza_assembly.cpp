@@ -1,0 +1,43 @@
+#include "stages/pizza_assembly.h"
+
+#include <algorithm>
+
+#include "engine/settings.h"
+
+namespace pizza {
+
+const char* const kVegetablePictures[4] = {"p6_onion_1.png", "p6_tomato_1.png", "p6_cucumber_1.png",
+                                           "p6_Shimla_1.png"};
+const char* const kSecondToppingPictures[4] = {"p7_leaves.png", "p7_Mashroom.png", "p7_olive.png", "p7_ring.png"};
+
+namespace {
+const char* const kSaucePictures[2][4] = {
+    {"p5_r_flv_1.png", "p5_r_flv_2.png", "p5_r_flv_3.png", "p5_r_flv_4.png"},
+    {"p5_s_flv_1.png", "p5_s_flv_2.png", "p5_s_flv_3.png", "p5_s_flv_4.png"},
+};
+const char* const kMeatPictures[4] = {"p8_meat_1.png", "p8_meat_2.png", "p8_meat_3.png", "p8_meat_4.png"};
+}  // namespace
+
+std::string basePicture(int shape) { return shape == 1 ? "p5_square_base.png" : "p5_round_base.png"; }
+
+std::string saucePicture(int shape, int flavour) { return kSaucePictures[shape == 1 ? 1 : 0][std::clamp(flavour, 0, 3)]; }
+
+std::string meatPicture(int meat) { return kMeatPictures[std::clamp(meat, 0, 3)]; }
+
+int storedShape() { return eng::UserDefault::instance().getIntegerForKey("Pizza", 0); }
+int storedFlavour() { return eng::UserDefault::instance().getIntegerForKey("Flavour", 0); }
+int storedMeat() { return eng::UserDefault::instance().getIntegerForKey("Meat", 0); }
+
+eng::Sprite* addLayer(eng::Layer* stage, const std::string& picture) {
+    eng::Sprite* s = stage->addChild(eng::Sprite::create(picture), 0);
+    s->setPosition(kLayerX, kLayerY);
+    return s;
+}
+
+void addToppingsFromMemory(eng::Layer* stage, bool secondToppings) {
+    for (const char* p : kVegetablePictures) addLayer(stage, p);
+    if (secondToppings)
+        for (const char* p : kSecondToppingPictures) addLayer(stage, p);
+}
+
+}  // namespace pizza

@@ -1,0 +1,33 @@
+// The pizza-in-progress from the sauce stage on: a stack of pictures as large as the pizza, all
+// at the pizza's centre, redrawn at each stage's set-up from the stored choices and the fixed
+// course of the game (every vegetable and second topping is on once its stage is left).
+#pragma once
+
+#include <string>
+
+#include "engine/layer.h"
+#include "engine/sprite.h"
+
+namespace pizza {
+
+constexpr float kLayerX = 320, kLayerY = 548;
+
+// Pictures chosen by the stored values; values outside the game's ranges fall back to the
+// nearest valid one (a damaged store must not leave a hole in the pizza).
+std::string basePicture(int pizzaShape);
+std::string saucePicture(int pizzaShape, int flavour);
+std::string meatPicture(int meat);
+
+int storedShape();    // "Pizza"
+int storedFlavour();  // "Flavour"
+int storedMeat();     // "Meat"
+
+extern const char* const kVegetablePictures[4];  // onion, tomato, cucumber, capsicum
+extern const char* const kSecondToppingPictures[4];  // leaves, mushrooms, olives, rings (bottom to top)
+
+// Adds one layer drawn from memory at (320, 548), z-order 0.
+eng::Sprite* addLayer(eng::Layer* stage, const std::string& picture);
+// The four vegetables, then (if asked) the four second toppings, in stacking order.
+void addToppingsFromMemory(eng::Layer* stage, bool secondToppings);
+
+}  // namespace pizza

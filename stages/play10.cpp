@@ -1,0 +1,91 @@
+#include "stages/play10.h"
+
+#include <algorithm>
+
+#include "app/scene_skeleton.h"
+#include "common/bridge.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/settings.h"
+#include "scenes/home.h"
+
+using namespace eng;
+
+namespace {
+// What stands beside the pizza, by the final topping chosen ("Cup").
+const char* const kObjects[4] = {"p10_obj_1.png", "p10_obj_2.png", "p10_obj_3.png", "p10_obj_4.png"};
+}
+
+std::unique_ptr<Scene> Play10::createScene() { return sceneWithLayer<Play10>(); }
+std::unique_ptr<Play10> Play10::create() { return createLayer<Play10>(); }
+
+bool Play10::init() {
+    if (!Layer::init()) return false;
+    setUpInput([this](Vec2 at) { return touchBegan(at); });
+    background = addPicture("p10_bg.jpg", {320, 548});
+    auto surface = RenderTexture::create(640, 1096);
+    surface->setPosition(320, 548);
+    eatingSurface = addChild(std::move(surface), 12);
+    biteBrush_ = Sprite::create("c_ruber.png");
+    biteBrush_->setScale(1.5f);
+    homeButton = addPicture("p10_btn_home.png", {-840, 78});
+    replayButton = addPicture("p10_btn_replay.png", {840, 78});
+    tapToEat = addPicture("p10_tap_to_eat.png", {320, 1448});
+    tapToEat->runAction(sequence(moveTo(2.0, {320, 848}),
+                                 repeat(sequence(rotateTo(1.0, 5), rotateTo(1.0, -5)), 1000000)));
+    int cup = std::clamp(UserDefault::instance().getIntegerForKey("Cup", 0), 0, 3);
+    chosenObject = addPicture(kObjects[cup], {320, 548});
+    tray = addPicture("p10_tray.png", {335, 333});
+    bool square = UserDefault::instance().getIntegerForKey("Pizza", 0) == 1;
+    pizzaPicture = addPicture(square ? "p10_square_pizza.png" : "p10_round_pizza.png", {335, 333});
+    eatingSurface->begin();
+    eatingSurface->drawSprite(*pizzaPicture);
+    eatingSurface->end();
+    pizzaPicture->setVisible(false);
+    return true;
+}
+
+bool Play10::touchBegan(Vec2 at) {
+    Rect home = homeButton->boundingBox(), replay = replayButton->boundingBox();
+    if (pizzaPicture->boundingBox().containsPoint(at) && !pizzaEaten) {
+        ++biteCount;
+        Audio::instance().playEffect("m_eating.mp3");
+        biteBrush_->setPosition(at);
+        eatingSurface->begin();
+        eatingSurface->drawSprite(*biteBrush_, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+        eatingSurface->end();
+        if (biteCount >= 15) {
+            pizzaEaten = true;
+            tapToEat->runAction(scaleTo(1.0, 0.0f));
+            homeButton->runAction(moveTo(2.0, {120, 78}));
+            replayButton->runAction(moveTo(2.0, {520, 78}));
+            celebrate();
+            Audio::instance().playEffect("m_sparkle.mp3");
+        }
+    }
+    if (home.containsPoint(at) && !isLeaving) {
+        isLeaving = true;
+        Audio::instance().playEffect("m_click.mp3");
+        sendBridgeCommand("cacheSlot2");
+        Director::instance().replaceScene(Home::createScene(), 1.0);
+    } else if (replay.containsPoint(at) && !isLeaving) {
+        isLeaving = true;
+        Audio::instance().playEffect("m_click.mp3");
+        Director::instance().replaceScene(createScene(), 1.0);
+    }
+    return false;
+}
+
+void Play10::celebrate() {
+    struct Fall {
+        bool mirrored;
+        int blinks;
+        double blinkTime;
+    } falls[] = {{false, 13, 3.5}, {true, 10, 3.0}};
+    for (const Fall& f : falls) {
+        Sprite* c = addPicture("p10_clelebration_2.png", {320, 1096}, 5);
+        if (f.mirrored) c->setScaleX(-1);
+        c->runAction(blink(f.blinkTime, f.blinks));
+        c->runAction(moveTo(3.0, {320, -548}));
+    }
+}

@@ -1,0 +1,34 @@
+// The serving stage: every tap on the pizza takes a bite out of it; after the fifteenth the
+// celebration falls, and Home and Replay slide in.
+#pragma once
+
+#include <memory>
+
+#include "engine/render_texture.h"
+#include "stages/stage_layer.h"
+
+class Play10 : public StageLayer {
+public:
+    static std::unique_ptr<eng::Scene> createScene();
+    static std::unique_ptr<Play10> create();
+    bool init() override;
+
+    eng::Sprite* background = nullptr;
+    eng::RenderTexture* eatingSurface = nullptr;
+    eng::Sprite* homeButton = nullptr;
+    eng::Sprite* replayButton = nullptr;
+    eng::Sprite* tapToEat = nullptr;
+    eng::Sprite* chosenObject = nullptr;
+    eng::Sprite* tray = nullptr;
+    eng::Sprite* pizzaPicture = nullptr;
+
+    int biteCount = 0;
+    bool pizzaEaten = false;
+    bool isLeaving = false;
+
+private:
+    bool touchBegan(eng::Vec2 at);
+    void celebrate();
+    // Not in the scene graph: only ever drawn into the eating surface. Freed with the layer.
+    std::unique_ptr<eng::Sprite> biteBrush_;
+};

@@ -1,0 +1,73 @@
+#include "stages/play5.h"
+
+#include "app/scene_skeleton.h"
+#include "common/animations.h"
+#include "common/bridge.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/settings.h"
+#include "stages/pizza_assembly.h"
+#include "stages/play6.h"
+#include "stages/star_burst.h"
+
+using namespace eng;
+
+namespace {
+const Vec2 kButtonPlaces[4] = {{94, 928}, {250, 928}, {405, 928}, {560, 928}};
+const char* const kButtons[4] = {"p5_btn_1.png", "p5_btn_2.png", "p5_btn_3.png", "p5_btn_4.png"};
+}
+
+std::unique_ptr<Scene> Play5::createScene() { return sceneWithLayer<Play5>(); }
+std::unique_ptr<Play5> Play5::create() { return createLayer<Play5>(); }
+
+bool Play5::init() {
+    if (!Layer::init()) return false;
+    setUpInput([this](Vec2 at) { return touchBegan(at); });
+    pizzaShape = pizza::storedShape();
+    background = addPicture("p1_bg.jpg", {320, 548});
+    board = addPicture("p5_board.png", {320, 548});
+    baseLayer = pizza::addLayer(this, pizza::basePicture(pizzaShape));
+    for (int i = 0; i < 4; ++i)
+        sauceButtons[i] = addGrowingButton(kButtons[i], kButtonPlaces[i]);
+    nextButton = addPicture("c_btn_next.png", {560, 98}, 3);
+    nextButton->setVisible(false);
+    Animations::scaleUpDown(nextButton);
+    sauceLayer = pizza::addLayer(this, pizza::saucePicture(pizzaShape, 0));
+    sauceLayer->setScale(0);
+    caption = addPicture("p5_text.png", {342, 93});
+    starBurst = addStarBurst(this);
+    return true;
+}
+
+bool Play5::touchBegan(Vec2 at) {
+    if (!firstTouchSeen) {
+        firstTouchSeen = true;
+        sendBridgeCommand("showSlotB");
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (sauceButtons[k]->boundingBox().containsPoint(at) && !sauceGrowing) {
+            chooseSauce(k + 1);
+            return false;
+        }
+    }
+    if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(at)) {
+        Audio::instance().playEffect("m_click.mp3");
+        Director::instance().replaceScene(Play6::createScene(), 1.0);
+    }
+    return false;
+}
+
+void Play5::chooseSauce(int k) {
+    Audio::instance().playEffect("m_click.mp3");
+    sauceGrowing = true;
+    UserDefault::instance().setIntegerForKey("Flavour", k - 1);
+    Animations::changetexture(sauceLayer, pizza::saucePicture(pizzaShape, k - 1));
+    sauceLayer->setScale(0);
+    sauceLayer->runAction(sequence(scaleTo(1.0, 1.0f), callFunc([this] {
+                                       sauceGrowing = false;
+                                       nextButton->setVisible(true);
+                                   })));
+    fireStarBurst(this, starBurst);
+    // The second sauce button sounds two clicks at once.
+    if (k == 2) Audio::instance().playEffect("m_click.mp3");
+}

@@ -1,0 +1,50 @@
+#include "stages/play6.h"
+
+#include "app/scene_skeleton.h"
+#include "common/bridge.h"
+#include "engine/director.h"
+#include "stages/pizza_assembly.h"
+#include "stages/play7.h"
+#include "stages/star_burst.h"
+
+using namespace eng;
+
+std::unique_ptr<Scene> Play6::createScene() { return sceneWithLayer<Play6>(); }
+std::unique_ptr<Play6> Play6::create() { return createLayer<Play6>(); }
+
+bool Play6::init() {
+    if (!Layer::init()) return false;
+    sendBridgeCommand("cacheSlot2");
+    setUpInput([this](Vec2 at) { return touchBegan(at); });
+    int shape = pizza::storedShape();
+    background = addPicture("p1_bg.jpg", {320, 548});
+    board = addPicture("p6_board.png", {320, 548});
+    baseLayer = pizza::addLayer(this, pizza::basePicture(shape));
+    vegetableButtons[0] = addGreyButton("p6_btn_1.png", {94, 928});
+    nextButton = addPicture("c_btn_next.png", {560, 98}, 3);
+    nextButton->setVisible(false);
+    vegetableButtons[1] = addGreyButton("p6_btn_2.png", {238, 928});
+    vegetableButtons[2] = addGreyButton("p6_btn_3.png", {393, 928});
+    vegetableButtons[3] = addGreyButton("p6_btn_4.png", {544, 928});
+    sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
+    caption = addPicture("p6_text.png", {342, 93});
+    Sprite** layers[4] = {&onionLayer, &tomatoLayer, &cucumberLayer, &capsicumLayer};
+    for (int i = 0; i < 4; ++i) {
+        *layers[i] = pizza::addLayer(this, pizza::kVegetablePictures[i]);
+        (*layers[i])->setVisible(false);
+    }
+    starBurst = addStarBurst(this);
+
+    bool* flags[4] = {&onionAdded, &tomatoAdded, &cucumberAdded, &capsicumAdded};
+    for (int i = 0; i < 4; ++i) {
+        buttons_[i] = vegetableButtons[i];
+        layers_[i] = *layers[i];
+        added_[i] = flags[i];
+    }
+    count_ = &vegCount;
+    next_ = nextButton;
+    burst_ = starBurst;
+    return true;
+}
+
+void Play6::leave() { Director::instance().replaceScene(Play7::createScene(), 1.0); }

@@ -1,0 +1,49 @@
+#include "stages/stage_layer.h"
+
+#include "common/animations.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/settings.h"
+#include "engine/touch.h"
+#include "stages/star_burst.h"
+
+using namespace eng;
+
+void StageLayer::setUpInput(std::function<bool(Vec2)> began, std::function<void(Vec2)> moved,
+                            std::function<void()> ended) {
+    auto toDesign = [](Touch* t) { return Director::instance().convertToGL(t->locationInView()); };
+    auto listener = std::make_shared<TouchListener>();
+    listener->onTouchBegan = [began, toDesign](Touch* t) { return began(toDesign(t)); };
+    listener->onTouchMoved = [moved, toDesign](Touch* t) {
+        if (moved) moved(toDesign(t));
+    };
+    listener->onTouchEnded = [ended](Touch*) {
+        if (ended) ended();
+    };
+    setTouchListener(listener);
+    setKeyboardEnabled(true);
+    exit.build(this, [this](Node* sender) { backMenuCallback(sender); });
+}
+
+Sprite* StageLayer::addPicture(const std::string& file, Vec2 at, int z) {
+    Sprite* s = addChild(Sprite::create(file), z);
+    s->setPosition(at);
+    return s;
+}
+
+Sprite* StageLayer::addGrowingButton(const std::string& file, Vec2 at) {
+    Sprite* b = addPicture(file, at, 0);
+    b->setScale(0);
+    b->runAction(sequence(delay(1.0), scaleTo(1.0, 1.0f)));
+    return b;
+}
+
+void StageLayer::showChoice(Sprite* layer, const std::string& picture, Sprite* next, const char* key, int value,
+                            ParticleSystem* burst) {
+    Audio::instance().playEffect("m_click.mp3");
+    layer->setVisible(true);
+    Animations::changetexture(layer, picture);
+    next->setVisible(true);
+    UserDefault::instance().setIntegerForKey(key, value);
+    fireStarBurst(this, burst);
+}
