@@ -117,7 +117,9 @@ void Director::tick(double dt) {
     if (!animating_) return;
     beginPending();
     if (incoming_) {
-        // The new scene's actions run from the start of the fade; the old scene stands still.
+        // Both scenes live through the fade: the new one's actions start with it, the old one's
+        // go on until it is destroyed at the end.
+        if (outgoing_) outgoing_->tick(dt);
         incoming_->tick(dt);
         fadeElapsed_ += dt;
         if (fadeElapsed_ + 1e-6 >= fade_) finishTransition();

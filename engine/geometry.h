@@ -33,8 +33,11 @@ struct Rect {
     float minY() const { return origin.y; }
     float maxX() const { return origin.x + size.width; }
     float maxY() const { return origin.y + size.height; }
-    // Edges count as inside, as a tap on the border of a picture should.
-    bool containsPoint(Vec2 p) const { return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY(); }
+    // Edges count as inside, as a tap on the border of a picture should; a rectangle without
+    // area (a picture at scale 0, a box not yet taken) holds no point at all.
+    bool containsPoint(Vec2 p) const {
+        return size.width > 0 && size.height > 0 && p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
+    }
     bool operator==(const Rect&) const = default;
 };
 

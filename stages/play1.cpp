@@ -7,7 +7,6 @@
 #include "common/bridge.h"
 #include "engine/audio.h"
 #include "engine/director.h"
-#include "engine/touch.h"
 #include "stages/play2.h"
 
 using namespace eng;
@@ -60,19 +59,10 @@ bool Play1::init() {
     if (!Layer::init()) return false;
     sendBridgeCommand("cacheSlot3");
     sendBridgeCommand("showSlotB");
-    auto listener = std::make_shared<TouchListener>();
-    listener->onTouchBegan = [this](Touch* t) { return touchBegan(Director::instance().convertToGL(t->locationInView())); };
-    listener->onTouchMoved = [this](Touch* t) { touchMoved(Director::instance().convertToGL(t->locationInView())); };
-    listener->onTouchEnded = [this](Touch*) { touchEnded(); };
-    setTouchListener(listener);
-    setKeyboardEnabled(true);
-    exit.build(this, [this](Node* sender) { backMenuCallback(sender); });
+    setUpInput([this](Vec2 at) { return touchBegan(at); }, [this](Vec2 at) { touchMoved(at); },
+               [this] { touchEnded(); });
 
-    auto sprite = [this](const char* file, Vec2 at, int z) {
-        Sprite* s = addChild(Sprite::create(file), z);
-        s->setPosition(at);
-        return s;
-    };
+    auto sprite = [this](const char* file, Vec2 at, int z) { return addPicture(file, at, z); };
     auto layer = [&](const char* file, Vec2 at, int z) {
         Sprite* s = sprite(file, at, z);
         s->setScale(0);

@@ -5,18 +5,13 @@
 
 #include <memory>
 
-#include "common/exit_overlay.h"
-#include "engine/layer.h"
 #include "engine/particles.h"
-#include "engine/sprite.h"
+#include "stages/stage_layer.h"
 
-class Play1 : public eng::Layer {
+class Play1 : public StageLayer {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     bool init() override;
-
-    void backMenuCallback(eng::Node* sender) { exit.backMenuCallback(sender); }
-    void onKeyReleased(int code) override { exit.keyReleased(code); }
 
     // Pictures, in the order they are added.
     eng::Sprite* background = nullptr;
@@ -41,7 +36,6 @@ public:
     eng::Sprite* machine = nullptr;
     eng::Sprite* mixture = nullptr;
     eng::Sprite* nextButton = nullptr;
-    ExitOverlay exit;
 
     bool pourBusy = false;
     bool oilStarted = false, flourStarted = false, saltStarted = false, sugarStarted = false, milkStarted = false;

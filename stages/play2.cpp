@@ -4,7 +4,6 @@
 #include "common/animations.h"
 #include "engine/audio.h"
 #include "engine/director.h"
-#include "engine/touch.h"
 #include "stages/play3.h"
 #include "stages/star_burst.h"
 
@@ -19,19 +18,10 @@ std::unique_ptr<Play2> Play2::create() { return createLayer<Play2>(); }
 
 bool Play2::init() {
     if (!Layer::init()) return false;
-    auto listener = std::make_shared<TouchListener>();
-    listener->onTouchBegan = [this](Touch* t) { return touchBegan(Director::instance().convertToGL(t->locationInView())); };
-    listener->onTouchMoved = [this](Touch* t) { touchMoved(Director::instance().convertToGL(t->locationInView())); };
-    listener->onTouchEnded = [this](Touch*) { touchEnded(); };
-    setTouchListener(listener);
-    setKeyboardEnabled(true);
-    exit.build(this, [this](Node* sender) { backMenuCallback(sender); });
+    setUpInput([this](Vec2 at) { return touchBegan(at); }, [this](Vec2 at) { touchMoved(at); },
+               [this] { touchEnded(); });
 
-    auto sprite = [this](const char* file, Vec2 at, int z) {
-        Sprite* s = addChild(Sprite::create(file), z);
-        s->setPosition(at);
-        return s;
-    };
+    auto sprite = [this](const char* file, Vec2 at, int z) { return addPicture(file, at, z); };
     background = sprite("p1_bg.jpg", {320, 548}, 0);
     board = sprite("p2_rollingBoard.png", {320, 548}, 0);
     dough = sprite("p2_mixture.png", {320, 548}, 0);

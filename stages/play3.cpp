@@ -5,7 +5,6 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/settings.h"
-#include "engine/touch.h"
 #include "stages/play4.h"
 #include "stages/star_burst.h"
 
@@ -20,19 +19,10 @@ std::unique_ptr<Play3> Play3::create() { return createLayer<Play3>(); }
 
 bool Play3::init() {
     if (!Layer::init()) return false;
-    auto listener = std::make_shared<TouchListener>();
-    listener->onTouchBegan = [this](Touch* t) { return touchBegan(Director::instance().convertToGL(t->locationInView())); };
-    listener->onTouchMoved = [this](Touch* t) { touchMoved(Director::instance().convertToGL(t->locationInView())); };
-    listener->onTouchEnded = [this](Touch*) { touchEnded(); };
-    setTouchListener(listener);
-    setKeyboardEnabled(true);
-    exit.build(this, [this](Node* sender) { backMenuCallback(sender); });
+    setUpInput([this](Vec2 at) { return touchBegan(at); }, [this](Vec2 at) { touchMoved(at); },
+               [this] { touchEnded(); });
 
-    auto sprite = [this](const std::string& file, Vec2 at, int z) {
-        Sprite* s = addChild(Sprite::create(file), z);
-        s->setPosition(at);
-        return s;
-    };
+    auto sprite = [this](const std::string& file, Vec2 at, int z) { return addPicture(file, at, z); };
     background = sprite("p1_bg.jpg", {320, 548}, 0);
     bool square = UserDefault::instance().getIntegerForKey("Pizza", 0) == 1;
     tray = sprite(square ? "p3_squareTray.png" : "p3_roundTray.png", {334, 568}, 0);

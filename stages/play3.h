@@ -4,19 +4,14 @@
 
 #include <memory>
 
-#include "common/exit_overlay.h"
-#include "engine/layer.h"
 #include "engine/particles.h"
-#include "engine/sprite.h"
+#include "stages/stage_layer.h"
 
-class Play3 : public eng::Layer {
+class Play3 : public StageLayer {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Play3> create();
     bool init() override;
-
-    void backMenuCallback(eng::Node* sender) { exit.backMenuCallback(sender); }
-    void onKeyReleased(int code) override { exit.keyReleased(code); }
 
     eng::Sprite* background = nullptr;
     eng::Sprite* tray = nullptr;
@@ -25,7 +20,6 @@ public:
     eng::Sprite* nextButton = nullptr;
     eng::Sprite* instruction = nullptr;
     eng::ParticleSystem* starBurst = nullptr;
-    ExitOverlay exit;
 
     bool spoonHeld = false;
     bool isSpreading = false;

@@ -6,7 +6,6 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/settings.h"
-#include "engine/touch.h"
 #include "stages/play5.h"
 
 using namespace eng;
@@ -15,19 +14,9 @@ std::unique_ptr<Scene> Play4::createScene() { return sceneWithLayer<Play4>(); }
 
 bool Play4::init() {
     if (!Layer::init()) return false;
-    auto listener = std::make_shared<TouchListener>();
-    listener->onTouchBegan = [this](Touch* t) { return touchBegan(Director::instance().convertToGL(t->locationInView())); };
-    listener->onTouchMoved = [](Touch*) {};
-    listener->onTouchEnded = [](Touch*) {};
-    setTouchListener(listener);
-    setKeyboardEnabled(true);
-    exit.build(this, [this](Node* sender) { backMenuCallback(sender); });
+    setUpInput([this](Vec2 at) { return touchBegan(at); });
 
-    auto sprite = [this](const std::string& file, Vec2 at, int z) {
-        Sprite* s = addChild(Sprite::create(file), z);
-        s->setPosition(at);
-        return s;
-    };
+    auto sprite = [this](const std::string& file, Vec2 at, int z) { return addPicture(file, at, z); };
     background = sprite("p4_bg.jpg", {320, 548}, 0);
     oven = sprite("p4_ovenEmpty.png", {280, 408}, 0);
     door = sprite("p4_ovenDoor_stage1.png", {280, 423}, 5);

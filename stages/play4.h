@@ -4,18 +4,15 @@
 
 #include <memory>
 
-#include "common/exit_overlay.h"
-#include "engine/layer.h"
-#include "engine/progress_timer.h"
-#include "engine/sprite.h"
+#include <functional>
 
-class Play4 : public eng::Layer {
+#include "engine/progress_timer.h"
+#include "stages/stage_layer.h"
+
+class Play4 : public StageLayer {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     bool init() override;
-
-    void backMenuCallback(eng::Node* sender) { exit.backMenuCallback(sender); }
-    void onKeyReleased(int code) override { exit.keyReleased(code); }
 
     eng::Sprite* background = nullptr;
     eng::Sprite* oven = nullptr;
@@ -30,7 +27,6 @@ public:
     eng::Sprite* arrow = nullptr;
     eng::Sprite* gaugeFrame = nullptr;
     eng::ProgressTimer* gaugeBar = nullptr;
-    ExitOverlay exit;
 
     bool doorBusy = false;
     bool doorOpened = false;

@@ -1402,6 +1402,28 @@ const std::map<std::string, Draw>& drawers() {
 }
 
 // ---------------------------------------------------------------- writing pictures
+// cairo keeps colour premultiplied by alpha; files want it straight (or flattened onto white).
+SDL_Surface* toSdlSurface(cairo_surface_t* s, bool flatten) {
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, flatten ? 24 : 32,
+                                                      flatten ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    const unsigned char* src = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t px;
+            std::memcpy(&px, src + y * stride + x * 4, 4);
+            unsigned a = px >> 24, rgb[3] = {(px >> 16) & 255, (px >> 8) & 255, px & 255};
+            auto* d = static_cast<uint8_t*>(out->pixels) + y * out->pitch + x * (flatten ? 3 : 4);
+            for (int c = 0; c < 3; ++c)
+                d[c] = flatten ? uint8_t(rgb[c] + (255 - a))
+                               : uint8_t(a ? std::min(255u, (rgb[c] * 255 + a / 2) / a) : 0);
+            if (!flatten) d[3] = uint8_t(a);
+        }
+    return out;
+}
+
 bool writePicture(const tools::AssetEntry& e, const std::string& path) {
     auto it = drawers().find(e.drawer);
     if (it == drawers().end()) {
@@ -1414,41 +1436,13 @@ bool writePicture(const tools::AssetEntry& e, const std::string& path) {
     it->second(cr, e.width, e.height, e.params, rng);
     cairo_destroy(cr);
     cairo_surface_flush(s);
-    bool ok;
-    if (tools::endsWith(e.name, ".jpg")) {
-        // Backgrounds: flatten onto white and write a real JPEG.
-        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, e.width, e.height, 24, SDL_PIXELFORMAT_RGB24);
-        unsigned char* src = cairo_image_surface_get_data(s);
-        int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < e.height; ++y)
-            for (int x = 0; x < e.width; ++x) {
-                uint32_t px;
-                std::memcpy(&px, src + y * stride + x * 4, 4);
-                unsigned a = px >> 24, r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
-                auto* d = static_cast<uint8_t*>(out->pixels) + y * out->pitch + x * 3;
-                d[0] = uint8_t(r + (255 - a)), d[1] = uint8_t(g + (255 - a)), d[2] = uint8_t(b + (255 - a));
-            }
-        ok = IMG_SaveJPG(out, path.c_str(), 90) == 0;
-        SDL_FreeSurface(out);
-    } else {
-        // PNG with an alpha channel even where a picture is opaque (cairo would drop it), also for
-        // names without an extension such as the pressed More Games button.
-        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, e.width, e.height, 32, SDL_PIXELFORMAT_RGBA32);
-        unsigned char* src = cairo_image_surface_get_data(s);
-        int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < e.height; ++y)
-            for (int x = 0; x < e.width; ++x) {
-                uint32_t px;
-                std::memcpy(&px, src + y * stride + x * 4, 4);
-                unsigned a = px >> 24, r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
-                auto* d = static_cast<uint8_t*>(out->pixels) + y * out->pitch + x * 4;
-                // cairo keeps colour premultiplied by alpha; PNG wants it straight.
-                auto unmul = [a](unsigned c) { return uint8_t(a ? std::min(255u, (c * 255 + a / 2) / a) : 0); };
-                d[0] = unmul(r), d[1] = unmul(g), d[2] = unmul(b), d[3] = uint8_t(a);
-            }
-        ok = IMG_SavePNG(out, path.c_str()) == 0;
-        SDL_FreeSurface(out);
-    }
+    // Backgrounds are real JPEGs, flattened onto white. Every other picture is a PNG with an
+    // alpha channel even where it is opaque (cairo's own writer would drop it), also for names
+    // without an extension such as the pressed More Games button.
+    bool jpeg = tools::endsWith(e.name, ".jpg");
+    SDL_Surface* out = toSdlSurface(s, jpeg);
+    bool ok = out && (jpeg ? IMG_SaveJPG(out, path.c_str(), 90) : IMG_SavePNG(out, path.c_str())) == 0;
+    if (out) SDL_FreeSurface(out);
     cairo_surface_destroy(s);
     if (!ok) std::fprintf(stderr, "gen_assets: cannot write %s\n", path.c_str());
     return ok;
