@@ -36,7 +36,8 @@ std::string monkeyScript(unsigned seed, int events) {
 }
 
 TEST(Monkey, RandomPlayOnEveryScreenNeverCrashes) {
-    const char* starts[] = {"Home", "Selection1", "ProgressClassScene", "SplashScene", "Play1", "Play2"};
+    const char* starts[] = {"Home",  "Selection1", "ProgressClassScene", "SplashScene", "Play1", "Play2", "Play3",
+                            "Play4", "Play5",      "Play6",              "Play7",       "Play8", "Play9", "Play10"};
     unsigned seed = 1;
     for (const char* start : starts) {
         auto run = playScript(monkeyScript(seed++, 1500), {"--start", start, "--seed", "3"});
