@@ -1270,14 +1270,13 @@ void drawStar(cairo_t* cr, double w, double h, const Params&, Rng&) {
 }
 
 void drawBrush(cairo_t* cr, double w, double h, const Params&, Rng&) {
-    // A bite: a full disc with a slightly scalloped edge, opaque all through.
-    cairo_new_path(cr);
-    for (int i = 0; i <= 60; ++i) {
-        double a = 2 * M_PI * i / 60, r = (w / 2 - 2) * (0.94 + 0.06 * std::cos(a * 6));
-        if (i == 0) cairo_move_to(cr, w / 2 + r * std::cos(a), h / 2 + r * std::sin(a));
-        else cairo_line_to(cr, w / 2 + r * std::cos(a), h / 2 + r * std::sin(a));
+    // A cartoon bite: a disc ringed by smaller discs, so the pizza keeps a scalloped edge.
+    double r = w / 2 - 2;
+    ellipse(cr, w / 2, h / 2, r * 0.7, r * 0.7);
+    for (int i = 0; i < 8; ++i) {
+        double a = i * M_PI / 4 + 0.2;
+        ellipse(cr, w / 2 + std::cos(a) * r * 0.62, h / 2 + std::sin(a) * r * 0.62, r * 0.38, r * 0.38);
     }
-    cairo_close_path(cr);
     set(cr, {1, 1, 1});
     cairo_fill(cr);
 }

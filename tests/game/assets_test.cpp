@@ -11,6 +11,7 @@
 #include <SDL_mixer.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -167,8 +168,59 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     EXPECT_NE(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
     std::string text = readAll(report);
     EXPECT_NE(text.find("missing: p7_olive.png"), std::string::npos) << text;
-    EXPECT_NE(text.find("size: c_ruber.png is 32x32, expected 72x72"), std::string::npos) << text;
+    EXPECT_NE(text.find("size: c_ruber.png is 32x32, expected 88x88"), std::string::npos) << text;
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+struct Placed {
+    const char* name;
+    float x, y;
+};
+
+// Boxes of pictures at their places, from the manifest's sizes.
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+Box boxOf(const std::map<std::string, tools::AssetEntry>& byName, const Placed& p, float scale = 1) {
+    const auto& e = byName.at(p.name);
+    float hw = e.width * scale / 2, hh = e.height * scale / 2;
+    return {p.x - hw, p.y - hh, p.x + hw, p.y + hh};
+}
+
+bool overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+TEST(Assets, ControlsInARowAndTheNextButtonStayClearOfEachOther) {
+    std::map<std::string, tools::AssetEntry> byName;
+    for (auto& e : manifest()) byName[e.name] = e;
+    const std::vector<std::vector<Placed>> groups = {
+        {{"h_btn_play.png", 491, 272}, {"h_btn_MoreGames.png", 420, 122}, {"h_btn_rateUs.png", 577, 122}},
+        {{"e_btn_yes.png", 240, 498}, {"e_btn_no.png", 400, 498}},
+        {{"p5_btn_1.png", 94, 928}, {"p5_btn_2.png", 250, 928}, {"p5_btn_3.png", 405, 928}, {"p5_btn_4.png", 560, 928}},
+        {{"p6_btn_1.png", 94, 928}, {"p6_btn_2.png", 238, 928}, {"p6_btn_3.png", 393, 928}, {"p6_btn_4.png", 544, 928}},
+        {{"p9_btn_1.png", 94, 938}, {"p9_btn_2.png", 238, 938}, {"p9_btn_3.png", 393, 938}, {"p9_btn_4.png", 544, 938}},
+        {{"c_btn_next.png", 560, 98}, {"p2_text.png", 330, 130}},
+        {{"c_btn_next.png", 560, 98}, {"p3_text.png", 331, 130}},
+        {{"c_btn_next.png", 560, 98}, {"p5_text.png", 342, 93}},
+        {{"p4_btn_on.png", 313, 623}, {"p4_btn_off.png", 425, 623}, {"p4_ovenDoor_stage1.png", 280, 423}},
+        {{"p10_btn_home.png", 120, 78}, {"p10_btn_replay.png", 520, 78}},
+    };
+    for (auto& g : groups)
+        for (size_t i = 0; i < g.size(); ++i)
+            for (size_t j = i + 1; j < g.size(); ++j)
+                EXPECT_FALSE(overlap(boxOf(byName, g[i]), boxOf(byName, g[j]))) << g[i].name << " / " << g[j].name;
+    // Pulsing shape buttons at their largest (1.1) stay apart too.
+    EXPECT_FALSE(overlap(boxOf(byName, {"s1_btn_1.png", 229, 692}, 1.1f), boxOf(byName, {"s1_btn_2.png", 420, 308}, 1.1f)));
+    // Every pizza layer is the size of the base.
+    for (auto& e : manifest())
+        if (e.drawer == "sauce" || e.drawer == "toppings") {
+            EXPECT_EQ(e.width, byName.at("p5_round_base.png").width) << e.name;
+            EXPECT_EQ(e.height, byName.at("p5_round_base.png").height) << e.name;
+        }
 }
 
 }  // namespace

@@ -126,7 +126,8 @@ TEST(Play9, TheMeatLiesUnderTheToppingsAndTheChoiceIsStoredAsCup) {
 TEST(Play10, FifteenBitesEatThePizzaAndTheCelebrationFalls) {
     std::ostringstream s;
     s << "wait 2.2\ndump\ntap 600 1000\n";
-    for (int i = 0; i < 14; ++i) s << "tap " << 235 + (i % 5) * 50 << " " << 243 + (i / 5) * 80 << "\ndump\n";
+    // Fourteen bites spread over the pizza (400 points across, at (335, 333)), then the centre.
+    for (int i = 0; i < 14; ++i) s << "tap " << 175 + (i % 5) * 80 << " " << 213 + (i / 5) * 120 << "\ndump\n";
     s << "tap 335 333\nwait 0.5\ndump\ntap 335 333\nwait 2\ndump\ntap 120 78\ntap 520 78\nwait 1.2\n";
     auto run = playScript(s.str(), {"--start", "Play10"}, R"({"Cup": 1})");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -140,6 +141,8 @@ TEST(Play10, FifteenBitesEatThePizzaAndTheCelebrationFalls) {
     EXPECT_FALSE(findNode(d[0], "p10_round_pizza.png")["visible"].get<bool>());
     EXPECT_GT(opaque(0), 100000);
     for (int i = 1; i <= 14; ++i) EXPECT_LT(opaque(i), opaque(i - 1)) << "bite " << i;
+    // Fifteen bites spread over the pizza eat most of it.
+    EXPECT_LT(opaque(15), opaque(0) / 3);
     EXPECT_EQ(run.times("effect", "file", "m_eating.mp3").size(), 15u);  // not for the tap off the pizza
     EXPECT_EQ(findNode(d[1], "p10_tap_to_eat.png")["y"], 848);
     // After the fifteenth: the sign shrinks, two celebration pictures fall (one mirrored).
