@@ -54,8 +54,6 @@ void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine&
     ++drawCalls_;
 }
 
-void RenderContext::setAdditive(bool) {}
-
 void RenderContext::drawTriangles(Texture* texture, const std::vector<SDL_Vertex>& vertices, bool additive) {
     if (vertices.empty()) return;
     SDL_Texture* gpu = texture ? texture->textureFor(renderer_) : nullptr;

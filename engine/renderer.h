@@ -34,7 +34,6 @@ public:
                      float opacity);
     // One batched call for many triangles of one picture (vertices already in pixels).
     void drawTriangles(Texture* texture, const std::vector<SDL_Vertex>& vertices, bool additive);
-    void setAdditive(bool on);
 
     size_t drawCalls() const { return drawCalls_; }
 
