@@ -54,6 +54,15 @@ TEST(Headless, MissingPicturesShowAPlaceholderAndAreNamedOnce) {
     EXPECT_TRUE(std::filesystem::exists(run.dir + "/shots/missing.png"));
 }
 
+TEST(Headless, AnyScreenSizeIsStretchedOverTheDesignSpace) {
+    // Script points are design points whatever the screen: Rate Us answers on a wide, short screen too.
+    auto run = playScript("wait 0.5\ntap 577 122\nshot wide.png\n", {"--size", "900x500"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.of("bridge").size(), 1u);
+    EXPECT_EQ(run.of("bridge")[0]["command"], "rateUs");
+    EXPECT_TRUE(std::filesystem::exists(run.dir + "/shots/wide.png"));
+}
+
 TEST(Headless, UnknownStartSceneAndBadOptionsAreRefused) {
     EXPECT_EQ(playScript("wait 1\n", {"--start", "NoSuchScene"}).status, 2);
     EXPECT_EQ(playScript("wait 1\n", {"--size", "12x"}).status, 2);
