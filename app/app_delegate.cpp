@@ -6,7 +6,9 @@
 #include "engine/log.h"
 #include "scenes/home.h"
 
-AppDelegate::AppDelegate() { musicState = 1; }
+AppDelegate::AppDelegate() {
+    musicState = 1;
+}
 AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -18,9 +20,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { eng::Director::instance().stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::instance().stopAnimation();
+}
 
-void AppDelegate::applicationWillEnterForeground() { eng::Director::instance().startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::instance().startAnimation();
+}
 
 std::unique_ptr<AppDelegate>& appDelegateOwner() {
     static std::unique_ptr<AppDelegate> owner;

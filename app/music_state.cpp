@@ -5,6 +5,10 @@
 int musicState = 1;
 
 extern "C" {
-PIZZA_EXPORT int getMusicState() { return musicState; }
-PIZZA_EXPORT void setMusicState(int value) { musicState = value; }
+PIZZA_EXPORT int getMusicState() {
+    return musicState;
+}
+PIZZA_EXPORT void setMusicState(int value) {
+    musicState = value;
+}
 }

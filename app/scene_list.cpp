@@ -6,6 +6,7 @@
 #include "scenes/selection1.h"
 #include "scenes/splash_scene.h"
 #include "stages/play1.h"
+#include "stages/play10.h"
 #include "stages/play2.h"
 #include "stages/play3.h"
 #include "stages/play4.h"
@@ -14,7 +15,6 @@
 #include "stages/play7.h"
 #include "stages/play8.h"
 #include "stages/play9.h"
-#include "stages/play10.h"
 
 void registerGameScenes() {
     eng::registerScene("Home", &Home::createScene);

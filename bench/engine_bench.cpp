@@ -1,9 +1,8 @@
 // Engine costs per frame: action updates of 1,000 nodes, drawing 60 sprites and 1,000 particles
 // against raw SDL calls drawing the same quads, and particle updates.
 //   build/bench/engine_bench --benchmark_min_time=0.5
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
@@ -33,8 +32,8 @@ void BM_ActionsOf1000Nodes(benchmark::State& state) {
     Scene scene;
     for (int i = 0; i < 1000; ++i) {
         Node* n = scene.addChild(Node::create());
-        n->runAction(repeatForever(sequence(moveBy(0.5, {10, 0}), scaleTo(0.3, 1.2f), rotateBy(0.4, 90),
-                                            delay(0.1), callFunc([] {}), moveBy(0.5, {-10, 0}))));
+        n->runAction(repeatForever(sequence(moveBy(0.5, {10, 0}), scaleTo(0.3, 1.2f), rotateBy(0.4, 90), delay(0.1),
+                                            callFunc([] {}), moveBy(0.5, {-10, 0}))));
     }
     for (auto _ : state) {
         scene.tick(1.0 / 60);
@@ -101,8 +100,10 @@ void BM_DrawFrameRawSdl(benchmark::State& state) {
         quads.clear();
         for (size_t i = 0; i < 1000; ++i) {
             float x = 320 + float(i % 40) * 3, y = 548 + float(i / 40) * 3, h = 4;
-            SDL_Vertex q[4] = {{{x - h, y - h}, {200, 200, 200, 200}, {0, 0}}, {{x + h, y - h}, {200, 200, 200, 200}, {1, 0}},
-                               {{x + h, y + h}, {200, 200, 200, 200}, {1, 1}}, {{x - h, y + h}, {200, 200, 200, 200}, {0, 1}}};
+            SDL_Vertex q[4] = {{{x - h, y - h}, {200, 200, 200, 200}, {0, 0}},
+                               {{x + h, y - h}, {200, 200, 200, 200}, {1, 0}},
+                               {{x + h, y + h}, {200, 200, 200, 200}, {1, 1}},
+                               {{x - h, y + h}, {200, 200, 200, 200}, {0, 1}}};
             quads.insert(quads.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
         }
         SDL_RenderGeometry(r, dot, quads.data(), int(quads.size()), nullptr, 0);

@@ -15,14 +15,28 @@ void pulse(Node* node, double d1, float s1, double d2, float s2) {
 }
 }  // namespace
 
-void Animations::scaleUpDown(Node* n) { pulse(n, 0.5, 0.8f, 0.5, 1.0f); }
-void Animations::scaleUpDown2(Node* n) { pulse(n, 1.0, 0.9f, 1.0, 1.1f); }
-void Animations::scaleUpDown3(Node* n) { pulse(n, 0.4, 1.0f, 0.4, 1.3f); }
-void Animations::scaleUpDown4(Node* n) { pulse(n, 0.5, 0.1f, 0.5, 0.2f); }
-void Animations::scaleUpDown6(Node* n) { pulse(n, 0.3, 1.0f, 0.3, 1.2f); }
-void Animations::scaleUpDown7(Node* n) { pulse(n, 0.4, 1.0f, 0.4, 1.1f); }
+void Animations::scaleUpDown(Node* n) {
+    pulse(n, 0.5, 0.8f, 0.5, 1.0f);
+}
+void Animations::scaleUpDown2(Node* n) {
+    pulse(n, 1.0, 0.9f, 1.0, 1.1f);
+}
+void Animations::scaleUpDown3(Node* n) {
+    pulse(n, 0.4, 1.0f, 0.4, 1.3f);
+}
+void Animations::scaleUpDown4(Node* n) {
+    pulse(n, 0.5, 0.1f, 0.5, 0.2f);
+}
+void Animations::scaleUpDown6(Node* n) {
+    pulse(n, 0.3, 1.0f, 0.3, 1.2f);
+}
+void Animations::scaleUpDown7(Node* n) {
+    pulse(n, 0.4, 1.0f, 0.4, 1.1f);
+}
 
-void Animations::rotatescalebutton(MenuItemImage* toggle) { rotatescalebutton(static_cast<Node*>(toggle)); }
+void Animations::rotatescalebutton(MenuItemImage* toggle) {
+    rotatescalebutton(static_cast<Node*>(toggle));
+}
 
 void Animations::rotatescalebutton(Node* node) {
     node->setScale(0.1f);
@@ -42,15 +56,17 @@ void Animations::ContinousShake(Node* node, float dx, float dy) {
 }
 
 void Animations::RotatUpDown(Node* node, float duration, float angle) {
-    node->runAction(repeatForever(sequence(rotateTo(duration, angle), rotateTo(duration, 0),
-                                           rotateTo(duration, -angle), rotateTo(duration, 0))));
+    node->runAction(repeatForever(
+        sequence(rotateTo(duration, angle), rotateTo(duration, 0), rotateTo(duration, -angle), rotateTo(duration, 0))));
 }
 
 void Animations::hammaring(Node* node) {
     node->runAction(repeatForever(sequence(rotateTo(1.0, 30), rotateTo(0.3, -30), rotateTo(0.3, 0))));
 }
 
-void Animations::StopAnimation(Node* node) { node->stopAllActions(); }
+void Animations::StopAnimation(Node* node) {
+    node->stopAllActions();
+}
 
 void Animations::randomSparkle(Node* node) {
     int x = 50 + std::rand() % 540;  // x is drawn first

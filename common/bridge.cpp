@@ -51,9 +51,15 @@ const Command kCommands[] = {
 
 }  // namespace
 
-std::string storeDetailsLink(const std::string& id) { return "market://details?id=" + id; }
-std::string webDeveloperLink(const std::string& id) { return "https://" + kWebHost + "/store/apps/developer?id=" + id; }
-std::string webDetailsLink(const std::string& id) { return "http://" + kWebHost + "/store/apps/details?id=" + id; }
+std::string storeDetailsLink(const std::string& id) {
+    return "market://details?id=" + id;
+}
+std::string webDeveloperLink(const std::string& id) {
+    return "https://" + kWebHost + "/store/apps/developer?id=" + id;
+}
+std::string webDetailsLink(const std::string& id) {
+    return "http://" + kWebHost + "/store/apps/details?id=" + id;
+}
 
 extern "C" {
 PIZZA_EXPORT void privateMessage(eng::RefString* command) {

@@ -16,7 +16,9 @@ void Action::start(Node* target) {
     epoch_ = target ? target->actionEpoch() : 0;
 }
 
-bool Action::cancelled() const { return target_ && target_->actionEpoch() != epoch_; }
+bool Action::cancelled() const {
+    return target_ && target_->actionEpoch() != epoch_;
+}
 
 void IntervalAction::start(Node* target) {
     Action::start(target);
@@ -280,21 +282,45 @@ private:
 
 }  // namespace
 
-ActionPtr moveTo(double d, Vec2 to) { return std::make_unique<MoveToAction>(d, to); }
-ActionPtr moveBy(double d, Vec2 delta) { return std::make_unique<MoveByAction>(d, delta); }
-ActionPtr scaleTo(double d, float s) { return std::make_unique<ScaleToAction>(d, s, s); }
-ActionPtr scaleTo(double d, float sx, float sy) { return std::make_unique<ScaleToAction>(d, sx, sy); }
-ActionPtr rotateTo(double d, float degrees) { return std::make_unique<RotateToAction>(d, degrees); }
-ActionPtr rotateBy(double d, float degrees) { return std::make_unique<RotateByAction>(d, degrees); }
-ActionPtr tintTo(double d, Color3B c) { return std::make_unique<TintToAction>(d, c); }
-ActionPtr blink(double d, int times) { return std::make_unique<BlinkAction>(d, times); }
-ActionPtr delay(double d) { return std::make_unique<DelayAction>(d); }
-ActionPtr callFunc(std::function<void()> fn) { return std::make_unique<CallFuncAction>(std::move(fn)); }
-ActionPtr sequence(std::vector<ActionPtr> steps) { return std::make_unique<SequenceAction>(std::move(steps)); }
+ActionPtr moveTo(double d, Vec2 to) {
+    return std::make_unique<MoveToAction>(d, to);
+}
+ActionPtr moveBy(double d, Vec2 delta) {
+    return std::make_unique<MoveByAction>(d, delta);
+}
+ActionPtr scaleTo(double d, float s) {
+    return std::make_unique<ScaleToAction>(d, s, s);
+}
+ActionPtr scaleTo(double d, float sx, float sy) {
+    return std::make_unique<ScaleToAction>(d, sx, sy);
+}
+ActionPtr rotateTo(double d, float degrees) {
+    return std::make_unique<RotateToAction>(d, degrees);
+}
+ActionPtr rotateBy(double d, float degrees) {
+    return std::make_unique<RotateByAction>(d, degrees);
+}
+ActionPtr tintTo(double d, Color3B c) {
+    return std::make_unique<TintToAction>(d, c);
+}
+ActionPtr blink(double d, int times) {
+    return std::make_unique<BlinkAction>(d, times);
+}
+ActionPtr delay(double d) {
+    return std::make_unique<DelayAction>(d);
+}
+ActionPtr callFunc(std::function<void()> fn) {
+    return std::make_unique<CallFuncAction>(std::move(fn));
+}
+ActionPtr sequence(std::vector<ActionPtr> steps) {
+    return std::make_unique<SequenceAction>(std::move(steps));
+}
 ActionPtr repeat(ActionPtr a, unsigned times) {
     if (times == 0) return delay(0);
     return std::make_unique<RepeatAction>(std::move(a), times);
 }
-ActionPtr repeatForever(ActionPtr a) { return std::make_unique<RepeatAction>(std::move(a), 0); }
+ActionPtr repeatForever(ActionPtr a) {
+    return std::make_unique<RepeatAction>(std::move(a), 0);
+}
 
 }  // namespace eng

@@ -1,10 +1,10 @@
 #include "engine/application.h"
 
-#include <cstdlib>
-#include <vector>
-
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/trace.h"
@@ -24,11 +24,15 @@ std::function<void()>& exitHook() {
 }
 }  // namespace
 
-Application::Application() { current = this; }
+Application::Application() {
+    current = this;
+}
 Application::~Application() {
     if (current == this) current = nullptr;
 }
-Application* Application::instance() { return current; }
+Application* Application::instance() {
+    return current;
+}
 
 bool Application::openURL(const std::string& url) {
     Trace::instance().emit("url", {{"url", url}});
@@ -42,8 +46,12 @@ void Application::exitProcess(int status) {
     std::exit(status);
 }
 
-void setUrlOpener(UrlOpener fn) { opener() = std::move(fn); }
-void setExitHook(std::function<void()> hook) { exitHook() = std::move(hook); }
+void setUrlOpener(UrlOpener fn) {
+    opener() = std::move(fn);
+}
+void setExitHook(std::function<void()> hook) {
+    exitHook() = std::move(hook);
+}
 
 bool openWithSystemOpener(const std::string& url) {
     // An argument vector, never a shell: the link is data, whatever characters it holds.

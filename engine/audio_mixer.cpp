@@ -1,11 +1,11 @@
 // The SDL_mixer backend: music on the music channel, effects on mixing channels, each decoded
 // file kept for reuse. Pitch other than 1 is not resampled (the game only uses 1).
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "engine/audio.h"
 #include "engine/log.h"

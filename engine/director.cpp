@@ -15,7 +15,9 @@ Director& Director::instance() {
     return director;
 }
 
-Vec2 Touch::location() const { return Director::instance().convertToGL(view_); }
+Vec2 Touch::location() const {
+    return Director::instance().convertToGL(view_);
+}
 
 void Director::runWithScene(std::unique_ptr<Scene> scene) {
     if (!scene) return;
@@ -34,8 +36,10 @@ void Director::replaceScene(std::unique_ptr<Scene> scene, double fade) {
         warning("scene change to " + scene->className() + " dropped: another change is under way");
         return;
     }
-    if (fade > 0) Trace::instance().emit("transition", {{"to", scene->className()}, {"style", "fade"}, {"duration", fade}});
-    else Trace::instance().emit("transition", {{"to", scene->className()}, {"style", "none"}, {"duration", 0}});
+    if (fade > 0)
+        Trace::instance().emit("transition", {{"to", scene->className()}, {"style", "fade"}, {"duration", fade}});
+    else
+        Trace::instance().emit("transition", {{"to", scene->className()}, {"style", "none"}, {"duration", 0}});
     pending_ = std::move(scene);
     pendingFade_ = std::max(0.0, fade);
 }
@@ -181,8 +185,10 @@ void Director::handleKey(int code, bool pressed) {
     };
     walk(running_.get());
     for (Layer* layer : layers) {
-        if (pressed) layer->onKeyPressed(code);
-        else layer->onKeyReleased(code);
+        if (pressed)
+            layer->onKeyPressed(code);
+        else
+            layer->onKeyReleased(code);
         if (isTransitioning() || ended_) break;
     }
     Node::collectGarbage();
@@ -224,7 +230,9 @@ std::map<std::string, SceneMaker>& registry() {
 }
 }  // namespace
 
-void registerScene(const std::string& name, SceneMaker maker) { registry()[name] = std::move(maker); }
+void registerScene(const std::string& name, SceneMaker maker) {
+    registry()[name] = std::move(maker);
+}
 
 SceneMaker findScene(const std::string& name) {
     auto it = registry().find(name);

@@ -1,7 +1,8 @@
 #include "engine/layer.h"
 
-#include <cstdlib>
 #include <cxxabi.h>
+
+#include <cstdlib>
 #include <typeinfo>
 
 namespace eng {
@@ -32,7 +33,9 @@ bool Layer::init() {
     return true;
 }
 
-void Layer::failInitForTesting(int count) { initFailures = count; }
+void Layer::failInitForTesting(int count) {
+    initFailures = count;
+}
 
 std::string classNameOf(const Node& node) {
     const char* raw = typeid(node).name();

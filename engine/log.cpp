@@ -21,7 +21,9 @@ const char* priorityName(LogPriority p) {
 }
 }  // namespace
 
-void setLogEcho(bool on) { echo = on; }
+void setLogEcho(bool on) {
+    echo = on;
+}
 
 void platformLog(LogPriority priority, const std::string& tag, const std::string& text) {
     if (echo) std::fprintf(stderr, "%s/%s: %s\n", priorityName(priority), tag.c_str(), text.c_str());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/touch.h"
@@ -17,7 +16,9 @@ std::vector<std::unique_ptr<Node>>& graveyard() {
     static std::vector<std::unique_ptr<Node>> nodes;
     return nodes;
 }
-float round4(float v) { return std::round(v * 1e4f) / 1e4f; }
+float round4(float v) {
+    return std::round(v * 1e4f) / 1e4f;
+}
 }  // namespace
 
 Rect Affine::applyToRect(const Rect& r) const {
@@ -103,7 +104,9 @@ void Node::setContentSize(Size s) {
     contentSize_ = s;
     transformDirty_ = true;
 }
-void Node::setOpacity(int o) { opacity_ = static_cast<unsigned char>(std::clamp(o, 0, 255)); }
+void Node::setOpacity(int o) {
+    opacity_ = static_cast<unsigned char>(std::clamp(o, 0, 255));
+}
 
 void Node::setLocalZOrder(int z) {
     if (z == z_) return;
@@ -112,9 +115,8 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::sortChildren() {
-    std::stable_sort(children_.begin(), children_.end(), [](auto& a, auto& b) {
-        return a->z_ != b->z_ ? a->z_ < b->z_ : a->arrival_ < b->arrival_;
-    });
+    std::stable_sort(children_.begin(), children_.end(),
+                     [](auto& a, auto& b) { return a->z_ != b->z_ ? a->z_ < b->z_ : a->arrival_ < b->arrival_; });
 }
 
 const Affine& Node::nodeToParentTransform() const {
@@ -142,7 +144,9 @@ Affine Node::nodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 world) const { return nodeToWorldTransform().inverse().apply(world); }
+Vec2 Node::convertToNodeSpace(Vec2 world) const {
+    return nodeToWorldTransform().inverse().apply(world);
+}
 
 Rect Node::boundingBox() const {
     return nodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
@@ -158,8 +162,10 @@ Action* Node::runAction(ActionPtr action) {
     if (!action) return nullptr;
     Action* raw = action.get();
     action->start(this);
-    if (inActionPass_) pendingActions_.push_back(std::move(action));
-    else actions_.push_back(std::move(action));
+    if (inActionPass_)
+        pendingActions_.push_back(std::move(action));
+    else
+        actions_.push_back(std::move(action));
     return raw;
 }
 
@@ -231,7 +237,9 @@ void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpac
     for (; i < children_.size(); ++i) children_[i]->visit(ctx, world, alpha);
 }
 
-void Node::setTouchListener(std::shared_ptr<TouchListener> listener) { touch_ = std::move(listener); }
+void Node::setTouchListener(std::shared_ptr<TouchListener> listener) {
+    touch_ = std::move(listener);
+}
 
 void Node::dump(nlohmann::json& out) const {
     out = nlohmann::json::object();

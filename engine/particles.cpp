@@ -1,10 +1,10 @@
 #include "engine/particles.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/renderer.h"
@@ -20,12 +20,18 @@ float random01() {
     rngState ^= rngState << 5;
     return float(rngState >> 8) / float(1u << 24);
 }
-float randomMinus1To1() { return random01() * 2.f - 1.f; }
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float randomMinus1To1() {
+    return random01() * 2.f - 1.f;
+}
+float clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
 
 }  // namespace
 
-void ParticleSystem::seedRandom(unsigned seed) { rngState = seed ? seed : 0x9E3779B9u; }
+void ParticleSystem::seedRandom(unsigned seed) {
+    rngState = seed ? seed : 0x9E3779B9u;
+}
 
 std::unique_ptr<ParticleSystem> ParticleSystem::createExplosion(int total) {
     ParticleConfig c;
@@ -105,8 +111,10 @@ void ParticleSystem::addParticle() {
     p.deltaColor = {(e.r - s.r) / ttl, (e.g - s.g) / ttl, (e.b - s.b) / ttl, (e.a - s.a) / ttl};
     float startSize = std::max(0.f, c.startSize + c.startSizeVar * randomMinus1To1());
     p.size = startSize;
-    if (c.endSize == kSizeEqualToStart) p.deltaSize = 0;
-    else p.deltaSize = (std::max(0.f, c.endSize + c.endSizeVar * randomMinus1To1()) - startSize) / ttl;
+    if (c.endSize == kSizeEqualToStart)
+        p.deltaSize = 0;
+    else
+        p.deltaSize = (std::max(0.f, c.endSize + c.endSizeVar * randomMinus1To1()) - startSize) / ttl;
     float spinStart = c.startSpin + c.startSpinVar * randomMinus1To1();
     float spinEnd = c.endSpin + c.endSpinVar * randomMinus1To1();
     p.rotation = spinStart;
@@ -184,7 +192,9 @@ void ParticleSystem::draw(RenderContext& ctx, const Affine&, float opacity) {
     ctx.drawTriangles(texture_.get(), v, config_.additive);
 }
 
-std::string ParticleSystem::assetName() const { return texture_ ? texture_->name() : std::string(); }
+std::string ParticleSystem::assetName() const {
+    return texture_ ? texture_->name() : std::string();
+}
 
 void ParticleSystem::dumpFields(nlohmann::json& out) const {
     out["active"] = active_;

@@ -13,7 +13,7 @@ namespace eng {
 
 struct ParticleConfig {
     int totalParticles = 0;
-    double duration = -1;  // seconds of emission; -1 emits without end
+    double duration = -1;     // seconds of emission; -1 emits without end
     double emissionRate = 0;  // particles per second
     Vec2 gravity;
     float speed = 0, speedVar = 0;

@@ -1,7 +1,6 @@
 #include "engine/progress_timer.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/renderer.h"
@@ -15,7 +14,9 @@ std::unique_ptr<ProgressTimer> ProgressTimer::create(std::unique_ptr<Sprite> spr
     return p;
 }
 
-void ProgressTimer::setPercentage(float p) { percentage_ = std::clamp(p, 0.f, 100.f); }
+void ProgressTimer::setPercentage(float p) {
+    percentage_ = std::clamp(p, 0.f, 100.f);
+}
 
 Rect ProgressTimer::visibleRect() const {
     Size s = contentSize();
@@ -38,7 +39,9 @@ void ProgressTimer::draw(RenderContext& ctx, const Affine& world, float opacity)
     ctx.drawTexture(*sprite_->texture(), src, world, r, sprite_->color(), opacity);
 }
 
-void ProgressTimer::dumpFields(nlohmann::json& out) const { out["percent"] = percentage_; }
+void ProgressTimer::dumpFields(nlohmann::json& out) const {
+    out["percent"] = percentage_;
+}
 
 namespace {
 class ProgressToAction : public IntervalAction {
@@ -58,6 +61,8 @@ protected:
 };
 }  // namespace
 
-ActionPtr progressTo(double d, float to) { return std::make_unique<ProgressToAction>(d, to); }
+ActionPtr progressTo(double d, float to) {
+    return std::make_unique<ProgressToAction>(d, to);
+}
 
 }  // namespace eng

@@ -1,10 +1,10 @@
 #include "engine/render_texture.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/renderer.h"
@@ -35,7 +35,9 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
     return rt;
 }
 
-void RenderTexture::begin() { drawing_ = true; }
+void RenderTexture::begin() {
+    drawing_ = true;
+}
 void RenderTexture::end() {
     drawing_ = false;
     dirty_ = true;
@@ -94,11 +96,13 @@ size_t RenderTexture::opaquePixels() const {
 
 void RenderTexture::draw(RenderContext& ctx, const Affine& world, float opacity) {
     if (dirty_ || !texture_) {
-        if (!texture_) texture_ = Texture::fromPixels("render_texture", w_, h_, pixels_.data());
+        if (!texture_)
+            texture_ = Texture::fromPixels("render_texture", w_, h_, pixels_.data());
         else {
             SDL_Surface* s = texture_->surface();
             for (int y = 0; y < h_; ++y)
-                std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, &pixels_[size_t(y) * w_ * 4], size_t(w_) * 4);
+                std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, &pixels_[size_t(y) * w_ * 4],
+                            size_t(w_) * 4);
             texture_->markDirty();
         }
         dirty_ = false;
@@ -106,6 +110,8 @@ void RenderTexture::draw(RenderContext& ctx, const Affine& world, float opacity)
     ctx.drawTexture(*texture_, {0, 0, float(w_), float(h_)}, world, {0, 0, float(w_), float(h_)}, color(), opacity);
 }
 
-void RenderTexture::dumpFields(nlohmann::json& out) const { out["opaque_pixels"] = opaquePixels(); }
+void RenderTexture::dumpFields(nlohmann::json& out) const {
+    out["opaque_pixels"] = opaquePixels();
+}
 
 }  // namespace eng

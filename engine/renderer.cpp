@@ -1,10 +1,10 @@
 #include "engine/renderer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine/log.h"
 #include "engine/texture.h"
@@ -12,8 +12,7 @@
 namespace eng {
 
 RenderContext::RenderContext(SDL_Renderer* renderer, int w, int h, Size design)
-    : renderer_(renderer), w_(w), h_(h), sx_(w / design.width), sy_(h / design.height),
-      designHeight_(design.height) {}
+    : renderer_(renderer), w_(w), h_(h), sx_(w / design.width), sy_(h / design.height), designHeight_(design.height) {}
 
 void RenderContext::clear() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -29,8 +28,8 @@ void RenderContext::fillBlack(float alpha) {
     ++drawCalls_;
 }
 
-void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine& world, const Rect& local,
-                                Color3B tint, float opacity) {
+void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine& world, const Rect& local, Color3B tint,
+                                float opacity) {
     if (opacity <= 0 || texture.width() == 0 || texture.height() == 0) return;
     SDL_Texture* gpu = texture.textureFor(renderer_);
     if (!gpu) return;
@@ -39,8 +38,10 @@ void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine&
     // Local y grows upward, picture rows grow downward: the bottom edge samples the last row.
     float vTop = src.minY() / th, vBottom = src.maxY() / th;
     SDL_Color c{tint.r, tint.g, tint.b, Uint8(std::lround(std::clamp(opacity, 0.f, 1.f) * 255))};
-    Vec2 corners[4] = {{local.minX(), local.minY()}, {local.maxX(), local.minY()},
-                       {local.maxX(), local.maxY()}, {local.minX(), local.maxY()}};
+    Vec2 corners[4] = {{local.minX(), local.minY()},
+                       {local.maxX(), local.minY()},
+                       {local.maxX(), local.maxY()},
+                       {local.minX(), local.maxY()}};
     float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {

@@ -8,12 +8,12 @@ namespace eng {
 
 struct RunOptions {
     bool headless = false;
-    std::string script;        // play script (required in headless mode)
-    std::string trace;         // trace file, "-" for standard output, empty for none
-    std::string assets;        // asset folder
-    std::string store;         // settings file; empty means the per-user default
-    std::string start;         // scene class to start at after launch
-    std::string shots = ".";   // folder for `shot`
+    std::string script;       // play script (required in headless mode)
+    std::string trace;        // trace file, "-" for standard output, empty for none
+    std::string assets;       // asset folder
+    std::string store;        // settings file; empty means the per-user default
+    std::string start;        // scene class to start at after launch
+    std::string shots = ".";  // folder for `shot`
     std::optional<unsigned> seed;
     int width = 640, height = 1096;
 };

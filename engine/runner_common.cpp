@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/application.h"
 #include "engine/director.h"
@@ -23,8 +22,10 @@ std::vector<PlayOp> expandScript(const std::vector<ScriptCommand>& commands) {
     std::vector<PlayOp> ops;
     auto frames = [&](long n) {
         if (n <= 0) return;
-        if (!ops.empty() && ops.back().kind == PlayOp::Frames) ops.back().frames += n;
-        else ops.push_back({PlayOp::Frames, 0, 0, 0, 0, 0, false, n, {}});
+        if (!ops.empty() && ops.back().kind == PlayOp::Frames)
+            ops.back().frames += n;
+        else
+            ops.push_back({PlayOp::Frames, 0, 0, 0, 0, 0, false, n, {}});
     };
     auto touch = [&](TouchPhase phase, int finger, double x, double y) {
         ops.push_back({PlayOp::Touch, int(phase), finger, float(x), float(y), 0, false, 0, {}});

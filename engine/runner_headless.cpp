@@ -1,8 +1,8 @@
 // Headless play: no window and no audio device; time moves only when the script says so.
+#include <SDL_image.h>
+
 #include <cstdio>
 #include <filesystem>
-
-#include <SDL_image.h>
 
 #include "engine/application.h"
 #include "engine/audio.h"

@@ -1,9 +1,9 @@
 // Play in a real window: SDL video, the accelerated renderer where there is one, SDL_mixer audio.
 // Minimising the window (or the OS sending the app away) stops the frame loop until it returns.
-#include <cstdio>
-
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include <cstdio>
 
 #include "engine/application.h"
 #include "engine/audio.h"
@@ -30,7 +30,9 @@ void closeWindow() {
     SDL_Quit();
 }
 
-bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_BACKSPACE; }
+bool isBackKey(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_BACKSPACE;
+}
 }  // namespace
 
 int runWindow(const RunOptions& options) {
@@ -134,7 +136,7 @@ int runWindow(const RunOptions& options) {
                     Size f = d.frameSize();
                     Vec2 at{e.tfinger.x * f.width, e.tfinger.y * f.height};
                     int id = 1 + int(e.tfinger.fingerId % 1000);
-                    TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                    TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                        : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                 : TouchPhase::Moved;
                     d.handleTouch(phase, id, at);

@@ -10,21 +10,27 @@ namespace {
 
 struct Shape {
     ScriptCommand::Kind kind;
-    int numbers;       // required numeric arguments
-    bool finger;       // an optional finger id may follow
-    bool text;         // one word of text follows instead
+    int numbers;  // required numeric arguments
+    bool finger;  // an optional finger id may follow
+    bool text;    // one word of text follows instead
 };
 
 const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> table = {
-        {"wait", {ScriptCommand::Wait, 1, false, false}},     {"frames", {ScriptCommand::Frames, 1, false, false}},
-        {"tap", {ScriptCommand::Tap, 2, true, false}},        {"down", {ScriptCommand::Down, 2, true, false}},
-        {"move", {ScriptCommand::Move, 2, true, false}},      {"up", {ScriptCommand::Up, 2, true, false}},
-        {"cancel", {ScriptCommand::Cancel, 2, true, false}},  {"drag", {ScriptCommand::Drag, 5, false, false}},
-        {"back", {ScriptCommand::Back, 0, false, false}},     {"key", {ScriptCommand::Key, 1, false, false}},
+        {"wait", {ScriptCommand::Wait, 1, false, false}},
+        {"frames", {ScriptCommand::Frames, 1, false, false}},
+        {"tap", {ScriptCommand::Tap, 2, true, false}},
+        {"down", {ScriptCommand::Down, 2, true, false}},
+        {"move", {ScriptCommand::Move, 2, true, false}},
+        {"up", {ScriptCommand::Up, 2, true, false}},
+        {"cancel", {ScriptCommand::Cancel, 2, true, false}},
+        {"drag", {ScriptCommand::Drag, 5, false, false}},
+        {"back", {ScriptCommand::Back, 0, false, false}},
+        {"key", {ScriptCommand::Key, 1, false, false}},
         {"background", {ScriptCommand::Background, 0, false, false}},
         {"foreground", {ScriptCommand::Foreground, 0, false, false}},
-        {"dump", {ScriptCommand::Dump, 0, false, false}},     {"shot", {ScriptCommand::Shot, 0, false, true}},
+        {"dump", {ScriptCommand::Dump, 0, false, false}},
+        {"shot", {ScriptCommand::Shot, 0, false, true}},
         {"quit", {ScriptCommand::Quit, 0, false, false}},
     };
     return table;

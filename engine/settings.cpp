@@ -1,5 +1,8 @@
 #include "engine/settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -7,9 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "engine/log.h"
 #include "engine/trace.h"
@@ -24,7 +24,8 @@ UserDefault& UserDefault::instance() {
 
 std::string UserDefault::defaultPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pizza/settings.json";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pizza/settings.json";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/pizza/settings.json";
     return "pizza-settings.json";
 }
 
@@ -45,8 +46,7 @@ void UserDefault::open(const std::string& path) {
     std::string aside = path + ".corrupt";
     for (int n = 1; fs::exists(aside, ec); ++n) aside = path + ".corrupt." + std::to_string(n);
     fs::rename(path, aside, ec);
-    warning("settings file " + path + " is unreadable; starting with empty settings (old file kept as " +
-            aside + ")");
+    warning("settings file " + path + " is unreadable; starting with empty settings (old file kept as " + aside + ")");
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {

@@ -20,7 +20,9 @@ void Sprite::setTexture(std::shared_ptr<Texture> texture) {
     textureRect_ = texture_ ? Rect(0, 0, float(texture_->width()), float(texture_->height())) : Rect();
 }
 
-void Sprite::setTextureRect(const Rect& pixels) { textureRect_ = pixels; }
+void Sprite::setTextureRect(const Rect& pixels) {
+    textureRect_ = pixels;
+}
 
 void Sprite::draw(RenderContext& ctx, const Affine& world, float opacity) {
     if (!texture_) return;

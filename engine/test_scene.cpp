@@ -88,6 +88,8 @@ bool EngineTestScene::init() {
     return true;
 }
 
-void registerEngineScenes() { registerScene("EngineTestScene", &EngineTestScene::createScene); }
+void registerEngineScenes() {
+    registerScene("EngineTestScene", &EngineTestScene::createScene);
+}
 
 }  // namespace eng

@@ -1,10 +1,10 @@
 #include "engine/texture.h"
 
-#include <cstring>
-#include <set>
-
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include <cstring>
+#include <set>
 
 #include "engine/log.h"
 
@@ -39,13 +39,22 @@ SDL_Surface* makePlaceholder() {
 }
 }  // namespace
 
-void setAssetRoot(const std::string& dir) { rootDir() = dir; }
-const std::string& assetRoot() { return rootDir(); }
-std::string assetPath(const std::string& name) { return rootDir().empty() ? name : rootDir() + "/" + name; }
+void setAssetRoot(const std::string& dir) {
+    rootDir() = dir;
+}
+const std::string& assetRoot() {
+    return rootDir();
+}
+std::string assetPath(const std::string& name) {
+    return rootDir().empty() ? name : rootDir() + "/" + name;
+}
 
 Texture::Texture(std::string name, SDL_Surface* surface, bool placeholder)
-    : name_(std::move(name)), surface_(surface), width_(surface ? surface->w : 0),
-      height_(surface ? surface->h : 0), placeholder_(placeholder) {
+    : name_(std::move(name)),
+      surface_(surface),
+      width_(surface ? surface->w : 0),
+      height_(surface ? surface->h : 0),
+      placeholder_(placeholder) {
     liveTextures().insert(this);
 }
 
@@ -112,7 +121,9 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
     return tex;
 }
 
-void TextureCache::clear() { textures_.clear(); }
+void TextureCache::clear() {
+    textures_.clear();
+}
 
 void TextureCache::releaseGpuTextures() {
     for (Texture* t : liveTextures()) t->releaseGpu();

@@ -22,8 +22,10 @@ bool Trace::open(const std::string& path) {
 }
 
 void Trace::close() {
-    if (out_ && ownsFile_) std::fclose(out_);
-    else if (out_) std::fflush(out_);
+    if (out_ && ownsFile_)
+        std::fclose(out_);
+    else if (out_)
+        std::fflush(out_);
     out_ = nullptr;
     ownsFile_ = false;
 }
@@ -43,6 +45,8 @@ void Trace::flush() {
     if (out_) std::fflush(out_);
 }
 
-double roundTime(double t) { return std::round(t * 1e6) / 1e6; }
+double roundTime(double t) {
+    return std::round(t * 1e6) / 1e6;
+}
 
 }  // namespace eng

@@ -12,8 +12,12 @@
 
 using namespace eng;
 
-std::unique_ptr<Scene> Home::createScene() { return sceneWithLayer<Home>(); }
-std::unique_ptr<Home> Home::create() { return createLayer<Home>(); }
+std::unique_ptr<Scene> Home::createScene() {
+    return sceneWithLayer<Home>();
+}
+std::unique_ptr<Home> Home::create() {
+    return createLayer<Home>();
+}
 
 bool Home::init() {
     if (!Layer::init()) return false;
@@ -36,8 +40,10 @@ bool Home::init() {
     soundItems.push_back(std::move(off));
     addChild(Menu::create(std::move(soundItems)), 1)->setPosition(0, 0);
 
-    if (getMusicState() == 1) Audio::instance().playBackgroundMusic("m_bg.mp3", true);
-    else soundOffItem->setVisible(true);
+    if (getMusicState() == 1)
+        Audio::instance().playBackgroundMusic("m_bg.mp3", true);
+    else
+        soundOffItem->setVisible(true);
 
     auto handler = [this](Node* sender) { eventHandler(sender); };
     auto play = MenuItemImage::create("h_btn_play.png", "h_btn_play_p.png", handler);
@@ -58,8 +64,8 @@ bool Home::init() {
 
     logo = addChild(Sprite::create("h_logo.png"), 0);
     logo->setPosition(315, 1967);
-    logo->runAction(sequence(moveTo(0.5, {315, 863}),
-                             repeat(sequence(moveTo(0.3, {315, 873}), moveTo(0.3, {315, 863})), 10000)));
+    logo->runAction(
+        sequence(moveTo(0.5, {315, 863}), repeat(sequence(moveTo(0.3, {315, 873}), moveTo(0.3, {315, 863})), 10000)));
 
     character = addChild(Sprite::create("h_obj_1.png"), 0);
     character->setPosition(301, 544);

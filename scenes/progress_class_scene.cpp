@@ -9,7 +9,9 @@
 
 using namespace eng;
 
-std::unique_ptr<Scene> ProgressClassScene::createScene() { return sceneWithLayer<ProgressClassScene>(); }
+std::unique_ptr<Scene> ProgressClassScene::createScene() {
+    return sceneWithLayer<ProgressClassScene>();
+}
 
 bool ProgressClassScene::init() {
     if (!Layer::init()) return false;
@@ -19,8 +21,8 @@ bool ProgressClassScene::init() {
     loadingBar = addChild(Sprite::create("pc_load_bar.png"), 1);
     loadingBar->setPosition(-280, 548);
     wait = std::rand() % 3 + 2;
-    loadingBar->runAction(sequence(moveTo(5.0, {270, 548}), delay(wait), callFunc([] { sendBridgeCommand("showslot2"); }),
-                                   moveTo(0.3, {320, 548}), delay(0.5),
-                                   callFunc([] { Director::instance().replaceScene(Play1::createScene(), 0.8); })));
+    loadingBar->runAction(sequence(
+        moveTo(5.0, {270, 548}), delay(wait), callFunc([] { sendBridgeCommand("showslot2"); }), moveTo(0.3, {320, 548}),
+        delay(0.5), callFunc([] { Director::instance().replaceScene(Play1::createScene(), 0.8); })));
     return true;
 }

@@ -12,13 +12,19 @@
 
 using namespace eng;
 
-std::unique_ptr<Scene> Selection1::createScene() { return sceneWithLayer<Selection1>(); }
-std::unique_ptr<Selection1> Selection1::create() { return createLayer<Selection1>(); }
+std::unique_ptr<Scene> Selection1::createScene() {
+    return sceneWithLayer<Selection1>();
+}
+std::unique_ptr<Selection1> Selection1::create() {
+    return createLayer<Selection1>();
+}
 
 bool Selection1::init() {
     if (!Layer::init()) return false;
     auto listener = std::make_shared<TouchListener>();
-    listener->onTouchBegan = [this](Touch* t) { return touchBegan(Director::instance().convertToGL(t->locationInView())); };
+    listener->onTouchBegan = [this](Touch* t) {
+        return touchBegan(Director::instance().convertToGL(t->locationInView()));
+    };
     listener->onTouchMoved = [](Touch*) {};
     listener->onTouchEnded = [](Touch*) {};
     setTouchListener(listener);

@@ -9,7 +9,9 @@ using namespace eng;
 
 eng::Sprite* spritebg = nullptr;
 
-std::unique_ptr<Scene> SplashScene::createScene() { return sceneWithLayer<SplashScene>(); }
+std::unique_ptr<Scene> SplashScene::createScene() {
+    return sceneWithLayer<SplashScene>();
+}
 
 SplashScene::~SplashScene() {
     if (spritebg && spritebg->parent() == this) spritebg = nullptr;

@@ -1,11 +1,11 @@
 // --check-assets DIR: compares a folder of pictures and sounds with the manifest the game was
 // built with. Lists every missing file and every picture of the wrong pixel size.
+#include <SDL_image.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <SDL_image.h>
 
 #include "tools/manifest.h"
 

@@ -81,13 +81,20 @@ int main(int argc, char** argv) {
             out = argv[++i];
         };
         std::string v;
-        if (a == "--headless") opt.headless = true;
-        else if (a == "--script") value(opt.script);
-        else if (a == "--trace") value(opt.trace);
-        else if (a == "--assets") value(opt.assets);
-        else if (a == "--store") value(opt.store);
-        else if (a == "--start") value(opt.start);
-        else if (a == "--shots") value(opt.shots);
+        if (a == "--headless")
+            opt.headless = true;
+        else if (a == "--script")
+            value(opt.script);
+        else if (a == "--trace")
+            value(opt.trace);
+        else if (a == "--assets")
+            value(opt.assets);
+        else if (a == "--store")
+            value(opt.store);
+        else if (a == "--start")
+            value(opt.start);
+        else if (a == "--shots")
+            value(opt.shots);
         else if (a == "--check-assets") {
             value(checkDir);
             check = true;

@@ -6,8 +6,7 @@
 
 namespace pizza {
 
-const char* const kVegetablePictures[4] = {"p6_onion_1.png", "p6_tomato_1.png", "p6_cucumber_1.png",
-                                           "p6_Shimla_1.png"};
+const char* const kVegetablePictures[4] = {"p6_onion_1.png", "p6_tomato_1.png", "p6_cucumber_1.png", "p6_Shimla_1.png"};
 const char* const kSecondToppingPictures[4] = {"p7_leaves.png", "p7_Mashroom.png", "p7_olive.png", "p7_ring.png"};
 
 namespace {
@@ -18,15 +17,27 @@ const char* const kSaucePictures[2][4] = {
 const char* const kMeatPictures[4] = {"p8_meat_1.png", "p8_meat_2.png", "p8_meat_3.png", "p8_meat_4.png"};
 }  // namespace
 
-std::string basePicture(int shape) { return shape == 1 ? "p5_square_base.png" : "p5_round_base.png"; }
+std::string basePicture(int shape) {
+    return shape == 1 ? "p5_square_base.png" : "p5_round_base.png";
+}
 
-std::string saucePicture(int shape, int flavour) { return kSaucePictures[shape == 1 ? 1 : 0][std::clamp(flavour, 0, 3)]; }
+std::string saucePicture(int shape, int flavour) {
+    return kSaucePictures[shape == 1 ? 1 : 0][std::clamp(flavour, 0, 3)];
+}
 
-std::string meatPicture(int meat) { return kMeatPictures[std::clamp(meat, 0, 3)]; }
+std::string meatPicture(int meat) {
+    return kMeatPictures[std::clamp(meat, 0, 3)];
+}
 
-int storedShape() { return eng::UserDefault::instance().getIntegerForKey("Pizza", 0); }
-int storedFlavour() { return eng::UserDefault::instance().getIntegerForKey("Flavour", 0); }
-int storedMeat() { return eng::UserDefault::instance().getIntegerForKey("Meat", 0); }
+int storedShape() {
+    return eng::UserDefault::instance().getIntegerForKey("Pizza", 0);
+}
+int storedFlavour() {
+    return eng::UserDefault::instance().getIntegerForKey("Flavour", 0);
+}
+int storedMeat() {
+    return eng::UserDefault::instance().getIntegerForKey("Meat", 0);
+}
 
 eng::Sprite* addLayer(eng::Layer* stage, const std::string& picture) {
     eng::Sprite* s = stage->addChild(eng::Sprite::create(picture), 0);

@@ -22,7 +22,7 @@ int storedShape();    // "Pizza"
 int storedFlavour();  // "Flavour"
 int storedMeat();     // "Meat"
 
-extern const char* const kVegetablePictures[4];  // onion, tomato, cucumber, capsicum
+extern const char* const kVegetablePictures[4];      // onion, tomato, cucumber, capsicum
 extern const char* const kSecondToppingPictures[4];  // leaves, mushrooms, olives, rings (bottom to top)
 
 // Adds one layer drawn from memory at (320, 548), z-order 0.

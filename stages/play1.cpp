@@ -19,10 +19,10 @@ enum class DoneAt { PourEnd, BeforeMoveOff, AfterMoveOff };
 struct IngredientStep {
     bool click;
     bool setsBusy;
-    Vec2 pourPlace;    // reached in 1.0 s
-    float tilt;        // rotate-to over 0.5 s
-    double wait;       // between pour start and pour end
-    double rotateBack; // back to 0 degrees
+    Vec2 pourPlace;     // reached in 1.0 s
+    float tilt;         // rotate-to over 0.5 s
+    double wait;        // between pour start and pour end
+    double rotateBack;  // back to 0 degrees
     DoneAt doneAt;
     Vec2 offScreen;    // left over 1.0 s
     Vec2 nextShelf;    // where the next container comes to rest
@@ -53,7 +53,9 @@ std::unique_ptr<ParticleSystem> makeDoughEmitter(int count, float angleVar) {
 
 }  // namespace
 
-std::unique_ptr<Scene> Play1::createScene() { return sceneWithLayer<Play1>(); }
+std::unique_ptr<Scene> Play1::createScene() {
+    return sceneWithLayer<Play1>();
+}
 
 bool Play1::init() {
     if (!Layer::init()) return false;

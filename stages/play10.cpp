@@ -14,10 +14,14 @@ using namespace eng;
 namespace {
 // What stands beside the pizza, by the final topping chosen ("Cup").
 const char* const kObjects[4] = {"p10_obj_1.png", "p10_obj_2.png", "p10_obj_3.png", "p10_obj_4.png"};
-}
+}  // namespace
 
-std::unique_ptr<Scene> Play10::createScene() { return sceneWithLayer<Play10>(); }
-std::unique_ptr<Play10> Play10::create() { return createLayer<Play10>(); }
+std::unique_ptr<Scene> Play10::createScene() {
+    return sceneWithLayer<Play10>();
+}
+std::unique_ptr<Play10> Play10::create() {
+    return createLayer<Play10>();
+}
 
 bool Play10::init() {
     if (!Layer::init()) return false;
@@ -31,8 +35,8 @@ bool Play10::init() {
     homeButton = addPicture("p10_btn_home.png", {-840, 78});
     replayButton = addPicture("p10_btn_replay.png", {840, 78});
     tapToEat = addPicture("p10_tap_to_eat.png", {320, 1448});
-    tapToEat->runAction(sequence(moveTo(2.0, {320, 848}),
-                                 repeat(sequence(rotateTo(1.0, 5), rotateTo(1.0, -5)), 1000000)));
+    tapToEat->runAction(
+        sequence(moveTo(2.0, {320, 848}), repeat(sequence(rotateTo(1.0, 5), rotateTo(1.0, -5)), 1000000)));
     int cup = std::clamp(UserDefault::instance().getIntegerForKey("Cup", 0), 0, 3);
     chosenObject = addPicture(kObjects[cup], {320, 548});
     tray = addPicture("p10_tray.png", {335, 333});

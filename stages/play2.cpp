@@ -13,8 +13,12 @@ namespace {
 const Vec2 kPinRest{331, 248};
 }
 
-std::unique_ptr<Scene> Play2::createScene() { return sceneWithLayer<Play2>(); }
-std::unique_ptr<Play2> Play2::create() { return createLayer<Play2>(); }
+std::unique_ptr<Scene> Play2::createScene() {
+    return sceneWithLayer<Play2>();
+}
+std::unique_ptr<Play2> Play2::create() {
+    return createLayer<Play2>();
+}
 
 bool Play2::init() {
     if (!Layer::init()) return false;

@@ -14,8 +14,12 @@ namespace {
 const Vec2 kSpoonRest{165, 338};
 }
 
-std::unique_ptr<Scene> Play3::createScene() { return sceneWithLayer<Play3>(); }
-std::unique_ptr<Play3> Play3::create() { return createLayer<Play3>(); }
+std::unique_ptr<Scene> Play3::createScene() {
+    return sceneWithLayer<Play3>();
+}
+std::unique_ptr<Play3> Play3::create() {
+    return createLayer<Play3>();
+}
 
 bool Play3::init() {
     if (!Layer::init()) return false;

@@ -10,7 +10,9 @@
 
 using namespace eng;
 
-std::unique_ptr<Scene> Play4::createScene() { return sceneWithLayer<Play4>(); }
+std::unique_ptr<Scene> Play4::createScene() {
+    return sceneWithLayer<Play4>();
+}
 
 bool Play4::init() {
     if (!Layer::init()) return false;
@@ -111,14 +113,14 @@ bool Play4::touchBegan(Vec2 at) {
                                               }),
                                               delay(0.05)),
                                      100));
-        nextButton->runAction(sequence(delay(5.0), callFunc([] { Audio::instance().stopAllEffects(); }), delay(0.2),
-                                       callFunc([this] {
-                                           nextButton->setVisible(true);
-                                           bakeDone = true;
-                                           gaugeFrame->setVisible(false);
-                                           gaugeBar->setVisible(false);
-                                           Audio::instance().playEffect("m_overoff.mp3");
-                                       })));
+        nextButton->runAction(
+            sequence(delay(5.0), callFunc([] { Audio::instance().stopAllEffects(); }), delay(0.2), callFunc([this] {
+                         nextButton->setVisible(true);
+                         bakeDone = true;
+                         gaugeFrame->setVisible(false);
+                         gaugeBar->setVisible(false);
+                         Audio::instance().playEffect("m_overoff.mp3");
+                     })));
         return false;
     }
     if (nextBox.containsPoint(at) && bakeDone) {

@@ -2,9 +2,8 @@
 // the gauge fills for five seconds, the oven goes quiet and Next leads to the sauce.
 #pragma once
 
-#include <memory>
-
 #include <functional>
+#include <memory>
 
 #include "engine/progress_timer.h"
 #include "stages/stage_layer.h"

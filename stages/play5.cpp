@@ -15,10 +15,14 @@ using namespace eng;
 namespace {
 const Vec2 kButtonPlaces[4] = {{94, 928}, {250, 928}, {405, 928}, {560, 928}};
 const char* const kButtons[4] = {"p5_btn_1.png", "p5_btn_2.png", "p5_btn_3.png", "p5_btn_4.png"};
-}
+}  // namespace
 
-std::unique_ptr<Scene> Play5::createScene() { return sceneWithLayer<Play5>(); }
-std::unique_ptr<Play5> Play5::create() { return createLayer<Play5>(); }
+std::unique_ptr<Scene> Play5::createScene() {
+    return sceneWithLayer<Play5>();
+}
+std::unique_ptr<Play5> Play5::create() {
+    return createLayer<Play5>();
+}
 
 bool Play5::init() {
     if (!Layer::init()) return false;
@@ -27,8 +31,7 @@ bool Play5::init() {
     background = addPicture("p1_bg.jpg", {320, 548});
     board = addPicture("p5_board.png", {320, 548});
     baseLayer = pizza::addLayer(this, pizza::basePicture(pizzaShape));
-    for (int i = 0; i < 4; ++i)
-        sauceButtons[i] = addGrowingButton(kButtons[i], kButtonPlaces[i]);
+    for (int i = 0; i < 4; ++i) sauceButtons[i] = addGrowingButton(kButtons[i], kButtonPlaces[i]);
     nextButton = addPicture("c_btn_next.png", {560, 98}, 3);
     nextButton->setVisible(false);
     Animations::scaleUpDown(nextButton);

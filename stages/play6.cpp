@@ -9,8 +9,12 @@
 
 using namespace eng;
 
-std::unique_ptr<Scene> Play6::createScene() { return sceneWithLayer<Play6>(); }
-std::unique_ptr<Play6> Play6::create() { return createLayer<Play6>(); }
+std::unique_ptr<Scene> Play6::createScene() {
+    return sceneWithLayer<Play6>();
+}
+std::unique_ptr<Play6> Play6::create() {
+    return createLayer<Play6>();
+}
 
 bool Play6::init() {
     if (!Layer::init()) return false;
@@ -47,4 +51,6 @@ bool Play6::init() {
     return true;
 }
 
-void Play6::leave() { Director::instance().replaceScene(Play7::createScene(), 1.0); }
+void Play6::leave() {
+    Director::instance().replaceScene(Play7::createScene(), 1.0);
+}

@@ -13,8 +13,12 @@ namespace {
 const char* const kButtons[4] = {"p7_btn_1.png", "p7_btn_2.png", "p7_btn_3.png", "p7_btn_4.png"};
 }
 
-std::unique_ptr<Scene> Play7::createScene() { return sceneWithLayer<Play7>(); }
-std::unique_ptr<Play7> Play7::create() { return createLayer<Play7>(); }
+std::unique_ptr<Scene> Play7::createScene() {
+    return sceneWithLayer<Play7>();
+}
+std::unique_ptr<Play7> Play7::create() {
+    return createLayer<Play7>();
+}
 
 bool Play7::init() {
     if (!Layer::init()) return false;
@@ -23,8 +27,7 @@ bool Play7::init() {
     background = addPicture("p1_bg.jpg", {320, 548});
     board = addPicture("p7_board.png", {320, 548});
     baseLayer = pizza::addLayer(this, pizza::basePicture(shape));
-    for (int i = 0; i < 4; ++i)
-        toppingButtons[i] = addGreyButton(kButtons[i], {kChoiceButtonX[i], 928});
+    for (int i = 0; i < 4; ++i) toppingButtons[i] = addGreyButton(kButtons[i], {kChoiceButtonX[i], 928});
     sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
     nextButton = addPicture("c_btn_next.png", {560, 98}, 3);
     nextButton->setVisible(false);
@@ -53,4 +56,6 @@ bool Play7::init() {
     return true;
 }
 
-void Play7::leave() { Director::instance().replaceScene(Play8::createScene(), 1.0); }
+void Play7::leave() {
+    Director::instance().replaceScene(Play8::createScene(), 1.0);
+}

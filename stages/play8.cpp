@@ -14,8 +14,12 @@ namespace {
 const char* const kButtons[4] = {"p8_btn_1.png", "p8_btn_2.png", "p8_btn_3.png", "p8_btn_4.png"};
 }
 
-std::unique_ptr<Scene> Play8::createScene() { return sceneWithLayer<Play8>(); }
-std::unique_ptr<Play8> Play8::create() { return createLayer<Play8>(); }
+std::unique_ptr<Scene> Play8::createScene() {
+    return sceneWithLayer<Play8>();
+}
+std::unique_ptr<Play8> Play8::create() {
+    return createLayer<Play8>();
+}
 
 bool Play8::init() {
     if (!Layer::init()) return false;
@@ -24,8 +28,7 @@ bool Play8::init() {
     background = addPicture("p1_bg.jpg", {320, 548});
     board = addPicture("p8_board.png", {320, 548});
     baseLayer = pizza::addLayer(this, pizza::basePicture(shape));
-    for (int i = 0; i < 4; ++i)
-        meatButtons[i] = addGrowingButton(kButtons[i], {kChoiceButtonX[i], 928});
+    for (int i = 0; i < 4; ++i) meatButtons[i] = addGrowingButton(kButtons[i], {kChoiceButtonX[i], 928});
     sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
     nextButton = addPicture("c_btn_next.png", {560, 98}, 3);
     nextButton->setVisible(false);

@@ -17,8 +17,12 @@ const char* const kButtons[4] = {"p9_btn_1.png", "p9_btn_2.png", "p9_btn_3.png",
 const char* const kToppings[4] = {"p9_top_1.png", "p9_top_2.png", "p9_top_3.png", "p9_top_4.png"};
 }  // namespace
 
-std::unique_ptr<Scene> Play9::createScene() { return sceneWithLayer<Play9>(); }
-std::unique_ptr<Play9> Play9::create() { return createLayer<Play9>(); }
+std::unique_ptr<Scene> Play9::createScene() {
+    return sceneWithLayer<Play9>();
+}
+std::unique_ptr<Play9> Play9::create() {
+    return createLayer<Play9>();
+}
 
 bool Play9::init() {
     if (!Layer::init()) return false;
@@ -27,8 +31,7 @@ bool Play9::init() {
     background = addPicture("p1_bg.jpg", {320, 548});
     board = addPicture("p9_board.png", {320, 548});
     baseLayer = pizza::addLayer(this, pizza::basePicture(shape));
-    for (int i = 0; i < 4; ++i)
-        choiceButtons[i] = addGrowingButton(kButtons[i], {kChoiceButtonX[i], 938});
+    for (int i = 0; i < 4; ++i) choiceButtons[i] = addGrowingButton(kButtons[i], {kChoiceButtonX[i], 938});
     sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
     caption = addPicture("p9_text.png", {342, 93});
     meatLayer = pizza::addLayer(this, pizza::meatPicture(pizza::storedMeat()));

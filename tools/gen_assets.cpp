@@ -3,6 +3,12 @@
 // sounds are encoded to MP3 with LAME. The output depends only on the manifest and this file.
 //
 //   gen_assets MANIFEST OUTDIR [--sheet FILE]
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <lame/lame.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,12 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-#include <lame/lame.h>
-
 #include "tools/manifest.h"
 
 namespace {
@@ -36,12 +36,20 @@ RGB hex(const std::string& s) {
     if (s.size() == 7 && s[0] == '#') v = unsigned(std::stoul(s.substr(1), nullptr, 16));
     return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0};
 }
-RGB mix(RGB a, RGB b, double k) { return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k}; }
-RGB lighter(RGB c, double k) { return mix(c, {1, 1, 1}, k); }
-RGB darker(RGB c, double k) { return mix(c, {0, 0, 0}, k); }
-void set(cairo_t* cr, RGB c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+RGB mix(RGB a, RGB b, double k) {
+    return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k};
+}
+RGB lighter(RGB c, double k) {
+    return mix(c, {1, 1, 1}, k);
+}
+RGB darker(RGB c, double k) {
+    return mix(c, {0, 0, 0}, k);
+}
+void set(cairo_t* cr, RGB c, double a = 1) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
+}
 
-const RGB kInk = hex("#5a2e1a");      // outlines: warm dark brown, never black
+const RGB kInk = hex("#5a2e1a");  // outlines: warm dark brown, never black
 const RGB kCream = hex("#fff4dc");
 const RGB kCrust = hex("#e8a857");
 const RGB kCheese = hex("#ffd64f");
@@ -152,8 +160,10 @@ void star(cairo_t* cr, double cx, double cy, double r1, double r2, int points = 
     cairo_new_sub_path(cr);
     for (int i = 0; i < points * 2; ++i) {
         double a = -M_PI / 2 + i * M_PI / points, r = i % 2 ? r2 : r1;
-        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        if (i == 0)
+            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else
+            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
     cairo_close_path(cr);
 }
@@ -165,7 +175,8 @@ using Draw = std::function<void(cairo_t*, double w, double h, const Params&, Rng
 void drawBackdrop(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
     std::string style = p.get("style");
     if (style == "menu" || style == "party") {
-        RGB top = style == "menu" ? hex("#ffcf6b") : hex("#8fd3ff"), bottom = style == "menu" ? hex("#ff8a4c") : hex("#ffd1e8");
+        RGB top = style == "menu" ? hex("#ffcf6b") : hex("#8fd3ff"),
+            bottom = style == "menu" ? hex("#ff8a4c") : hex("#ffd1e8");
         cairo_rectangle(cr, 0, 0, w, h);
         fillLinear(cr, 0, 0, 0, h, top, bottom);
         cairo_new_path(cr);
@@ -291,7 +302,9 @@ void drawButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     RGB c = hex(p.get("color"));
     bool pressed = p.num("pressed", 0) != 0;
     double inset = pressed ? 6 : 4, drop = pressed ? 2 : 8;
-    auto path = [&](double g) { roundRect(cr, inset - g, inset - g, w - 2 * inset + 2 * g, h - 2 * inset - drop + 2 * g, h * 0.3); };
+    auto path = [&](double g) {
+        roundRect(cr, inset - g, inset - g, w - 2 * inset + 2 * g, h - 2 * inset - drop + 2 * g, h * 0.3);
+    };
     cairo_save(cr);
     cairo_translate(cr, 0, drop);
     path(0);
@@ -392,8 +405,10 @@ void drawIconButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     RGB c = hex(p.get("color"));
     bool pill = p.get("shape") == "pill";
     auto path = [&](double g) {
-        if (pill) roundRect(cr, 5 - g, 5 - g, w - 10 + 2 * g, h - 14 + 2 * g, (h - 14) / 2);
-        else ellipse(cr, w / 2, (h - 6) / 2, w / 2 - 5 + g, (h - 6) / 2 - 5 + g);
+        if (pill)
+            roundRect(cr, 5 - g, 5 - g, w - 10 + 2 * g, h - 14 + 2 * g, (h - 14) / 2);
+        else
+            ellipse(cr, w / 2, (h - 6) / 2, w / 2 - 5 + g, (h - 6) / 2 - 5 + g);
     };
     cairo_save(cr);
     cairo_translate(cr, 0, 6);
@@ -530,14 +545,17 @@ void drawTick(cairo_t* cr, double w, double h, const Params&, Rng&) {
 
 // ---------------------------------------------------------------- pizza parts
 void shapePath(cairo_t* cr, const std::string& shape, double cx, double cy, double half) {
-    if (shape == "square") roundRect(cr, cx - half, cy - half, 2 * half, 2 * half, half * 0.16);
-    else ellipse(cr, cx, cy, half, half);
+    if (shape == "square")
+        roundRect(cr, cx - half, cy - half, 2 * half, 2 * half, half * 0.16);
+    else
+        ellipse(cr, cx, cy, half, half);
 }
 
 void drawBase(cairo_t* cr, double w, double h, const Params& p, Rng& rng, double half, bool bake) {
     std::string shape = p.get("shape");
     double cx = w / 2, cy = h / 2;
-    shadow(cr, [&](double g) { shapePath(cr, shape, cx, cy, half + g); }, 0, 6);
+    shadow(
+        cr, [&](double g) { shapePath(cr, shape, cx, cy, half + g); }, 0, 6);
     shapePath(cr, shape, cx, cy, half);
     fillRadial(cr, cx, cy, half * 1.2, bake ? hex("#f0b865") : hex("#f7dca8"), bake ? hex("#c9803a") : hex("#e9bd78"));
     stroke(cr, 4);
@@ -552,8 +570,12 @@ void drawBase(cairo_t* cr, double w, double h, const Params& p, Rng& rng, double
     }
 }
 
-void drawBaseAsset(cairo_t* cr, double w, double h, const Params& p, Rng& rng) { drawBase(cr, w, h, p, rng, w / 2 - 14, true); }
-void drawSpread(cairo_t* cr, double w, double h, const Params& p, Rng& rng) { drawBase(cr, w, h, p, rng, w / 2 - 10, false); }
+void drawBaseAsset(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
+    drawBase(cr, w, h, p, rng, w / 2 - 14, true);
+}
+void drawSpread(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
+    drawBase(cr, w, h, p, rng, w / 2 - 10, false);
+}
 
 void drawSauce(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
     RGB c = hex(p.get("color"));
@@ -573,8 +595,10 @@ void drawSauce(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
         } else {
             x = cx + half * std::cos(a) * wob, y = cy + half * std::sin(a) * wob;
         }
-        if (i == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
     fillRadial(cr, cx, cy, half * 1.1, lighter(c, 0.2), darker(c, 0.1));
@@ -628,8 +652,10 @@ void piece(cairo_t* cr, const std::string& kind, double s, Rng& rng) {
             cairo_new_path(cr);
             for (int i = 0; i <= 40; ++i) {
                 double a = 2 * M_PI * i / 40, k = r * (0.75 + 0.12 * std::cos(3 * a));
-                if (i == 0) cairo_move_to(cr, k * std::cos(a), k * std::sin(a));
-                else cairo_line_to(cr, k * std::cos(a), k * std::sin(a));
+                if (i == 0)
+                    cairo_move_to(cr, k * std::cos(a), k * std::sin(a));
+                else
+                    cairo_line_to(cr, k * std::cos(a), k * std::sin(a));
             }
             cairo_close_path(cr);
             stroke(cr, pass ? r * 0.18 : r * 0.3, pass ? hex("#5cc24a") : hex("#23702a"));
@@ -691,8 +717,10 @@ void piece(cairo_t* cr, const std::string& kind, double s, Rng& rng) {
         cairo_new_path(cr);
         for (int i = 0; i <= 9; ++i) {
             double a = 2 * M_PI * i / 9, k = r * rng.range(0.65, 0.95);
-            if (i == 0) cairo_move_to(cr, k * std::cos(a), k * std::sin(a));
-            else cairo_line_to(cr, k * std::cos(a), k * std::sin(a));
+            if (i == 0)
+                cairo_move_to(cr, k * std::cos(a), k * std::sin(a));
+            else
+                cairo_line_to(cr, k * std::cos(a), k * std::sin(a));
         }
         cairo_close_path(cr);
         fillRadial(cr, 0, 0, r, hex("#f6d7a7"), hex("#d9a15a"));
@@ -735,7 +763,7 @@ struct ToppingLook {
 
 ToppingLook lookOf(const std::string& kind) {
     static const std::map<std::string, ToppingLook> looks = {
-        {"onion", {56, 9, 0.0}},    {"tomato", {62, 8, 0.35}},   {"cucumber", {54, 8, 0.7}},
+        {"onion", {56, 9, 0.0}},     {"tomato", {62, 8, 0.35}},  {"cucumber", {54, 8, 0.7}},
         {"capsicum", {56, 8, 1.05}}, {"leaves", {50, 9, 1.4}},   {"mushroom", {52, 9, 1.75}},
         {"olive", {34, 12, 2.1}},    {"ring", {46, 9, 2.45}},    {"pepperoni", {66, 10, 2.8}},
         {"ham", {58, 10, 2.8}},      {"sausage", {46, 12, 2.8}}, {"chicken", {50, 11, 2.8}},
@@ -766,7 +794,8 @@ void drawToppings(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
 }
 
 void drawToppingButton(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
-    shadow(cr, [&](double g) { ellipse(cr, w / 2, h / 2, w / 2 - 8 + g, h / 2 - 8 + g); }, 0, 5);
+    shadow(
+        cr, [&](double g) { ellipse(cr, w / 2, h / 2, w / 2 - 8 + g, h / 2 - 8 + g); }, 0, 5);
     ellipse(cr, w / 2, h / 2, w / 2 - 8, h / 2 - 8);
     fillRadial(cr, w / 2, h / 2, w / 2, hex("#ffffff"), hex("#ffe2a8"));
     stroke(cr, 5);
@@ -785,7 +814,8 @@ void drawToppingButton(cairo_t* cr, double w, double h, const Params& p, Rng& rn
 
 void drawSauceButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     RGB c = hex(p.get("color"));
-    shadow(cr, [&](double g) { ellipse(cr, w / 2, h / 2, w / 2 - 8 + g, h / 2 - 8 + g); }, 0, 5);
+    shadow(
+        cr, [&](double g) { ellipse(cr, w / 2, h / 2, w / 2 - 8 + g, h / 2 - 8 + g); }, 0, 5);
     ellipse(cr, w / 2, h / 2, w / 2 - 8, h / 2 - 8);
     fillRadial(cr, w / 2, h / 2, w / 2, hex("#ffffff"), hex("#dfe8f0"));
     stroke(cr, 5);
@@ -837,7 +867,8 @@ void drawPizza(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
 // ---------------------------------------------------------------- kitchen things
 void drawDish(cairo_t* cr, double w, double h, const Params&, Rng&) {
     double cx = w / 2;
-    shadow(cr, [&](double g) { ellipse(cr, cx, h - 26, w / 2 - 20 + g, 18 + g); }, 0, 4);
+    shadow(
+        cr, [&](double g) { ellipse(cr, cx, h - 26, w / 2 - 20 + g, 18 + g); }, 0, 4);
     cairo_move_to(cr, 8, 40);
     cairo_curve_to(cr, 20, h - 10, w - 20, h - 10, w - 8, 40);
     cairo_close_path(cr);
@@ -894,7 +925,8 @@ void drawMixture(cairo_t* cr, double w, double h, const Params&, Rng& rng) {
     fillRadial(cr, cx, cy - 10, w * 0.4, hex("#fff6e0"), hex("#efd19b"));
     stroke(cr, 4, hex("#b9874a"));
     for (int i = 0; i < 12; ++i) {
-        cairo_arc(cr, cx + rng.range(-w * 0.3, w * 0.3), cy + rng.range(-h * 0.15, h * 0.15), rng.range(8, 16), 0.4, 2.4);
+        cairo_arc(cr, cx + rng.range(-w * 0.3, w * 0.3), cy + rng.range(-h * 0.15, h * 0.15), rng.range(8, 16), 0.4,
+                  2.4);
         stroke(cr, 2, hex("#d7b07a"));
     }
 }
@@ -1080,8 +1112,10 @@ void drawMachine(cairo_t* cr, double w, double h, const Params&, Rng&) {
 void drawBoard(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
     bool round = p.get("shape") == "round";
     auto path = [&](double g) {
-        if (round) ellipse(cr, w / 2, h / 2, w / 2 - 14 + g, h / 2 - 14 + g);
-        else roundRect(cr, 14 - g, 14 - g, w - 28 + 2 * g, h - 28 + 2 * g, 40);
+        if (round)
+            ellipse(cr, w / 2, h / 2, w / 2 - 14 + g, h / 2 - 14 + g);
+        else
+            roundRect(cr, 14 - g, 14 - g, w - 28 + 2 * g, h - 28 + 2 * g, 40);
     };
     shadow(cr, path, 0, 8);
     path(0);
@@ -1105,7 +1139,8 @@ void drawBoard(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
 }
 
 void drawDough(cairo_t* cr, double w, double h, const Params&, Rng&) {
-    shadow(cr, [&](double g) { ellipse(cr, w / 2, h / 2, w / 2 - 12 + g, h / 2 - 12 + g); }, 0, 6);
+    shadow(
+        cr, [&](double g) { ellipse(cr, w / 2, h / 2, w / 2 - 12 + g, h / 2 - 12 + g); }, 0, 6);
     ellipse(cr, w / 2, h / 2, w / 2 - 12, h / 2 - 12);
     fillRadial(cr, w / 2, h / 2, w / 2, hex("#fffaf0"), hex("#f0d7a6"));
     stroke(cr, 4, hex("#c59a5a"));
@@ -1117,7 +1152,8 @@ void drawRollingPin(cairo_t* cr, double w, double h, const Params&, Rng&) {
         fillLinear(cr, 0, h / 2 - 14, 0, h / 2 + 14, hex("#e0493a"), hex("#a8261a"));
         stroke(cr, 4);
     }
-    shadow(cr, [&](double g) { roundRect(cr, 70 - g, 8 - g, w - 140 + 2 * g, h - 16 + 2 * g, 30); }, 0, 5);
+    shadow(
+        cr, [&](double g) { roundRect(cr, 70 - g, 8 - g, w - 140 + 2 * g, h - 16 + 2 * g, 30); }, 0, 5);
     roundRect(cr, 70, 8, w - 140, h - 16, 30);
     fillLinear(cr, 0, 8, 0, h - 8, hex("#f7d3a0"), hex("#c98a4b"));
     stroke(cr, 4);
@@ -1133,7 +1169,8 @@ void drawSpoon(cairo_t* cr, double w, double h, const Params&, Rng&) {
     cairo_move_to(cr, w * 0.5, h * 0.45);
     cairo_line_to(cr, w * 0.5, h - 14);
     stroke(cr, 15, hex("#d9a066"));
-    shadow(cr, [&](double g) { ellipse(cr, w / 2, h * 0.26, w * 0.36 + g, h * 0.22 + g); }, 2, 5);
+    shadow(
+        cr, [&](double g) { ellipse(cr, w / 2, h * 0.26, w * 0.36 + g, h * 0.22 + g); }, 2, 5);
     ellipse(cr, w / 2, h * 0.26, w * 0.36, h * 0.22);
     fillRadial(cr, w / 2, h * 0.26, w * 0.4, hex("#f4f7fa"), hex("#9fb0bf"));
     stroke(cr, 5);
@@ -1142,7 +1179,8 @@ void drawSpoon(cairo_t* cr, double w, double h, const Params&, Rng&) {
 void drawTray(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     std::string shape = p.get("shape");
     double half = w / 2 - 8;
-    shadow(cr, [&](double g) { shapePath(cr, shape, w / 2, h / 2, half + g); }, 0, 6);
+    shadow(
+        cr, [&](double g) { shapePath(cr, shape, w / 2, h / 2, half + g); }, 0, 6);
     shapePath(cr, shape, w / 2, h / 2, half);
     fillLinear(cr, 0, 0, w, h, hex("#e3e9ee"), hex("#8d9aa6"));
     stroke(cr, 5);
@@ -1282,7 +1320,8 @@ void drawBrush(cairo_t* cr, double w, double h, const Params&, Rng&) {
 }
 
 void drawServingTray(cairo_t* cr, double w, double h, const Params&, Rng&) {
-    shadow(cr, [&](double g) { ellipse(cr, w / 2, h / 2, w / 2 - 10 + g, h / 2 - 10 + g); }, 0, 8);
+    shadow(
+        cr, [&](double g) { ellipse(cr, w / 2, h / 2, w / 2 - 10 + g, h / 2 - 10 + g); }, 0, 8);
     ellipse(cr, w / 2, h / 2, w / 2 - 10, h / 2 - 10);
     fillRadial(cr, w / 2, h / 2, w / 2, hex("#ffffff"), hex("#c9d3dc"));
     stroke(cr, 6);
@@ -1380,21 +1419,50 @@ void drawSplash(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
 
 const std::map<std::string, Draw>& drawers() {
     static const std::map<std::string, Draw> table = {
-        {"backdrop", drawBackdrop},       {"overlay", drawOverlay},         {"panel", drawPanel},
-        {"button", drawButton},           {"iconbutton", drawIconButton},   {"banner", drawBanner},
-        {"logo", drawLogo},               {"chef", drawChef},               {"eyes", drawEyes},
-        {"tick", drawTick},               {"shapebutton", drawShapeButton}, {"loadback", drawLoadBack},
-        {"loadbar", drawLoadBar},         {"splash", drawSplash},           {"star", drawStar},
-        {"brush", drawBrush},             {"dish", drawDish},               {"dishlayer", drawDishLayer},
-        {"mixture", drawMixture},         {"bottle", drawBottle},           {"stream", drawStream},
-        {"flourbag", drawFlourBag},       {"shaker", drawShaker},           {"jug", drawJug},
-        {"machine", drawMachine},         {"board", drawBoard},             {"dough", drawDough},
-        {"rollingpin", drawRollingPin},   {"tray", drawTray},               {"spread", drawSpread},
-        {"spoon", drawSpoon},             {"gauge", drawGauge},             {"gaugefill", drawGaugeFill},
-        {"oven", drawOven},               {"door", drawDoor},               {"arrow", drawArrow},
-        {"base", drawBaseAsset},          {"sauce", drawSauce},             {"saucebutton", drawSauceButton},
-        {"toppings", drawToppings},       {"toppingbutton", drawToppingButton},
-        {"servingtray", drawServingTray}, {"pizza", drawPizza},             {"cup", drawCup},
+        {"backdrop", drawBackdrop},
+        {"overlay", drawOverlay},
+        {"panel", drawPanel},
+        {"button", drawButton},
+        {"iconbutton", drawIconButton},
+        {"banner", drawBanner},
+        {"logo", drawLogo},
+        {"chef", drawChef},
+        {"eyes", drawEyes},
+        {"tick", drawTick},
+        {"shapebutton", drawShapeButton},
+        {"loadback", drawLoadBack},
+        {"loadbar", drawLoadBar},
+        {"splash", drawSplash},
+        {"star", drawStar},
+        {"brush", drawBrush},
+        {"dish", drawDish},
+        {"dishlayer", drawDishLayer},
+        {"mixture", drawMixture},
+        {"bottle", drawBottle},
+        {"stream", drawStream},
+        {"flourbag", drawFlourBag},
+        {"shaker", drawShaker},
+        {"jug", drawJug},
+        {"machine", drawMachine},
+        {"board", drawBoard},
+        {"dough", drawDough},
+        {"rollingpin", drawRollingPin},
+        {"tray", drawTray},
+        {"spread", drawSpread},
+        {"spoon", drawSpoon},
+        {"gauge", drawGauge},
+        {"gaugefill", drawGaugeFill},
+        {"oven", drawOven},
+        {"door", drawDoor},
+        {"arrow", drawArrow},
+        {"base", drawBaseAsset},
+        {"sauce", drawSauce},
+        {"saucebutton", drawSauceButton},
+        {"toppings", drawToppings},
+        {"toppingbutton", drawToppingButton},
+        {"servingtray", drawServingTray},
+        {"pizza", drawPizza},
+        {"cup", drawCup},
         {"celebration", drawCelebration},
     };
     return table;
@@ -1416,8 +1484,8 @@ SDL_Surface* toSdlSurface(cairo_surface_t* s, bool flatten) {
             unsigned a = px >> 24, rgb[3] = {(px >> 16) & 255, (px >> 8) & 255, px & 255};
             auto* d = static_cast<uint8_t*>(out->pixels) + y * out->pitch + x * (flatten ? 3 : 4);
             for (int c = 0; c < 3; ++c)
-                d[c] = flatten ? uint8_t(rgb[c] + (255 - a))
-                               : uint8_t(a ? std::min(255u, (rgb[c] * 255 + a / 2) / a) : 0);
+                d[c] =
+                    flatten ? uint8_t(rgb[c] + (255 - a)) : uint8_t(a ? std::min(255u, (rgb[c] * 255 + a / 2) / a) : 0);
             if (!flatten) d[3] = uint8_t(a);
         }
     return out;
@@ -1463,7 +1531,8 @@ std::vector<float> synth(const std::string& kind) {
         seconds(0.08);
         for (size_t i = 0; i < out.size(); ++i) {
             double t = double(i) / kRate;
-            out[i] = float(std::sin(2 * M_PI * 1800 * t) * std::exp(-t * 70) * 0.7 + noise(seed) * std::exp(-t * 200) * 0.2);
+            out[i] =
+                float(std::sin(2 * M_PI * 1800 * t) * std::exp(-t * 70) * 0.7 + noise(seed) * std::exp(-t * 200) * 0.2);
         }
     } else if (kind == "sparkle") {
         seconds(0.9);
@@ -1505,13 +1574,15 @@ std::vector<float> synth(const std::string& kind) {
         seconds(0.4);
         for (size_t i = 0; i < out.size(); ++i) {
             double t = double(i) / kRate;
-            out[i] = float(std::sin(2 * M_PI * (90 - 40 * t) * t) * std::exp(-t * 14) * 0.8 + noise(seed) * std::exp(-t * 60) * 0.3);
+            out[i] = float(std::sin(2 * M_PI * (90 - 40 * t) * t) * std::exp(-t * 14) * 0.8 +
+                           noise(seed) * std::exp(-t * 60) * 0.3);
         }
     } else if (kind == "ding") {
         seconds(1.2);
         for (size_t i = 0; i < out.size(); ++i) {
             double t = double(i) / kRate;
-            out[i] = float((std::sin(2 * M_PI * 1319 * t) + 0.5 * std::sin(2 * M_PI * 2637 * t)) * std::exp(-t * 3.5) * 0.4);
+            out[i] =
+                float((std::sin(2 * M_PI * 1319 * t) + 0.5 * std::sin(2 * M_PI * 2637 * t)) * std::exp(-t * 3.5) * 0.4);
         }
     } else if (kind == "crunch") {
         seconds(0.35);
@@ -1611,14 +1682,15 @@ bool writeSheet(const std::vector<tools::AssetEntry>& entries, const std::string
         if (img) {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(img);
-            cairo_surface_t* pic = cairo_image_surface_create_for_data(static_cast<unsigned char*>(rgba->pixels),
-                                                                      CAIRO_FORMAT_ARGB32, rgba->w, rgba->h, rgba->pitch);
+            cairo_surface_t* pic = cairo_image_surface_create_for_data(
+                static_cast<unsigned char*>(rgba->pixels), CAIRO_FORMAT_ARGB32, rgba->w, rgba->h, rgba->pitch);
             // cairo wants premultiplied pixels
             cairo_surface_flush(pic);
             auto* d = static_cast<uint8_t*>(rgba->pixels);
             for (int k = 0; k < rgba->h * rgba->pitch; k += 4) {
                 unsigned a = d[k + 3];
-                d[k] = uint8_t(d[k] * a / 255), d[k + 1] = uint8_t(d[k + 1] * a / 255), d[k + 2] = uint8_t(d[k + 2] * a / 255);
+                d[k] = uint8_t(d[k] * a / 255), d[k + 1] = uint8_t(d[k + 1] * a / 255),
+                d[k + 2] = uint8_t(d[k + 2] * a / 255);
             }
             cairo_surface_mark_dirty(pic);
             double k = std::min(double(cell - 10) / rgba->w, double(cell - 10) / rgba->h);

@@ -1,9 +1,10 @@
 // Action timing at frame granularity, start values, and call-backs that change the world.
+#include "engine/action.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "engine/action.h"
 #include "engine/node.h"
 
 using namespace eng;
@@ -183,7 +184,8 @@ TEST(Actions, RemovingTheRunningNodeFromItsCallBackIsSafe) {
     Node parent;
     Node* child = parent.addChild(Node::create());
     bool later = false;
-    child->runAction(sequence(delay(0.1), callFunc([&] { child->removeFromParent(); }), callFunc([&] { later = true; })));
+    child->runAction(
+        sequence(delay(0.1), callFunc([&] { child->removeFromParent(); }), callFunc([&] { later = true; })));
     for (int i = 0; i < 20; ++i) {
         parent.tick(1.0 / 60);
         Node::collectGarbage();

@@ -113,7 +113,7 @@ TEST_F(DirectorTest, TouchesGoTopmostFirstAndStayWithTheListenerThatClaimedThem)
     Node* high = layer->addChild(Node::create(), 5);
     Node* mid = layer->addChild(Node::create(), 2);
     Node* under = mid->addChild(Node::create(), -1);  // drawn below its parent
-    Node* over = low->addChild(Node::create(), 1);     // drawn above its parent, below mid
+    Node* over = low->addChild(Node::create(), 1);    // drawn above its parent, below mid
     listen(low, "low", false);
     listen(high, "high", false);
     listen(mid, "mid", false);

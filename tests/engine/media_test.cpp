@@ -1,7 +1,6 @@
 // Progress bar geometry, the render surface's blending, audio calls in the trace, and drawing.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/audio.h"
 #include "engine/progress_timer.h"

@@ -1,7 +1,7 @@
 // Bounding boxes, draw order and space conversion of scene-graph nodes.
-#include <gtest/gtest.h>
-
 #include "engine/node.h"
+
+#include <gtest/gtest.h>
 
 using namespace eng;
 
@@ -35,13 +35,13 @@ TEST_P(BoundingBox, FollowsScaleRotationAndAnchor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoundingBox,
-    ::testing::Values(BoxCase{"centred", {40, 20}, {0.5f, 0.5f}, 1, 1, 0, {80, 190, 40, 20}},
-                      BoxCase{"scaled", {40, 20}, {0.5f, 0.5f}, 2, 0.5f, 0, {60, 195, 80, 10}},
-                      BoxCase{"quarterTurn", {40, 20}, {0.5f, 0.5f}, 1, 1, 90, {90, 180, 20, 40}},
-                      BoxCase{"cornerAnchor", {40, 20}, {0, 0}, 1, 1, 0, {100, 200, 40, 20}},
-                      BoxCase{"zeroScale", {40, 20}, {0.5f, 0.5f}, 0, 0, 0, {100, 200, 0, 0}},
-                      BoxCase{"eighthTurn", {20, 20}, {0.5f, 0.5f}, 1, 1, 45,
-                              {100 - 14.1421f, 200 - 14.1421f, 28.2843f, 28.2843f}}),
+    ::testing::Values(
+        BoxCase{"centred", {40, 20}, {0.5f, 0.5f}, 1, 1, 0, {80, 190, 40, 20}},
+        BoxCase{"scaled", {40, 20}, {0.5f, 0.5f}, 2, 0.5f, 0, {60, 195, 80, 10}},
+        BoxCase{"quarterTurn", {40, 20}, {0.5f, 0.5f}, 1, 1, 90, {90, 180, 20, 40}},
+        BoxCase{"cornerAnchor", {40, 20}, {0, 0}, 1, 1, 0, {100, 200, 40, 20}},
+        BoxCase{"zeroScale", {40, 20}, {0.5f, 0.5f}, 0, 0, 0, {100, 200, 0, 0}},
+        BoxCase{"eighthTurn", {20, 20}, {0.5f, 0.5f}, 1, 1, 45, {100 - 14.1421f, 200 - 14.1421f, 28.2843f, 28.2843f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Node, ClockwiseRotationTurnsUpIntoRight) {

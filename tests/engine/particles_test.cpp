@@ -1,7 +1,7 @@
 // Particle presets and emission over time.
-#include <gtest/gtest.h>
-
 #include "engine/particles.h"
+
+#include <gtest/gtest.h>
 
 using namespace eng;
 

@@ -1,9 +1,10 @@
 // Play scripts: which lines are refused and what a good script turns into.
+#include "engine/script.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/director.h"
 #include "engine/runner_common.h"
-#include "engine/script.h"
 
 using namespace eng;
 
@@ -51,8 +52,8 @@ TEST(Script, InputCommandsAreEachFollowedByOneFrame) {
     }
     const int began = int(TouchPhase::Began), moved = int(TouchPhase::Moved), ended = int(TouchPhase::Ended);
     auto t = [](int phase) { return "touch" + std::to_string(phase); };
-    std::vector<std::string> expected = {t(began), "f1",     t(ended), "f1",     "press",  "f1",     "release",
-                                         "f31",    t(began), "f1",     t(moved), "f1",     t(moved), "f1",
+    std::vector<std::string> expected = {t(began), "f1",     t(ended), "f1",     "press", "f1",     "release",
+                                         "f31",    t(began), "f1",     t(moved), "f1",    t(moved), "f1",
                                          t(moved), "f1",     t(ended), "f1",     "dump"};
     EXPECT_EQ(kinds, expected);
     // The drag's moves are spread along the line and end on its last point.

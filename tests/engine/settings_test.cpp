@@ -1,11 +1,12 @@
 // The settings store: persistence, unknown keys, atomic writes, and unreadable files.
+#include "engine/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "engine/settings.h"
 #include "support/engine_fixture.h"
 
 using eng::UserDefault;

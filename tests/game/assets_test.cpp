@@ -1,18 +1,16 @@
 // The generated assets: the manifest covers every name the game uses, files decode to the
 // manifest's sizes, sounds decode, the generator is repeatable, and --check-assets finds gaps.
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -81,8 +79,10 @@ TEST(Assets, PicturesDecodeToTheManifestsSize) {
         std::string path = std::string(PIZZA_ASSETS) + "/" + e.name;
         std::string bytes = readAll(path);
         ASSERT_GT(bytes.size(), 8u) << e.name;
-        if (tools::endsWith(e.name, ".jpg")) EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF") << e.name;
-        else EXPECT_EQ(bytes.substr(1, 3), "PNG") << e.name;
+        if (tools::endsWith(e.name, ".jpg"))
+            EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF") << e.name;
+        else
+            EXPECT_EQ(bytes.substr(1, 3), "PNG") << e.name;
         SDL_Surface* img = IMG_Load(path.c_str());
         ASSERT_NE(img, nullptr) << e.name << ": " << IMG_GetError();
         EXPECT_EQ(img->w, e.width) << e.name;
@@ -136,7 +136,8 @@ TEST(Assets, SoundsDecode) {
             EXPECT_GE(seconds, 15.0);
         }
         // Loops decode to their exact length: no encoder padding to click at the seam.
-        if (e.name == "m_pouring.mp3" || e.name == "m_mixture.mp3" || e.name == "m_oven_1.mp3" || e.name == "m_bg.mp3") {
+        if (e.name == "m_pouring.mp3" || e.name == "m_mixture.mp3" || e.name == "m_oven_1.mp3" ||
+            e.name == "m_bg.mp3") {
             double expected = e.name == "m_bg.mp3" ? 16.0 : 1.9;
             EXPECT_NEAR(seconds, expected, 0.002) << e.name;
         }
@@ -151,8 +152,7 @@ TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
     fs::path out = fs::temp_directory_path() / ("pizza-assets-" + std::to_string(::getpid()));
     std::string gen = fs::path(PIZZA_BINARY).parent_path() / "tools" / "gen_assets";
     ASSERT_EQ(run({gen, std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", out.string()}, "/dev/null"), 0);
-    for (auto& e : manifest())
-        EXPECT_EQ(readAll(out / e.name), readAll(fs::path(PIZZA_ASSETS) / e.name)) << e.name;
+    for (auto& e : manifest()) EXPECT_EQ(readAll(out / e.name), readAll(fs::path(PIZZA_ASSETS) / e.name)) << e.name;
     fs::remove_all(out);
 }
 
@@ -192,7 +192,9 @@ Box boxOf(const std::map<std::string, tools::AssetEntry>& byName, const Placed& 
     return {p.x - hw, p.y - hh, p.x + hw, p.y + hh};
 }
 
-bool overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+bool overlap(const Box& a, const Box& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
 
 TEST(Assets, ControlsInARowAndTheNextButtonStayClearOfEachOther) {
     std::map<std::string, tools::AssetEntry> byName;
@@ -214,7 +216,8 @@ TEST(Assets, ControlsInARowAndTheNextButtonStayClearOfEachOther) {
             for (size_t j = i + 1; j < g.size(); ++j)
                 EXPECT_FALSE(overlap(boxOf(byName, g[i]), boxOf(byName, g[j]))) << g[i].name << " / " << g[j].name;
     // Pulsing shape buttons at their largest (1.1) stay apart too.
-    EXPECT_FALSE(overlap(boxOf(byName, {"s1_btn_1.png", 229, 692}, 1.1f), boxOf(byName, {"s1_btn_2.png", 420, 308}, 1.1f)));
+    EXPECT_FALSE(
+        overlap(boxOf(byName, {"s1_btn_1.png", 229, 692}, 1.1f), boxOf(byName, {"s1_btn_2.png", 420, 308}, 1.1f)));
     // Every pizza layer is the size of the base.
     for (auto& e : manifest())
         if (e.drawer == "sauce" || e.drawer == "toppings") {

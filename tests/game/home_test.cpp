@@ -9,7 +9,9 @@ const std::string kOwnLink = std::string("market://details?id=") + PIZZA_OWN_PAC
 const std::string kDeveloperLink =
     std::string("https://") + PIZZA_STORE_WEB_HOST + "/store/apps/developer?id=" + PIZZA_DEVELOPER_ID;
 
-bool visible(const nlohmann::json& dump, const std::string& asset) { return findNode(dump, asset)["visible"]; }
+bool visible(const nlohmann::json& dump, const std::string& asset) {
+    return findNode(dump, asset)["visible"];
+}
 
 TEST(Home, LaunchLogsTheHookAndRunsHomeWithMusic) {
     auto run = playScript("wait 0.1\n");
@@ -109,7 +111,7 @@ TEST(Home, PlayFadesToTheShapeChoiceInOneSecondAndTakesNoMoreInput) {
 TEST(ExitOverlay, StateTableWithTheOneSecondLock) {
     auto run = playScript(
         "wait 0.5\n"
-        "back\ndump\n"          // Closed -> Open, locked: shown, two clicks
+        "back\ndump\n"            // Closed -> Open, locked: shown, two clicks
         "wait 0.5\nback\ndump\n"  // still locked: ignored, still shown, no sound
         "wait 0.6\nback\ndump\n"  // Open -> Closed, locked
         "wait 1.1\nback\ndump\n"  // Closed -> Open, locked

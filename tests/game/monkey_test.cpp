@@ -20,7 +20,10 @@ std::string monkeyScript(unsigned seed, int events) {
         switch (rng() % 12) {
             case 0: s << "back\n"; break;
             case 1: s << "wait " << (rng() % 30) / 10.0 << "\n"; break;
-            case 2: s << "drag " << x << " " << y << " " << coord(640) << " " << coord(1096) << " " << 1 + coord(12) << "\n"; break;
+            case 2:
+                s << "drag " << x << " " << y << " " << coord(640) << " " << coord(1096) << " " << 1 + coord(12)
+                  << "\n";
+                break;
             case 3: s << "down " << x << " " << y << " " << finger << "\n"; break;
             case 4: s << "move " << x << " " << y << " " << finger << "\n"; break;
             case 5: s << "up " << x << " " << y << " " << finger << "\n"; break;
@@ -36,8 +39,11 @@ std::string monkeyScript(unsigned seed, int events) {
 }
 
 TEST(Monkey, RandomPlayOnEveryScreenNeverCrashes) {
-    const char* starts[] = {"Home",  "Selection1", "ProgressClassScene", "SplashScene", "Play1", "Play2", "Play3",
-                            "Play4", "Play5",      "Play6",              "Play7",       "Play8", "Play9", "Play10"};
+    const char* starts[] = {"Home",        "Selection1", "ProgressClassScene",
+                            "SplashScene", "Play1",      "Play2",
+                            "Play3",       "Play4",      "Play5",
+                            "Play6",       "Play7",      "Play8",
+                            "Play9",       "Play10"};
     unsigned seed = 1;
     for (const char* start : starts) {
         auto run = playScript(monkeyScript(seed++, 1500), {"--start", start, "--seed", "3"});

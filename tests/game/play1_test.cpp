@@ -9,22 +9,25 @@ namespace {
 
 // The taps that put all six ingredients in, each once its container has arrived.
 const char* kAllIngredients =
-    "wait 1.6\ntap 320 848\n"   // oil; the flour bag has arrived 5.8 s later
-    "wait 6\ntap 320 808\n"     // flour; the salt 5.0 s later
-    "wait 5.2\ntap 320 798\n"   // salt; the sugar 7.9 s later
-    "wait 8.1\ntap 320 798\n"   // sugar; the milk 6.9 s later
-    "wait 7.1\ntap 320 848\n"   // milk; the water 4.5 s later
-    "wait 4.7\ntap 370 853\n"   // water; the machine 4.5 s later
+    "wait 1.6\ntap 320 848\n"  // oil; the flour bag has arrived 5.8 s later
+    "wait 6\ntap 320 808\n"    // flour; the salt 5.0 s later
+    "wait 5.2\ntap 320 798\n"  // salt; the sugar 7.9 s later
+    "wait 8.1\ntap 320 798\n"  // sugar; the milk 6.9 s later
+    "wait 7.1\ntap 320 848\n"  // milk; the water 4.5 s later
+    "wait 4.7\ntap 370 853\n"  // water; the machine 4.5 s later
     "wait 4.7\n";
 
 // n moves of one finger inside the mixing area (x 110..530, y 418..618), alternating points.
 std::string mixMoves(int n, int finger = 0) {
     std::ostringstream s;
-    for (int i = 0; i < n; ++i) s << "move " << (i % 2 ? 300 : 340) << " " << (i % 2 ? 480 : 520) << " " << finger << "\n";
+    for (int i = 0; i < n; ++i)
+        s << "move " << (i % 2 ? 300 : 340) << " " << (i % 2 ? 480 : 520) << " " << finger << "\n";
     return s.str();
 }
 
-nlohmann::json node(const nlohmann::json& dump, const std::string& asset) { return findNode(dump, asset); }
+nlohmann::json node(const nlohmann::json& dump, const std::string& asset) {
+    return findNode(dump, asset);
+}
 
 double effectTime(const HeadlessRun& run, const std::string& file, int nth = 0) {
     auto t = run.times("effect", "file", file);
@@ -181,8 +184,8 @@ TEST(Play1, ACancelledTouchLeavesTheMixerRunningUntilTheNextTouchEnds) {
 }
 
 TEST(Play1, NextLeadsToTheRollingStage) {
-    std::string script = std::string(kAllIngredients) + "down 320 868\n" + mixMoves(236) + "up 300 480\n" +
-                         "tap 560 98\nwait 1.5\n";
+    std::string script =
+        std::string(kAllIngredients) + "down 320 868\n" + mixMoves(236) + "up 300 480\n" + "tap 560 98\nwait 1.5\n";
     auto run = playScript(script, {"--start", "Play1"});
     auto t = run.of("transition");
     ASSERT_FALSE(t.empty());

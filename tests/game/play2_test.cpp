@@ -15,8 +15,8 @@ std::string movesOverDough(int n) {
 
 TEST(Play2, OneHundredSixtyOneMovesOverTheDoughRollItOut) {
     std::string script = "wait 0.2\ndown 331 248\n" + movesOverDough(80) + "move 40 1000\nup 40 1000\ndump\n" +
-                         "down 331 248\n" + movesOverDough(80) + "dump\n" + movesOverDough(1) + "dump\nwait 0.25\ndump\n" +
-                         "wait 1.2\ndump\ndown 331 248\nmove 320 548\nup 320 548\n";
+                         "down 331 248\n" + movesOverDough(80) + "dump\n" + movesOverDough(1) +
+                         "dump\nwait 0.25\ndump\n" + "wait 1.2\ndump\ndown 331 248\nmove 320 548\nup 320 548\n";
     auto run = playScript(script, {"--start", "Play2"});
     ASSERT_EQ(run.status, 0) << run.err;
     auto d = run.dumps();

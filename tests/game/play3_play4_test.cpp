@@ -32,7 +32,8 @@ TEST(Play3, TwoHundredFortyOneStrokesInsideTheAreaSpreadTheDough) {
     // x 200 is on the tray but left of the area (which starts 150 points right of the picture's
     // left edge, at 254): it moves the spoon and counts nothing.
     std::string script = "wait 0.2\ndown 165 338\n" + strokes(40, 200) + strokes(100) + "up 420 600\ndump\n" +
-                         "down 165 338\n" + strokes(140) + "dump\n" + strokes(1) + "dump\nwait 1.5\ntap 560 98\nwait 1.2\n";
+                         "down 165 338\n" + strokes(140) + "dump\n" + strokes(1) +
+                         "dump\nwait 1.5\ntap 560 98\nwait 1.2\n";
     auto run = playScript(script, {"--start", "Play3"});
     auto d = run.dumps();
     EXPECT_EQ(findNode(d[0], "p3_roundSpread.png")["opacity"], 100);
@@ -46,14 +47,14 @@ TEST(Play3, TwoHundredFortyOneStrokesInsideTheAreaSpreadTheDough) {
 }
 
 // Door at (280, 423), tray waiting at (320, 848), on button at (313, 623), Next at (560, 98).
-const char* kBake =
-    "wait 0.3\ntap 280 423\nwait 1.8\ntap 320 848\nwait 1.1\ntap 280 423\nwait 0.8\ntap 313 623\n";
+const char* kBake = "wait 0.3\ntap 280 423\nwait 1.8\ntap 320 848\nwait 1.1\ntap 280 423\nwait 0.8\ntap 313 623\n";
 
 TEST(Play4, TheQuickPlayersTimeline) {
-    auto run = playScript(std::string("wait 0.3\ntap 280 423\nwait 0.55\ndump\nwait 0.1\ndump\nwait 1.1\ndump\n") +
-                              "tap 320 848\nwait 1.05\ndump\ntap 280 423\nwait 0.75\ndump\ntap 313 623\nwait 2.48\ndump\n" +
-                              "wait 2.62\ndump\nwait 0.2\ndump\n",
-                          {"--start", "Play4"}, R"({"Pizza": 1})");
+    auto run =
+        playScript(std::string("wait 0.3\ntap 280 423\nwait 0.55\ndump\nwait 0.1\ndump\nwait 1.1\ndump\n") +
+                       "tap 320 848\nwait 1.05\ndump\ntap 280 423\nwait 0.75\ndump\ntap 313 623\nwait 2.48\ndump\n" +
+                       "wait 2.62\ndump\nwait 0.2\ndump\n",
+                   {"--start", "Play4"}, R"({"Pizza": 1})");
     ASSERT_EQ(run.status, 0) << run.err;
     auto d = run.dumps();
     auto doorAsset = [&](int i) {
@@ -86,15 +87,17 @@ TEST(Play4, TheQuickPlayersTimeline) {
 
 TEST(Play4, TapsOutOfTurnDoNothing) {
     // On button, tray place, off button and Next before anything; then door twice while opening.
-    auto run = playScript("wait 0.3\ntap 313 623\ntap 320 848\ntap 425 623\ntap 560 98\ntap 280 423\ntap 280 423\n"
-                          "wait 0.2\ntap 320 848\nwait 2\ntap 313 623\n",
-                          {"--start", "Play4"});
+    auto run = playScript(
+        "wait 0.3\ntap 313 623\ntap 320 848\ntap 425 623\ntap 560 98\ntap 280 423\ntap 280 423\n"
+        "wait 0.2\ntap 320 848\nwait 2\ntap 313 623\n",
+        {"--start", "Play4"});
     EXPECT_EQ(run.times("effect", "file", "m_click.mp3").size(), 1u);
     EXPECT_TRUE(run.times("effect", "file", "m_oven_1.mp3").empty());
 }
 
 TEST(Play4, NextSendsTheSlotCommandsAndFadesToTheSauce) {
-    auto run = playScript(std::string(kBake) + "wait 2\ntap 560 98\nwait 3.3\ntap 560 98\nwait 1.2\n", {"--start", "Play4"});
+    auto run =
+        playScript(std::string(kBake) + "wait 2\ntap 560 98\nwait 3.3\ntap 560 98\nwait 1.2\n", {"--start", "Play4"});
     std::vector<std::string> commands;
     for (auto& b : run.of("bridge")) commands.push_back(b["command"]);
     ASSERT_GE(commands.size(), 2u);

@@ -49,7 +49,8 @@ TEST(Selection1, SquareGoesStraightToTheDoughStageAndStoresOneTwice) {
 }
 
 TEST(Selection1, TouchesOutsideTheButtonsOrAfterAChoiceDoNothing) {
-    auto run = playScript(std::string(kToSelection) + "tap 60 1000\ntap 600 60\ntap 420 308\ntap 229 692\ntap 420 308\n");
+    auto run =
+        playScript(std::string(kToSelection) + "tap 60 1000\ntap 600 60\ntap 420 308\ntap 229 692\ntap 420 308\n");
     EXPECT_EQ(run.of("effect").size(), 2u);  // Play's click and the one choice
     EXPECT_EQ(run.of("store").size(), 1u);
 }
@@ -129,7 +130,8 @@ TEST(SplashScene, ShowsForOneAndAHalfSecondsThenFadesToHome) {
 }
 
 TEST(Background, ADelayInTheBackgroundContinuesWhereItStood) {
-    auto run = playScript(std::string(kToSelection) + "tap 420 308\nwait 0.5\nbackground\nwait 5\nforeground\nwait 2\n");
+    auto run =
+        playScript(std::string(kToSelection) + "tap 420 308\nwait 0.5\nbackground\nwait 5\nforeground\nwait 2\n");
     auto t = run.of("transition");
     ASSERT_EQ(t.size(), 2u);
     double touch = run.times("effect")[1];

@@ -56,9 +56,10 @@ TEST(Play5, TheSecondSauceButtonClicksTwice) {
 }
 
 TEST(Play6, VegetablesGoOnInAnyOrderAndCountOnce) {
-    auto run = playScript("wait 2.1\ntap 393 928\ntap 393 928\ntap 393 928\ntap 393 928\ndump\n"
-                          "tap 544 928\ntap 94 928\ntap 238 928\nwait 0.6\ndump\n",
-                          {"--start", "Play6"}, R"({"Pizza": 1, "Flavour": 3})");
+    auto run = playScript(
+        "wait 2.1\ntap 393 928\ntap 393 928\ntap 393 928\ntap 393 928\ndump\n"
+        "tap 544 928\ntap 94 928\ntap 238 928\nwait 0.6\ndump\n",
+        {"--start", "Play6"}, R"({"Pizza": 1, "Flavour": 3})");
     ASSERT_EQ(run.status, 0) << run.err;
     auto bridge = run.of("bridge");
     ASSERT_EQ(bridge.size(), 1u);
@@ -77,8 +78,9 @@ TEST(Play6, VegetablesGoOnInAnyOrderAndCountOnce) {
 }
 
 TEST(Play7, SecondToppingsStackInTheirOwnOrderWhateverTheTaps) {
-    auto run = playScript("wait 2.1\ntap 544 928\ntap 393 928\ntap 238 928\ntap 94 928\nwait 0.6\ndump\ntap 560 98\nwait 1.2\n",
-                          {"--start", "Play7"});
+    auto run = playScript(
+        "wait 2.1\ntap 544 928\ntap 393 928\ntap 238 928\ntap 94 928\nwait 0.6\ndump\ntap 560 98\nwait 1.2\n",
+        {"--start", "Play7"});
     auto d = run.lastDump();
     auto order = assetsInOrder(run.dumps()[0]);
     int capsicum = indexOf(order, "p6_Shimla_1.png"), leaves = indexOf(order, "p7_leaves.png"),
@@ -94,9 +96,10 @@ TEST(Play7, SecondToppingsStackInTheirOwnOrderWhateverTheTaps) {
 }
 
 TEST(Play8, TheLastMeatTappedStaysAboveTheToppings) {
-    auto run = playScript("wait 0.5\ntap 560 98\nwait 1.6\ntap 393 928\nwait 0.5\ntap 94 928\nwait 0.1\ndump\n"
-                          "tap 560 98\nwait 1.2\n",
-                          {"--start", "Play8"});
+    auto run = playScript(
+        "wait 0.5\ntap 560 98\nwait 1.6\ntap 393 928\nwait 0.5\ntap 94 928\nwait 0.1\ndump\n"
+        "tap 560 98\nwait 1.2\n",
+        {"--start", "Play8"});
     auto d = run.dumps()[0];
     auto order = assetsInOrder(d);
     EXPECT_NE(indexOf(order, "p8_meat_1.png"), -1);
@@ -187,12 +190,13 @@ TEST(Game, AWholeGameFromLaunchToTheMenu) {
     s << "down 165 338\n";
     for (int i = 0; i < 241; ++i) s << "move " << (i % 2 ? 400 : 420) << " 600\n";
     s << "up 420 600\nwait 0.5\ntap 560 98\nwait 1.2\n";  // Play4
-    s << "tap 280 423\nwait 1.8\ntap 320 848\nwait 1.1\ntap 280 423\nwait 0.8\ntap 313 623\nwait 5.4\ntap 560 98\nwait 1.2\n";
-    s << "wait 2.1\ntap 94 928\nwait 1.1\ntap 560 98\nwait 1.2\n";  // Play5
+    s << "tap 280 423\nwait 1.8\ntap 320 848\nwait 1.1\ntap 280 423\nwait 0.8\ntap 313 623\nwait 5.4\ntap 560 98\nwait "
+         "1.2\n";
+    s << "wait 2.1\ntap 94 928\nwait 1.1\ntap 560 98\nwait 1.2\n";                               // Play5
     s << "wait 2.1\ntap 94 928\ntap 238 928\ntap 393 928\ntap 544 928\ntap 560 98\nwait 1.2\n";  // Play6
     s << "wait 2.1\ntap 94 928\ntap 238 928\ntap 393 928\ntap 544 928\ntap 560 98\nwait 1.2\n";  // Play7
-    s << "wait 2.1\ntap 238 928\ntap 560 98\nwait 1.2\n";  // Play8
-    s << "wait 2.1\ntap 393 938\ntap 560 98\nwait 1.2\n";  // Play9
+    s << "wait 2.1\ntap 238 928\ntap 560 98\nwait 1.2\n";                                        // Play8
+    s << "wait 2.1\ntap 393 938\ntap 560 98\nwait 1.2\n";                                        // Play9
     s << "wait 0.5\n";
     for (int i = 0; i < 15; ++i) s << "tap 335 333\n";
     s << "wait 2.1\ntap 120 78\nwait 1.2\n";

@@ -1,18 +1,17 @@
 // The effects toolbox, the message bridge, the music flag and the start-up hook, in process.
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "app/app_delegate.h"
 #include "app/music_state.h"
-#include "scenes/home.h"
-#include "stages/play2.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "engine/application.h"
 #include "engine/sprite.h"
+#include "scenes/home.h"
+#include "stages/play2.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;
@@ -37,17 +36,16 @@ TEST_P(Swipe, ClassifiesByTheLargerSpanOnly) {
     EXPECT_EQ(Animations::swipeGestureDetector(c.from, c.to, c.threshold), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, Swipe,
-    ::testing::Values(SwipeCase{{0, 0}, {100, 100}, 10, 0},          // equal spans
-                      SwipeCase{{300, 500}, {364, 500}, 10, 0},      // exactly 10 % of 640: no swipe
-                      SwipeCase{{300, 500}, {365, 500}, 10, 2},      // just over: right
-                      SwipeCase{{300, 500}, {500, 510}, 10, 2},      // right
-                      SwipeCase{{500, 500}, {300, 510}, 10, 3},      // left
-                      SwipeCase{{300, 500}, {300, 200}, 10, 4},      // down
-                      SwipeCase{{300, 200}, {300, 500}, 10, 1},      // up
-                      SwipeCase{{300, 500}, {400, 350}, 14, 0},      // 150 down is under 14 % of 1096
-                      SwipeCase{{300, 500}, {300, 226}, 25, 0}));  // exactly 25 % of 1096
+INSTANTIATE_TEST_SUITE_P(Moves, Swipe,
+                         ::testing::Values(SwipeCase{{0, 0}, {100, 100}, 10, 0},      // equal spans
+                                           SwipeCase{{300, 500}, {364, 500}, 10, 0},  // exactly 10 % of 640: no swipe
+                                           SwipeCase{{300, 500}, {365, 500}, 10, 2},  // just over: right
+                                           SwipeCase{{300, 500}, {500, 510}, 10, 2},  // right
+                                           SwipeCase{{500, 500}, {300, 510}, 10, 3},  // left
+                                           SwipeCase{{300, 500}, {300, 200}, 10, 4},  // down
+                                           SwipeCase{{300, 200}, {300, 500}, 10, 1},  // up
+                                           SwipeCase{{300, 500}, {400, 350}, 14, 0},  // 150 down is under 14 % of 1096
+                                           SwipeCase{{300, 500}, {300, 226}, 25, 0}));  // exactly 25 % of 1096
 
 TEST(Animations, CountDownTimerWritesBothLabelsAndSaysWhenDone) {
     Label a, b;
@@ -278,8 +276,8 @@ TEST(Library, ExportsItsFunctionsUnderPlainCNames) {
     void* lib = dlopen(PIZZA_GAME_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
     if (!lib) lib = dlopen(PIZZA_GAME_LIBRARY, RTLD_NOW);
     ASSERT_NE(lib, nullptr) << dlerror();
-    for (const char* name : {"privateMessage", "logScreen", "LogEvent", "getMusicState", "setMusicState",
-                             "pizza_app_init"})
+    for (const char* name :
+         {"privateMessage", "logScreen", "LogEvent", "getMusicState", "setMusicState", "pizza_app_init"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     dlclose(lib);
 }

@@ -45,9 +45,12 @@ HeadlessRun playScript(const std::string& script, const std::vector<std::string>
     run.dir = mkdtemp(tmpl);
     std::ofstream(run.dir + "/script.txt") << script;
     if (!storeJson.empty()) std::ofstream(run.dir + "/store.json") << storeJson;
-    std::vector<std::string> args = {PIZZA_BINARY,     "--headless", "--script", run.dir + "/script.txt",
-                                     "--trace",        run.dir + "/trace.jsonl", "--store", run.dir + "/store.json",
-                                     "--shots",        run.dir + "/shots", "--assets", PIZZA_ASSETS};
+    std::vector<std::string> args = {PIZZA_BINARY, "--headless",
+                                     "--script",   run.dir + "/script.txt",
+                                     "--trace",    run.dir + "/trace.jsonl",
+                                     "--store",    run.dir + "/store.json",
+                                     "--shots",    run.dir + "/shots",
+                                     "--assets",   PIZZA_ASSETS};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

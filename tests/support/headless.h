@@ -1,10 +1,9 @@
 // Runs the real `pizza --headless` on a script in a fresh folder and reads back its trace.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 struct HeadlessRun {
     int status = -1;
@@ -17,7 +16,8 @@ struct HeadlessRun {
     std::vector<nlohmann::json> dumps() const;
     nlohmann::json lastDump() const;
     // Times of the events of one kind, optionally with a field equal to a value.
-    std::vector<double> times(const std::string& ev, const std::string& field = "", const nlohmann::json& value = {}) const;
+    std::vector<double> times(const std::string& ev, const std::string& field = "",
+                              const nlohmann::json& value = {}) const;
 };
 
 // extraArgs are appended to the command line; storeJson, when given, is the settings file's content.
