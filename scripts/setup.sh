@@ -2,7 +2,7 @@
 # Installs what the build needs from Debian's packages, only when something is missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format git
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libcairo2-dev libfontconfig-dev libmp3lame-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -6,6 +6,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 jobs="$(nproc)"
 
+# The code keeps the repository's clang-format style.
+(cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
+
 "$root/scripts/build.sh" "$root/build" -DPIZZA_WERROR=ON
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
