@@ -171,6 +171,8 @@ int runWindow(const RunOptions& options) {
         last = now;
         if (dt > 0.1) dt = 0.1;  // after a stall, do not jump the game ahead
         if (minimised) {
+            // The game stands still (the delegate stopped the loop); the trace's clock goes on.
+            Trace::instance().advanceClock(dt);
             SDL_Delay(50);
             continue;
         }
