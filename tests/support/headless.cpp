@@ -12,6 +12,17 @@
 
 extern char** environ;
 
+namespace {
+// Each run's folder goes when the test program ends (tests read shots and traces until then).
+struct RunFolders {
+    std::vector<std::string> dirs;
+    ~RunFolders() {
+        std::error_code ec;
+        for (auto& d : dirs) std::filesystem::remove_all(d, ec);
+    }
+} runFolders;
+}  // namespace
+
 std::vector<nlohmann::json> HeadlessRun::of(const std::string& ev) const {
     std::vector<nlohmann::json> out;
     for (auto& e : events)
@@ -43,6 +54,7 @@ HeadlessRun playScript(const std::string& script, const std::vector<std::string>
     HeadlessRun run;
     char tmpl[] = "/tmp/pizza-play-XXXXXX";
     run.dir = mkdtemp(tmpl);
+    runFolders.dirs.push_back(run.dir);
     std::ofstream(run.dir + "/script.txt") << script;
     if (!storeJson.empty()) std::ofstream(run.dir + "/store.json") << storeJson;
     std::vector<std::string> args = {PIZZA_BINARY, "--headless",
