@@ -12,13 +12,11 @@ Audio& Audio::instance() {
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     Trace::instance().emit("music", {{"file", file}, {"loop", loop}});
-    musicPlaying_ = true;
     if (backend_) backend_->playMusic(assetPath(file), loop);
 }
 
 void Audio::stopBackgroundMusic() {
     Trace::instance().emit("music_stop");
-    musicPlaying_ = false;
     if (backend_) backend_->stopMusic();
 }
 

@@ -26,13 +26,11 @@ public:
     void playBackgroundMusic(const std::string& file, bool loop = true);
     // Stops the music but keeps its data loaded for the next start.
     void stopBackgroundMusic();
-    bool isMusicPlaying() const { return musicPlaying_; }
     int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
     void stopAllEffects();
 
 private:
     std::unique_ptr<AudioBackend> backend_;
-    bool musicPlaying_ = false;
     int nextId_ = 1;
 };
 

@@ -31,8 +31,6 @@ public:
     bool isTransitioning() const { return static_cast<bool>(incoming_) || static_cast<bool>(pending_); }
     // The fade's progress 0..1 (0 when none runs); the renderer darkens by it.
     double transitionProgress() const;
-    Scene* outgoingScene() const { return outgoing_.get(); }
-    Scene* incomingScene() const { return incoming_.get(); }
 
     // Shuts the scenes down at the next frame.
     void end();

@@ -32,7 +32,7 @@ SDL_Surface* makePlaceholder() {
         for (int x = 0; x < n; ++x) {
             bool dark = ((x / 8) + (y / 8)) % 2 == 0;
             uint8_t* p = row + x * 4;
-            p[0] = 255, p[1] = dark ? 0 : 255, p[2] = dark ? 255 : 255, p[3] = 255;
+            p[0] = 255, p[1] = dark ? 0 : 255, p[2] = 255, p[3] = 255;
         }
     }
     return s;
@@ -119,10 +119,6 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
     }
     textures_[name] = tex;
     return tex;
-}
-
-void TextureCache::clear() {
-    textures_.clear();
 }
 
 void TextureCache::releaseGpuTextures() {

@@ -53,8 +53,6 @@ public:
     static TextureCache& instance();
     // Looks the name up under the asset folder; never returns null.
     std::shared_ptr<Texture> addImage(const std::string& name);
-    void clear();
-    size_t size() const { return textures_.size(); }
     // Drops every GPU copy (before the renderer that made them is destroyed).
     void releaseGpuTextures();
 

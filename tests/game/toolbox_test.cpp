@@ -253,6 +253,24 @@ TEST_F(Bridge, CommandTable) {
     EXPECT_EQ(send("rateUs").size(), 1u);
 }
 
+TEST_F(Bridge, LaunchConfiguresTheEngineAndRunsHome) {
+    setAssetRoot(PIZZA_ASSETS);
+    app.reset();
+    pizza_app_init();
+    ASSERT_TRUE(appDelegateOwner()->applicationDidFinishLaunching());
+    EXPECT_FALSE(director().isDisplayStats());
+    EXPECT_EQ(director().designSize(), Size(640, 1096));
+    EXPECT_DOUBLE_EQ(director().animationInterval(), 1.0 / 60);
+    ASSERT_NE(director().runningScene(), nullptr);
+    EXPECT_EQ(director().runningScene()->className(), "Home");
+    appDelegateOwner()->applicationDidEnterBackground();
+    EXPECT_FALSE(director().isAnimating());
+    appDelegateOwner()->applicationWillEnterForeground();
+    EXPECT_TRUE(director().isAnimating());
+    director().reset();
+    appDelegateOwner().reset();
+}
+
 TEST_F(Bridge, CreateGivesNullWhenTheEnginesLayerSetUpFails) {
     setAssetRoot(PIZZA_ASSETS);
     Layer::failInitForTesting(1);
