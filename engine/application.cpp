@@ -55,9 +55,12 @@ void setExitHook(std::function<void()> hook) {
 
 bool openWithSystemOpener(const std::string& url) {
     // An argument vector, never a shell: the link is data, whatever characters it holds.
-    char prog[] = "xdg-open";
+    // PIZZA_URL_OPENER names another program to hand links to (tests point it at a recorder, so
+    // no test ever starts a browser).
+    const char* chosen = std::getenv("PIZZA_URL_OPENER");
+    std::string prog = chosen && *chosen ? chosen : "xdg-open";
     std::string arg = url;
-    char* argv[] = {prog, arg.data(), nullptr};
+    char* argv[] = {prog.data(), arg.data(), nullptr};
     // Reap openers started earlier that have finished, so none stays behind as a zombie.
     static std::vector<pid_t> started;
     std::erase_if(started, [](pid_t p) {
@@ -65,9 +68,9 @@ bool openWithSystemOpener(const std::string& url) {
         return waitpid(p, &status, WNOHANG) != 0;
     });
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ);
+    int rc = posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        warning("cannot open links: xdg-open is not available");
+        warning("cannot open links: " + prog + " is not available");
         return false;
     }
     started.push_back(pid);

@@ -18,6 +18,9 @@ bool Trace::open(const std::string& path) {
     }
     out_ = std::fopen(path.c_str(), "w");
     ownsFile_ = out_ != nullptr;
+    // Whole lines reach the file as they are written, so a watcher (the window test, a person
+    // with tail -f) sees each event as it happens.
+    if (out_) std::setvbuf(out_, nullptr, _IOLBF, 1 << 16);
     return out_ != nullptr;
 }
 

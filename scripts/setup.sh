@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libcairo2-dev libfontconfig-dev libmp3lame-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool twm
+  xvfb xauth xfonts-base x11-utils xdotool twm
 )
 missing=()
 for p in "${packages[@]}"; do

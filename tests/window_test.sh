@@ -1,40 +1,93 @@
 #!/usr/bin/env bash
-# The desktop window under Xvfb: it opens, draws the main menu, and a real mouse click on
-# Rate Us reaches the game. Also resizes the window and clicks More Games in the new shape, and
-# (with a window manager to iconify it) minimises and restores it: the game goes to the
-# background and comes back.
+# The desktop window under Xvfb: it opens, draws the main menu, and a real mouse click on Rate Us
+# reaches the game and its link reaches the opener (a recorder here, never a browser). Then it
+# resizes the window and clicks More Games in the new shape, and, under a window manager that can
+# iconify it, minimises and restores it: the game goes to the background and comes back. The game
+# ends on SIGTERM, which reaches it as a quit, and must say so in its trace with status 0.
+#
+# Every step waits for the game's own word in the trace, never for a fixed time, so a loaded
+# machine only makes the test slower. Without a window manager the minimise step is reported as
+# skipped; it is never counted as passed.
 set -euo pipefail
 pizza="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-printf 'wait 3\nquit\n' > "$work/script.txt"
-xvfb-run -a -s "-screen 0 800x1000x24" bash -c '
-  set -e
-  if command -v twm >/dev/null; then twm >/dev/null 2>&1 & sleep 0.5; fi
-  "$0" --trace "$1/trace.jsonl" --store "$1/store.json" --script "$1/script.txt" 2>"$1/stderr.txt" &
+# The script only keeps the window open; the test decides when it ends.
+printf 'wait 3600\n' > "$work/script.txt"
+cat > "$work/opener.sh" <<'EOF'
+#!/bin/sh
+printf '%s\n' "$1" >> "$(dirname "$0")/opened.txt"
+EOF
+chmod +x "$work/opener.sh"
+
+xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" bash -c '
+  set -euo pipefail
+  trace="$WORK/trace.jsonl"
+  step_timeout=90
+  # Waits until the trace holds a line matching $1; $2 says what for.
+  await() {
+    local deadline=$((SECONDS + step_timeout))
+    until grep -q "$1" "$trace" 2>/dev/null; do
+      if ! kill -0 "$pid" 2>/dev/null; then echo "the game ended while waiting for $2"; cat "$WORK/stderr.txt"; exit 1; fi
+      if [ "$SECONDS" -ge "$deadline" ]; then echo "no $2 within ${step_timeout} s"; cat "$trace"; exit 1; fi
+      sleep 0.1
+    done
+  }
+  parent_of() { xwininfo -tree -id "$1" | sed -n "s/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p"; }
+  root_id() { xwininfo -root | sed -n "s/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p"; }
+
+  # twm asks for a font set that Xvfb lacks in UTF-8 locales and exits at once; in the C locale
+  # it falls back to the server built-in font.
+  wm=""
+  if command -v twm >/dev/null; then
+    LC_ALL=C twm >"$WORK/twm.txt" 2>&1 &
+    wm=$!
+  fi
+
+  SDL_AUDIODRIVER=dummy PIZZA_URL_OPENER="$WORK/opener.sh" "$PIZZA" --trace "$trace" --store "$WORK/store.json" \
+    --script "$WORK/script.txt" 2>"$WORK/stderr.txt" &
   pid=$!
+  await "\"ev\":\"scene\",\"name\":\"Home\"" "main menu"
   wid=$(xdotool search --sync --name "Pizza Maker" | head -1)
-  sleep 0.5
+
+  # A window manager is running when it has taken the window into a frame of its own.
+  managed=0
+  if [ -n "$wm" ]; then
+    deadline=$((SECONDS + step_timeout))
+    while kill -0 "$wm" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+      if [ "$(parent_of "$wid")" != "$(root_id)" ]; then managed=1; break; fi
+      sleep 0.1
+    done
+  fi
+
   # Rate Us at design (577, 122) in the 360 x 616 window.
   xdotool mousemove --window "$wid" 325 547 click 1
-  sleep 0.3
+  await "\"command\":\"rateUs\"" "rateUs after the click"
   xdotool windowsize --sync "$wid" 480 600
-  sleep 0.3
   # More Games at design (420, 122) in 480 x 600.
   xdotool mousemove --window "$wid" 315 533 click 1
-  if command -v twm >/dev/null; then
-    sleep 0.3
+  await "\"command\":\"moreGames\"" "moreGames after the resize"
+
+  if [ "$managed" = 1 ]; then
     xdotool windowminimize --sync "$wid"
-    sleep 1
+    await "\"ev\":\"background\"" "background after minimising"
     xdotool windowmap --sync "$wid"
+    await "\"ev\":\"foreground\"" "foreground after restoring"
+    echo "minimise and restore: checked"
+  else
+    echo "SKIPPED minimise and restore: no window manager is running here ($(cat "$WORK/twm.txt" 2>/dev/null | head -1))"
   fi
-  wait $pid
-' "$pizza" "$work"
-grep -q '"command":"rateUs"' "$work/trace.jsonl" || { echo "no rateUs in the trace"; cat "$work/trace.jsonl"; exit 1; }
-grep -q '"command":"moreGames"' "$work/trace.jsonl" || { echo "no moreGames after the resize"; cat "$work/trace.jsonl"; exit 1; }
-grep -q '"ev":"exit"' "$work/trace.jsonl" || { echo "the window did not end by its script"; exit 1; }
-if command -v twm >/dev/null; then
-  grep -q '"ev":"background"' "$work/trace.jsonl" || { echo "minimising did not send the game to the background"; exit 1; }
-  grep -q '"ev":"foreground"' "$work/trace.jsonl" || { echo "restoring did not bring the game back"; exit 1; }
-fi
+
+  kill -TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" = 0 ] || { echo "the game ended with status $status"; cat "$WORK/stderr.txt"; exit 1; }
+  [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
+'
+grep -q '"ev":"exit","status":0' "$work/trace.jsonl" || { echo "the game did not end by its own quit"; cat "$work/trace.jsonl"; exit 1; }
+# Both links went to the recorder, in order, and nothing else was opened.
+opened="$(cat "$work/opened.txt" 2>/dev/null || true)"
+[ "$(printf '%s\n' "$opened" | wc -l)" = 2 ] || { echo "expected two links opened, got: $opened"; exit 1; }
+printf '%s\n' "$opened" | head -1 | grep -q '^market://details?id=' || { echo "Rate Us opened: $opened"; exit 1; }
+if grep -q '"ev":"warning"' "$work/trace.jsonl"; then echo "warnings in the window:"; grep '"ev":"warning"' "$work/trace.jsonl"; exit 1; fi
 echo "window test passed"
