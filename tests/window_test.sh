@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The desktop window under Xvfb: it opens, draws the main menu, and a real mouse click on Rate Us
-# reaches the game and its link reaches the opener (a recorder here, never a browser). Then it
-# resizes the window and clicks More Games in the new shape, and, under a window manager that can
-# iconify it, minimises and restores it: the game goes to the background and comes back. The game
-# ends on SIGTERM, which reaches it as a quit, and must say so in its trace with status 0.
+# The desktop window under Xvfb. `clicks`: it opens, draws the main menu, and a real mouse click
+# on Rate Us reaches the game and its link reaches the opener (a recorder here, never a browser);
+# then it resizes the window and clicks More Games in the new shape. `minimise`: under a window
+# manager that can iconify it, minimising sends the game to the background and restoring brings it
+# back. Either way the game ends on SIGTERM, which reaches it as a quit, and must say so in its
+# trace with status 0.
 #
 # Every step waits for the game's own word in the trace, never for a fixed time, so a loaded
-# machine only makes the test slower. Without a window manager the minimise step is reported as
-# skipped; it is never counted as passed.
+# machine only makes the test slower. Without a window manager the minimise test exits 77, which
+# the test runner reports as skipped; it is never counted as passed.
 set -euo pipefail
 pizza="$1"
+mode="${2:-clicks}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # The script only keeps the window open; the test decides when it ends.
@@ -20,7 +22,8 @@ printf '%s\n' "$1" >> "$(dirname "$0")/opened.txt"
 EOF
 chmod +x "$work/opener.sh"
 
-xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" bash -c '
+status=0
+xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" MODE="$mode" bash -c '
   set -euo pipefail
   trace="$WORK/trace.jsonl"
   step_timeout=90
@@ -60,22 +63,23 @@ xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" bash -c '
     done
   fi
 
-  # Rate Us at design (577, 122) in the 360 x 616 window.
-  xdotool mousemove --window "$wid" 325 547 click 1
-  await "\"command\":\"rateUs\"" "rateUs after the click"
-  xdotool windowsize --sync "$wid" 480 600
-  # More Games at design (420, 122) in 480 x 600.
-  xdotool mousemove --window "$wid" 315 533 click 1
-  await "\"command\":\"moreGames\"" "moreGames after the resize"
-
-  if [ "$managed" = 1 ]; then
+  skipped=0
+  if [ "$MODE" = clicks ]; then
+    # Rate Us at design (577, 122) in the 360 x 616 window.
+    xdotool mousemove --window "$wid" 325 547 click 1
+    await "\"command\":\"rateUs\"" "rateUs after the click"
+    xdotool windowsize --sync "$wid" 480 600
+    # More Games at design (420, 122) in 480 x 600.
+    xdotool mousemove --window "$wid" 315 533 click 1
+    await "\"command\":\"moreGames\"" "moreGames after the resize"
+  elif [ "$managed" = 1 ]; then
     xdotool windowminimize --sync "$wid"
     await "\"ev\":\"background\"" "background after minimising"
     xdotool windowmap --sync "$wid"
     await "\"ev\":\"foreground\"" "foreground after restoring"
-    echo "minimise and restore: checked"
   else
-    echo "SKIPPED minimise and restore: no window manager is running here ($(cat "$WORK/twm.txt" 2>/dev/null | head -1))"
+    echo "SKIPPED minimise and restore: no window manager is running here ($(head -1 "$WORK/twm.txt" 2>/dev/null))"
+    skipped=1
   fi
 
   kill -TERM "$pid"
@@ -83,11 +87,15 @@ xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" bash -c '
   wait "$pid" || status=$?
   [ "$status" = 0 ] || { echo "the game ended with status $status"; cat "$WORK/stderr.txt"; exit 1; }
   [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
-'
+  [ "$skipped" = 0 ] || exit 77
+' || status=$?
+[ "$status" = 0 ] || exit "$status"
 grep -q '"ev":"exit","status":0' "$work/trace.jsonl" || { echo "the game did not end by its own quit"; cat "$work/trace.jsonl"; exit 1; }
-# Both links went to the recorder, in order, and nothing else was opened.
-opened="$(cat "$work/opened.txt" 2>/dev/null || true)"
-[ "$(printf '%s\n' "$opened" | wc -l)" = 2 ] || { echo "expected two links opened, got: $opened"; exit 1; }
-printf '%s\n' "$opened" | head -1 | grep -q '^market://details?id=' || { echo "Rate Us opened: $opened"; exit 1; }
+if [ "$mode" = clicks ]; then
+  # Both links went to the recorder, in order, and nothing else was opened.
+  opened="$(cat "$work/opened.txt" 2>/dev/null || true)"
+  [ "$(printf '%s\n' "$opened" | wc -l)" = 2 ] || { echo "expected two links opened, got: $opened"; exit 1; }
+  printf '%s\n' "$opened" | head -1 | grep -q '^market://details?id=' || { echo "Rate Us opened: $opened"; exit 1; }
+fi
 if grep -q '"ev":"warning"' "$work/trace.jsonl"; then echo "warnings in the window:"; grep '"ev":"warning"' "$work/trace.jsonl"; exit 1; fi
-echo "window test passed"
+echo "window test ($mode) passed"
