@@ -1,10 +1,9 @@
 #include "app/app_delegate.h"
 
 #include "app/music_state.h"
-#include "app/scene_list.h"
+#include "app/scene_flow.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "scenes/home.h"
 
 AppDelegate::AppDelegate() {
     musicState = 1;
@@ -16,7 +15,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setDisplayStats(false);
     director.setDesignResolutionSize(640, 1096, 0);  // 0: exact fit
     director.setAnimationInterval(1.0 / 60);
-    director.runWithScene(Home::createScene());
+    director.runWithScene(firstScene());
     return true;
 }
 

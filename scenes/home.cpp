@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "app/music_state.h"
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "engine/audio.h"
 #include "engine/director.h"
-#include "scenes/selection1.h"
 
 using namespace eng;
 
@@ -79,7 +79,7 @@ bool Home::init() {
 void Home::eventHandler(Node* sender) {
     Audio::instance().playEffect("m_click.mp3");
     if (sender == playItem) {
-        Director::instance().replaceScene(Selection1::createScene(), 1.0);
+        Director::instance().replaceScene(sceneAfter(SceneId::Home), 1.0);
     } else if (sender == rateUsItem) {
         sendBridgeCommand("rateUs");
     } else if (sender == moreGamesItem) {

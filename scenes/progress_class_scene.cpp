@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/bridge.h"
 #include "engine/director.h"
-#include "stages/play1.h"
 
 using namespace eng;
 
@@ -23,6 +23,6 @@ bool ProgressClassScene::init() {
     wait = std::rand() % 3 + 2;
     loadingBar->runAction(sequence(
         moveTo(5.0, {270, 548}), delay(wait), callFunc([] { sendBridgeCommand("showslot2"); }), moveTo(0.3, {320, 548}),
-        delay(0.5), callFunc([] { Director::instance().replaceScene(Play1::createScene(), 0.8); })));
+        delay(0.5), callFunc([] { Director::instance().replaceScene(sceneAfter(SceneId::ProgressClassScene), 0.8); })));
     return true;
 }

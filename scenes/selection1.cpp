@@ -1,14 +1,12 @@
 #include "scenes/selection1.h"
 
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/settings.h"
 #include "engine/touch.h"
-#include "scenes/home.h"
-#include "scenes/progress_class_scene.h"
-#include "stages/play1.h"
 
 using namespace eng;
 
@@ -53,7 +51,7 @@ bool Selection1::touchBegan(Vec2 at) {
         tick->runAction(sequence(delay(1.0), callFunc([this] {
                                      leaving = true;
                                      UserDefault::instance().setIntegerForKey("Pizza", 0);
-                                     Director::instance().replaceScene(ProgressClassScene::createScene(), 1.0);
+                                     Director::instance().replaceScene(sceneAfter(SceneId::Selection1, Exit::Round), 1.0);
                                  })));
     } else if (second.containsPoint(at) && !shapeChosen) {
         shapeChosen = true;
@@ -64,7 +62,7 @@ bool Selection1::touchBegan(Vec2 at) {
         tick->runAction(sequence(delay(1.0), callFunc([this] {
                                      leaving = true;
                                      UserDefault::instance().setIntegerForKey("Pizza", 1);
-                                     Director::instance().replaceScene(Play1::createScene(), 1.0);
+                                     Director::instance().replaceScene(sceneAfter(SceneId::Selection1, Exit::Square), 1.0);
                                  })));
     }
     return false;
@@ -77,5 +75,5 @@ void Selection1::onKeyReleased(int code) {
     leaving = true;
     shapeChosen = true;
     tick->stopAllActions();
-    Director::instance().replaceScene(Home::createScene(), 1.0);
+    Director::instance().replaceScene(sceneAfter(SceneId::Selection1, Exit::Back), 1.0);
 }

@@ -1,9 +1,9 @@
 #include "scenes/splash_scene.h"
 
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/bridge.h"
 #include "engine/director.h"
-#include "scenes/home.h"
 
 using namespace eng;
 
@@ -23,6 +23,6 @@ bool SplashScene::init() {
     spritebg = addChild(Sprite::create("Splash.png"), 1);
     spritebg->setPosition(320, 548);
     spritebg->runAction(sequence(moveTo(1.5, {320, 548}),
-                                 callFunc([] { Director::instance().replaceScene(Home::createScene(), 0.8); })));
+                                 callFunc([] { Director::instance().replaceScene(sceneAfter(SceneId::SplashScene), 0.8); })));
     return true;
 }

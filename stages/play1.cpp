@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "engine/audio.h"
 #include "engine/director.h"
-#include "stages/play2.h"
 
 using namespace eng;
 
@@ -139,7 +139,7 @@ bool Play1::touchBegan(Vec2 at) {
     }
     if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(at) && mixDone) {
         Audio::instance().playEffect("m_click.mp3");
-        Director::instance().replaceScene(Play2::createScene(), 1.0);
+        Director::instance().replaceScene(sceneAfter(SceneId::Play1), 1.0);
     }
     return true;
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/bridge.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/settings.h"
-#include "scenes/home.h"
 
 using namespace eng;
 
@@ -71,11 +71,11 @@ bool Play10::touchBegan(Vec2 at) {
         isLeaving = true;
         Audio::instance().playEffect("m_click.mp3");
         sendBridgeCommand("cacheSlot2");
-        Director::instance().replaceScene(Home::createScene(), 1.0);
+        Director::instance().replaceScene(sceneAfter(SceneId::Play10, Exit::Home), 1.0);
     } else if (replay.containsPoint(at) && !isLeaving) {
         isLeaving = true;
         Audio::instance().playEffect("m_click.mp3");
-        Director::instance().replaceScene(createScene(), 1.0);
+        Director::instance().replaceScene(sceneAfter(SceneId::Play10, Exit::Replay), 1.0);
     }
     return false;
 }

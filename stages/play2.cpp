@@ -1,10 +1,10 @@
 #include "stages/play2.h"
 
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "engine/audio.h"
 #include "engine/director.h"
-#include "stages/play3.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -45,7 +45,7 @@ bool Play2::touchBegan(Vec2 at) {
         Audio::instance().playEffect("m_click.mp3");
     } else if (rollDone && nextButton->boundingBox().containsPoint(at)) {
         Audio::instance().playEffect("m_click.mp3");
-        Director::instance().replaceScene(Play3::createScene(), 1.0);
+        Director::instance().replaceScene(sceneAfter(SceneId::Play2), 1.0);
     }
     return true;
 }

@@ -1,11 +1,11 @@
 #include "stages/play3.h"
 
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/settings.h"
-#include "stages/play4.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -46,7 +46,7 @@ bool Play3::touchBegan(Vec2 at) {
         isSpreading = spoonHeld = true;
     } else if (spreadDone && nextButton->boundingBox().containsPoint(at)) {
         Audio::instance().playEffect("m_click.mp3");
-        Director::instance().replaceScene(Play4::createScene(), 1.0);
+        Director::instance().replaceScene(sceneAfter(SceneId::Play3), 1.0);
     }
     return true;
 }

@@ -1,12 +1,12 @@
 #include "stages/play4.h"
 
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/settings.h"
-#include "stages/play5.h"
 
 using namespace eng;
 
@@ -127,7 +127,7 @@ bool Play4::touchBegan(Vec2 at) {
         audio.playEffect("m_click.mp3");
         sendBridgeCommand("hideSlotB");
         sendBridgeCommand("showSlot3");
-        Director::instance().replaceScene(Play5::createScene(), 1.0);
+        Director::instance().replaceScene(sceneAfter(SceneId::Play4), 1.0);
     }
     return false;
 }

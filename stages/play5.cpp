@@ -1,5 +1,6 @@
 #include "stages/play5.h"
 
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/bridge.h"
@@ -7,7 +8,6 @@
 #include "engine/director.h"
 #include "engine/settings.h"
 #include "stages/pizza_assembly.h"
-#include "stages/play6.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -55,7 +55,7 @@ bool Play5::touchBegan(Vec2 at) {
     }
     if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(at)) {
         Audio::instance().playEffect("m_click.mp3");
-        Director::instance().replaceScene(Play6::createScene(), 1.0);
+        Director::instance().replaceScene(sceneAfter(SceneId::Play5), 1.0);
     }
     return false;
 }

@@ -1,10 +1,10 @@
 #include "stages/play6.h"
 
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/bridge.h"
 #include "engine/director.h"
 #include "stages/pizza_assembly.h"
-#include "stages/play7.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -52,5 +52,5 @@ bool Play6::init() {
 }
 
 void Play6::leave() {
-    Director::instance().replaceScene(Play7::createScene(), 1.0);
+    Director::instance().replaceScene(sceneAfter(SceneId::Play6), 1.0);
 }

@@ -1,10 +1,10 @@
 #include "stages/play7.h"
 
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "engine/director.h"
 #include "stages/pizza_assembly.h"
-#include "stages/play8.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -57,5 +57,5 @@ bool Play7::init() {
 }
 
 void Play7::leave() {
-    Director::instance().replaceScene(Play8::createScene(), 1.0);
+    Director::instance().replaceScene(sceneAfter(SceneId::Play7), 1.0);
 }

@@ -1,11 +1,11 @@
 #include "stages/play8.h"
 
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "stages/pizza_assembly.h"
-#include "stages/play9.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -51,7 +51,7 @@ bool Play8::touchBegan(Vec2 at) {
     }
     if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(at)) {
         Audio::instance().playEffect("m_click.mp3");
-        Director::instance().replaceScene(Play9::createScene(), 1.0);
+        Director::instance().replaceScene(sceneAfter(SceneId::Play8), 1.0);
     }
     return false;
 }

@@ -1,12 +1,12 @@
 #include "stages/play9.h"
 
+#include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "stages/pizza_assembly.h"
-#include "stages/play10.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -56,7 +56,7 @@ bool Play9::touchBegan(Vec2 at) {
         Audio::instance().playEffect("m_click.mp3");
         sendBridgeCommand("hideSlotB");
         sendBridgeCommand("showSlot2");
-        Director::instance().replaceScene(Play10::createScene(), 1.0);
+        Director::instance().replaceScene(sceneAfter(SceneId::Play9), 1.0);
     }
     return false;
 }
