@@ -61,15 +61,15 @@ const Step kFlow[] = {
     {SceneId::Selection1, Exit::Square, SceneId::Play1},              // straight to the dough
     {SceneId::Selection1, Exit::Back, SceneId::Home},
     {SceneId::ProgressClassScene, Exit::Next, SceneId::Play1},
-    {SceneId::Play1, Exit::Next, SceneId::Play2},    // dough -> rolling
-    {SceneId::Play2, Exit::Next, SceneId::Play3},    // rolling -> spreading
-    {SceneId::Play3, Exit::Next, SceneId::Play4},    // spreading -> baking
-    {SceneId::Play4, Exit::Next, SceneId::Play5},    // baking -> sauce
-    {SceneId::Play5, Exit::Next, SceneId::Play6},    // sauce -> vegetables
-    {SceneId::Play6, Exit::Next, SceneId::Play7},    // vegetables -> second toppings
-    {SceneId::Play7, Exit::Next, SceneId::Play8},    // second toppings -> meat
-    {SceneId::Play8, Exit::Next, SceneId::Play9},    // meat -> final topping
-    {SceneId::Play9, Exit::Next, SceneId::Play10},   // final topping -> serving
+    {SceneId::Play1, Exit::Next, SceneId::Play2},   // dough -> rolling
+    {SceneId::Play2, Exit::Next, SceneId::Play3},   // rolling -> spreading
+    {SceneId::Play3, Exit::Next, SceneId::Play4},   // spreading -> baking
+    {SceneId::Play4, Exit::Next, SceneId::Play5},   // baking -> sauce
+    {SceneId::Play5, Exit::Next, SceneId::Play6},   // sauce -> vegetables
+    {SceneId::Play6, Exit::Next, SceneId::Play7},   // vegetables -> second toppings
+    {SceneId::Play7, Exit::Next, SceneId::Play8},   // second toppings -> meat
+    {SceneId::Play8, Exit::Next, SceneId::Play9},   // meat -> final topping
+    {SceneId::Play9, Exit::Next, SceneId::Play10},  // final topping -> serving
     {SceneId::Play10, Exit::Home, SceneId::Home},
     {SceneId::Play10, Exit::Replay, SceneId::Play10},
 };

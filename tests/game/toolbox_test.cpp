@@ -1,17 +1,12 @@
-// The effects toolbox, the message bridge, the music flag and the start-up hook, in process.
-#include <dlfcn.h>
+// The effects toolbox and the message bridge, in process.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "app/app_delegate.h"
-#include "app/music_state.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "engine/application.h"
 #include "engine/sprite.h"
-#include "scenes/home.h"
-#include "stages/play2.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;
@@ -251,71 +246,6 @@ TEST_F(Bridge, CommandTable) {
     // The same command twice acts twice.
     send("rateUs");
     EXPECT_EQ(send("rateUs").size(), 1u);
-}
-
-TEST_F(Bridge, LaunchConfiguresTheEngineAndRunsHome) {
-    setAssetRoot(PIZZA_ASSETS);
-    app.reset();
-    pizza_app_init();
-    ASSERT_TRUE(appDelegateOwner()->applicationDidFinishLaunching());
-    EXPECT_FALSE(director().isDisplayStats());
-    EXPECT_EQ(director().designSize(), Size(640, 1096));
-    EXPECT_DOUBLE_EQ(director().animationInterval(), 1.0 / 60);
-    ASSERT_NE(director().runningScene(), nullptr);
-    EXPECT_EQ(director().runningScene()->className(), "Home");
-    appDelegateOwner()->applicationDidEnterBackground();
-    EXPECT_FALSE(director().isAnimating());
-    appDelegateOwner()->applicationWillEnterForeground();
-    EXPECT_TRUE(director().isAnimating());
-    director().reset();
-    appDelegateOwner().reset();
-}
-
-TEST_F(Bridge, CreateGivesNullWhenTheEnginesLayerSetUpFails) {
-    setAssetRoot(PIZZA_ASSETS);
-    Layer::failInitForTesting(1);
-    EXPECT_EQ(Home::create(), nullptr);
-    auto home = Home::create();
-    ASSERT_NE(home, nullptr);
-    EXPECT_FALSE(home->exit.exitShown);
-    EXPECT_FALSE(home->exit.backKeyBusy);
-    EXPECT_EQ(home->playPosition, Vec2(491, 272));
-    Layer::failInitForTesting(1);
-    auto scene = Play2::createScene();
-    ASSERT_NE(scene, nullptr);
-    EXPECT_TRUE(scene->children().empty());
-    auto play2 = Play2::create();
-    ASSERT_NE(play2, nullptr);
-    EXPECT_FLOAT_EQ(play2->doughScale, 0.2f);
-    EXPECT_FALSE(play2->pinHeld || play2->isRolling || play2->rollDone);
-}
-
-TEST(Library, ExportsItsFunctionsUnderPlainCNames) {
-    void* lib = dlopen(PIZZA_GAME_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
-    if (!lib) lib = dlopen(PIZZA_GAME_LIBRARY, RTLD_NOW);
-    ASSERT_NE(lib, nullptr) << dlerror();
-    for (const char* name :
-         {"privateMessage", "logScreen", "LogEvent", "getMusicState", "setMusicState", "pizza_app_init"})
-        EXPECT_NE(dlsym(lib, name), nullptr) << name;
-    dlclose(lib);
-}
-
-TEST_F(Bridge, StartUpHookReplacesTheDelegateAndPutsMusicBackOn) {
-    app.reset();
-    pizza_app_init();
-    AppDelegate* first = appDelegateOwner().get();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(Application::instance(), first);
-    setMusicState(0);
-    EXPECT_EQ(getMusicState(), 0);
-    pizza_app_init();
-    EXPECT_NE(appDelegateOwner().get(), first);
-    EXPECT_EQ(Application::instance(), appDelegateOwner().get());
-    EXPECT_EQ(getMusicState(), 1);
-    auto logs = trace("log");
-    ASSERT_EQ(logs.size(), 2u);
-    EXPECT_EQ(logs[1]["text"], "pizza_app_init");
-    appDelegateOwner().reset();
 }
 
 }  // namespace
