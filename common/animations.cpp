@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "common/layout.h"
 #include "engine/action.h"
 #include "engine/texture.h"
 
@@ -96,12 +97,13 @@ void Animations::positionSetter(Node* node, TextLabel* labelX, TextLabel* labelY
         out << float(int(v) - centre);
         return out.str();
     };
-    if (labelX) labelX->setString("Position x : " + text(point.x, 320));
-    if (labelY) labelY->setString("Position y : " + text(point.y, 548));
+    if (labelX) labelX->setString("Position x : " + text(point.x, int(layout::screen::centre.x)));
+    if (labelY) labelY->setString("Position y : " + text(point.y, int(layout::screen::centre.y)));
 }
 
 void Animations::relativeMovement(Node* node, Vec2 base, Vec2 point, float factor) {
-    node->setPosition(base.x + (point.x - 320) * factor, base.y + (point.y - 548) * factor);
+    Vec2 centre = layout::screen::centre;
+    node->setPosition(base.x + (point.x - centre.x) * factor, base.y + (point.y - centre.y) * factor);
 }
 
 bool Animations::countDownTimer(TextLabel* labelA, TextLabel* labelB, int first, int second) {
@@ -124,11 +126,11 @@ float Animations::relativeTime(float seconds, Node* node, Vec2 point) {
 int Animations::swipeGestureDetector(Vec2 first, Vec2 second, float threshold) {
     float dx = first.x - second.x, dy = first.y - second.y;
     if (std::fabs(dx) > std::fabs(dy)) {
-        if (std::fabs(dx / 640 * 100) > threshold) return dx < 0 ? 2 : 3;
+        if (std::fabs(dx / layout::screen::size.width * 100) > threshold) return dx < 0 ? 2 : 3;
         return 0;
     }
     if (std::fabs(dx) < std::fabs(dy)) {
-        if (std::fabs(dy / 1096 * 100) > threshold) return dy < 0 ? 1 : 4;
+        if (std::fabs(dy / layout::screen::size.height * 100) > threshold) return dy < 0 ? 1 : 4;
         return 0;
     }
     return 0;

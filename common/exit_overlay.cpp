@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/layout.h"
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -9,9 +10,9 @@
 void ExitOverlay::build(eng::Layer* layer, std::function<void(eng::Node*)> callback) {
     layer_ = layer;
     auto yes = eng::MenuItemImage::create("e_btn_yes.png", "e_btn_yes_p.png", callback);
-    yes->setPosition(240, 498);
+    yes->setPosition(layout::exit::yes);
     auto no = eng::MenuItemImage::create("e_btn_no.png", "e_btn_no_p.png", callback);
-    no->setPosition(400, 498);
+    no->setPosition(layout::exit::no);
     yesItem = yes.get();
     noItem = no.get();
     std::vector<std::unique_ptr<eng::MenuItemImage>> items;
@@ -22,12 +23,12 @@ void ExitOverlay::build(eng::Layer* layer, std::function<void(eng::Node*)> callb
     exitMenu->setVisible(false);
 
     exitOverlay = layer->addChild(eng::Sprite::create("e_overlay.png"), 512);
-    exitOverlay->setPosition(320, 548);
+    exitOverlay->setPosition(layout::screen::centre);
     exitOverlay->setOpacity(200);
     exitOverlay->setVisible(false);
 
     exitTitle = layer->addChild(eng::Sprite::create("e_exitGame.png"), 513);
-    exitTitle->setPosition(320, 643);
+    exitTitle->setPosition(layout::exit::title);
     exitTitle->setVisible(false);
 }
 

@@ -8,27 +8,27 @@ namespace eng {
 
 struct Vec2 {
     float x = 0, y = 0;
-    Vec2() = default;
-    Vec2(float x_, float y_) : x(x_), y(y_) {}
-    Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-    Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-    Vec2 operator*(float k) const { return {x * k, y * k}; }
+    constexpr Vec2() = default;
+    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vec2 operator*(float k) const { return {x * k, y * k}; }
     bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
 };
 
 struct Size {
     float width = 0, height = 0;
-    Size() = default;
-    Size(float w, float h) : width(w), height(h) {}
+    constexpr Size() = default;
+    constexpr Size(float w, float h) : width(w), height(h) {}
     bool operator==(const Size&) const = default;
 };
 
 struct Rect {
     Vec2 origin;
     Size size;
-    Rect() = default;
-    Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
+    constexpr Rect() = default;
+    constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
     float minX() const { return origin.x; }
     float minY() const { return origin.y; }
     float maxX() const { return origin.x + size.width; }

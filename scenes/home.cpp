@@ -23,7 +23,7 @@ bool Home::init() {
     if (!Layer::init()) return false;
 
     auto* bg = addChild(Sprite::create("h_bg.jpg"), 0);
-    bg->setPosition(320, 548);
+    bg->setPosition(layout::screen::centre);
     setKeyboardEnabled(true);
     exit.build(this, [this](Node* sender) { backMenuCallback(sender); });
 
@@ -63,15 +63,16 @@ bool Home::init() {
     addChild(Menu::create(std::move(items)), 4)->setPosition(0, 0);
 
     logo = addChild(Sprite::create("h_logo.png"), 0);
-    logo->setPosition(315, 1967);
-    logo->runAction(
-        sequence(moveTo(0.5, {315, 863}), repeat(sequence(moveTo(0.3, {315, 873}), moveTo(0.3, {315, 863})), 10000)));
+    namespace place = layout::home;
+    logo->setPosition(place::logoStart);
+    logo->runAction(sequence(moveTo(0.5, place::logoRest),
+                             repeat(sequence(moveTo(0.3, place::logoHigh), moveTo(0.3, place::logoRest)), 10000)));
 
     character = addChild(Sprite::create("h_obj_1.png"), 0);
-    character->setPosition(301, 544);
+    character->setPosition(place::character);
 
     eyes = addChild(Sprite::create("h_oj_eyes.png"), 0);
-    eyes->setPosition(310, 544);
+    eyes->setPosition(place::eyes);
     eyes->runAction(repeatForever(sequence(moveBy(0.6, {-10, 0}), moveBy(0.6, {10, 0}))));
     return true;
 }

@@ -8,6 +8,7 @@
 #include "engine/layer.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
+#include "scenes/scene_layout.h"
 
 class Home : public eng::Layer {
 public:
@@ -30,8 +31,8 @@ public:
     eng::MenuItemImage* soundOffItem = nullptr;
     ExitOverlay exit;
 
-    eng::Vec2 playPosition{491, 272};
-    eng::Vec2 moreGamesPosition{420, 122};
-    eng::Vec2 rateUsPosition{577, 122};
-    eng::Vec2 musicPosition{525, 948};
+    eng::Vec2 playPosition = layout::home::play;
+    eng::Vec2 moreGamesPosition = layout::home::moreGames;
+    eng::Vec2 rateUsPosition = layout::home::rateUs;
+    eng::Vec2 musicPosition = layout::home::music;
 };

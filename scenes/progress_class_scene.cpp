@@ -6,6 +6,7 @@
 #include "app/scene_skeleton.h"
 #include "common/bridge.h"
 #include "engine/director.h"
+#include "scenes/scene_layout.h"
 
 using namespace eng;
 
@@ -17,12 +18,13 @@ bool ProgressClassScene::init() {
     if (!Layer::init()) return false;
     sendBridgeCommand("cacheslot3");
     back = addChild(Sprite::create("pc_back.png"), 1);
-    back->setPosition(320, 548);
+    back->setPosition(layout::screen::centre);
     loadingBar = addChild(Sprite::create("pc_load_bar.png"), 1);
-    loadingBar->setPosition(-280, 548);
+    loadingBar->setPosition(layout::progress::barStart);
     wait = std::rand() % 3 + 2;
-    loadingBar->runAction(sequence(
-        moveTo(5.0, {270, 548}), delay(wait), callFunc([] { sendBridgeCommand("showslot2"); }), moveTo(0.3, {320, 548}),
-        delay(0.5), callFunc([] { Director::instance().replaceScene(sceneAfter(SceneId::ProgressClassScene), 0.8); })));
+    loadingBar->runAction(
+        sequence(moveTo(5.0, layout::progress::barWaiting), delay(wait),
+                 callFunc([] { sendBridgeCommand("showslot2"); }), moveTo(0.3, layout::screen::centre), delay(0.5),
+                 callFunc([] { Director::instance().replaceScene(sceneAfter(SceneId::ProgressClassScene), 0.8); })));
     return true;
 }

@@ -7,6 +7,7 @@
 #include "engine/director.h"
 #include "engine/settings.h"
 #include "engine/touch.h"
+#include "scenes/scene_layout.h"
 
 using namespace eng;
 
@@ -28,13 +29,14 @@ bool Selection1::init() {
     setTouchListener(listener);
     setKeyboardEnabled(true);
 
-    addChild(Sprite::create("s1_bg.jpg"), 0)->setPosition(320, 548);
-    addChild(Sprite::create("s1_logo.png"), 0)->setPosition(330, 936);
+    namespace place = layout::selection1;
+    addChild(Sprite::create("s1_bg.jpg"), 0)->setPosition(layout::screen::centre);
+    addChild(Sprite::create("s1_logo.png"), 0)->setPosition(place::logo);
     roundButton = addChild(Sprite::create("s1_btn_1.png"), 0);
-    roundButton->setPosition(229, 692);
+    roundButton->setPosition(place::round);
     Animations::scaleUpDown2(roundButton);
     squareButton = addChild(Sprite::create("s1_btn_2.png"), 0);
-    squareButton->setPosition(420, 308);
+    squareButton->setPosition(place::square);
     Animations::scaleUpDown2(squareButton);
     tick = addChild(Sprite::create("s1_tick.png"), 0);
     tick->setVisible(false);
@@ -47,22 +49,24 @@ bool Selection1::touchBegan(Vec2 at) {
         shapeChosen = true;
         Audio::instance().playEffect("m_click.mp3");
         tick->setVisible(true);
-        tick->setPosition(229, 692);
+        tick->setPosition(layout::selection1::round);
         tick->runAction(sequence(delay(1.0), callFunc([this] {
                                      leaving = true;
                                      UserDefault::instance().setIntegerForKey("Pizza", 0);
-                                     Director::instance().replaceScene(sceneAfter(SceneId::Selection1, Exit::Round), 1.0);
+                                     Director::instance().replaceScene(sceneAfter(SceneId::Selection1, Exit::Round),
+                                                                       1.0);
                                  })));
     } else if (second.containsPoint(at) && !shapeChosen) {
         shapeChosen = true;
         Audio::instance().playEffect("m_click.mp3");
         tick->setVisible(true);
-        tick->setPosition(420, 308);
+        tick->setPosition(layout::selection1::square);
         UserDefault::instance().setIntegerForKey("Pizza", 1);
         tick->runAction(sequence(delay(1.0), callFunc([this] {
                                      leaving = true;
                                      UserDefault::instance().setIntegerForKey("Pizza", 1);
-                                     Director::instance().replaceScene(sceneAfter(SceneId::Selection1, Exit::Square), 1.0);
+                                     Director::instance().replaceScene(sceneAfter(SceneId::Selection1, Exit::Square),
+                                                                       1.0);
                                  })));
     }
     return false;

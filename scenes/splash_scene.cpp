@@ -4,6 +4,7 @@
 #include "app/scene_skeleton.h"
 #include "common/bridge.h"
 #include "engine/director.h"
+#include "scenes/scene_layout.h"
 
 using namespace eng;
 
@@ -21,8 +22,10 @@ bool SplashScene::init() {
     if (!Layer::init()) return false;
     sendBridgeCommand("cacheslot2");
     spritebg = addChild(Sprite::create("Splash.png"), 1);
-    spritebg->setPosition(320, 548);
-    spritebg->runAction(sequence(moveTo(1.5, {320, 548}),
-                                 callFunc([] { Director::instance().replaceScene(sceneAfter(SceneId::SplashScene), 0.8); })));
+    spritebg->setPosition(layout::screen::centre);
+    // A move that stays put: the picture's 1.5 s on screen.
+    spritebg->runAction(sequence(moveTo(1.5, layout::screen::centre), callFunc([] {
+                                     Director::instance().replaceScene(sceneAfter(SceneId::SplashScene), 0.8);
+                                 })));
     return true;
 }

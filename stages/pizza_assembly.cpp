@@ -41,7 +41,7 @@ int storedMeat() {
 
 eng::Sprite* addLayer(eng::Layer* stage, const std::string& picture) {
     eng::Sprite* s = stage->addChild(eng::Sprite::create(picture), 0);
-    s->setPosition(kLayerX, kLayerY);
+    s->setPosition(kLayerPlace);
     return s;
 }
 

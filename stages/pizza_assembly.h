@@ -7,10 +7,12 @@
 
 #include "engine/layer.h"
 #include "engine/sprite.h"
+#include "stages/stage_layout.h"
 
 namespace pizza {
 
-constexpr float kLayerX = 320, kLayerY = 548;
+// Every layer is as large as the pizza and centred on it.
+constexpr eng::Vec2 kLayerPlace = layout::screen::centre;
 
 // Pictures chosen by the stored values; values outside the game's ranges fall back to the
 // nearest valid one (a damaged store must not leave a hole in the pizza).
@@ -25,7 +27,7 @@ int storedMeat();     // "Meat"
 extern const char* const kVegetablePictures[4];      // onion, tomato, cucumber, capsicum
 extern const char* const kSecondToppingPictures[4];  // leaves, mushrooms, olives, rings (bottom to top)
 
-// Adds one layer drawn from memory at (320, 548), z-order 0.
+// Adds one layer drawn from memory at kLayerPlace, z-order 0.
 eng::Sprite* addLayer(eng::Layer* stage, const std::string& picture);
 // The four vegetables, then (if asked) the four second toppings, in stacking order.
 void addToppingsFromMemory(eng::Layer* stage, bool secondToppings);

@@ -7,7 +7,7 @@
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "engine/audio.h"
-#include "engine/director.h"
+#include "stages/stage_layout.h"
 
 using namespace eng;
 
@@ -25,18 +25,19 @@ struct IngredientStep {
     double rotateBack;  // back to 0 degrees
     DoneAt doneAt;
     Vec2 offScreen;    // left over 1.0 s
-    Vec2 nextShelf;    // where the next container comes to rest
+    Vec2 nextShelf;    // where the next container (or the mixer) comes to rest
     double nextSlide;  // how long the next container takes to get there
 };
 
 // Oil, flour, salt, sugar, milk, water.
+using layout::play1::shelf;
 const IngredientStep kSteps[] = {
-    {true, true, {200, 640}, 65, 1.0, 0.3, DoneAt::AfterMoveOff, {-1080, 720}, {320, 808}, 2.0},
-    {true, false, {255, 668}, 65, 1.5, 0.3, DoneAt::PourEnd, {-1080, 720}, {320, 798}, 2.0},
-    {true, true, {320, 728}, 180, 3.9, 0.5, DoneAt::BeforeMoveOff, {-1080, 798}, {320, 798}, 2.0},
-    {false, true, {320, 728}, 180, 3.9, 0.5, DoneAt::BeforeMoveOff, {-1080, 798}, {320, 848}, 1.0},
-    {false, true, {520, 678}, -50, 1.5, 0.5, DoneAt::BeforeMoveOff, {1080, 798}, {370, 853}, 1.0},
-    {false, true, {480, 628}, -55, 1.5, 0.5, DoneAt::BeforeMoveOff, {1080, 798}, {320, 868}, 1.0},
+    {true, true, {200, 640}, 65, 1.0, 0.3, DoneAt::AfterMoveOff, {-1080, 720}, shelf[1], 2.0},
+    {true, false, {255, 668}, 65, 1.5, 0.3, DoneAt::PourEnd, {-1080, 720}, shelf[2], 2.0},
+    {true, true, {320, 728}, 180, 3.9, 0.5, DoneAt::BeforeMoveOff, {-1080, 798}, shelf[3], 2.0},
+    {false, true, {320, 728}, 180, 3.9, 0.5, DoneAt::BeforeMoveOff, {-1080, 798}, shelf[4], 1.0},
+    {false, true, {520, 678}, -50, 1.5, 0.5, DoneAt::BeforeMoveOff, {1080, 798}, shelf[5], 1.0},
+    {false, true, {480, 628}, -55, 1.5, 0.5, DoneAt::BeforeMoveOff, {1080, 798}, shelf[6], 1.0},
 };
 
 std::unique_ptr<ParticleSystem> makeDoughEmitter(int count, float angleVar) {
@@ -76,42 +77,42 @@ bool Play1::init() {
         return s;
     };
 
-    background = sprite("p1_bg1.jpg", {320, 548}, 0);
-    dish = sprite("p1_dish.png", {320, 418}, 0);
+    namespace place = layout::play1;
+    background = sprite("p1_bg1.jpg", layout::screen::centre, 0);
+    dish = sprite("p1_dish.png", place::dish, 0);
 
     // The oil's touch rectangle is its shelf place, live while the bottle is still sliding in.
     auto oil = Sprite::create("p1_oil.png");
-    oil->setPosition(320, 848);
+    oil->setPosition(place::shelf[Oil]);
     oilRect = oil->boundingBox();
-    oil->setPosition(768, 848);
+    oil->setPosition(place::oilStart);
     oilBottle = addChild(std::move(oil), 2);
-    oilBottle->runAction(sequence(moveTo(1.5, {320, 848}), callFunc([this] { pourBusy = false; })));
+    oilBottle->runAction(sequence(moveTo(1.5, place::shelf[Oil]), callFunc([this] { pourBusy = false; })));
 
-    dishOil = layer("p1_dish_oil.png", {320, 418}, 0);
-    oilStream = hidden("p1_oil_dropping.png", {320, 443}, 0);
-    flourBag = sprite("p1_flour.png", {1191, 808}, 0);
-    dishFlour = layer("p1_dish_flour.png", {320, 418}, 2);
+    dishOil = layer("p1_dish_oil.png", place::dish, 0);
+    oilStream = hidden("p1_oil_dropping.png", place::oilStream, 0);
+    flourBag = sprite("p1_flour.png", place::flourStart, 0);
+    dishFlour = layer("p1_dish_flour.png", place::dish, 2);
     flourEmitter = addChild(makeDoughEmitter(3000, 5), 12);
-    flourEmitter->setPosition(335, 648);
+    flourEmitter->setPosition(place::flourEmitter);
     flourEmitter->setVisible(false);
-    saltShaker = sprite("p1_salt.png", {1053, 798}, 3);
+    saltShaker = sprite("p1_salt.png", place::saltStart, 3);
     sprinkleEmitter = addChild(makeDoughEmitter(1000, 10), 4);
-    sprinkleEmitter->setPosition(320, 668);
+    sprinkleEmitter->setPosition(place::sprinkleEmitter);
     sprinkleEmitter->setVisible(false);
-    dishSalt = layer("p1_dish_salt.png", {320, 418}, 2);
-    sugarShaker = sprite("p1_sugar.png", {927, 798}, 3);
-    dishSugar = layer("p1_dish_sugar.png", {320, 398}, 2);
-    milkJug = sprite("p1_milk.png", {960, 918}, 0);
-    dishMilk = layer("p1_dish_milk.png", {320, 418}, 2);
-    milkStream = hidden("p1_milk_dropping.png", {370, 553}, 2);
-    dishWater = layer("p1_dish_water.png", {320, 418}, 2);
-    waterJug = sprite("p1_water.png", {960, 918}, 2);
-    waterStream = hidden("p1_water_dropping.png", {330, 533}, 2);
-    machine = sprite("p1_machine.png", {1063, 868}, 5);
-    mixture = sprite("p1_dish_mixture.png", {315, 418}, 4);
+    dishSalt = layer("p1_dish_salt.png", place::dish, 2);
+    sugarShaker = sprite("p1_sugar.png", place::sugarStart, 3);
+    dishSugar = layer("p1_dish_sugar.png", place::dishSugar, 2);
+    milkJug = sprite("p1_milk.png", place::milkStart, 0);
+    dishMilk = layer("p1_dish_milk.png", place::dish, 2);
+    milkStream = hidden("p1_milk_dropping.png", place::milkStream, 2);
+    dishWater = layer("p1_dish_water.png", place::dish, 2);
+    waterJug = sprite("p1_water.png", place::waterStart, 2);
+    waterStream = hidden("p1_water_dropping.png", place::waterStream, 2);
+    machine = sprite("p1_machine.png", place::mixerStart, 5);
+    mixture = sprite("p1_dish_mixture.png", place::mixture, 4);
     mixture->setOpacity(0);
-    nextButton = hidden("c_btn_next.png", {560, 98}, 3);
-    Animations::scaleUpDown(nextButton);
+    nextButton = addNextButton();
     return true;
 }
 
@@ -139,7 +140,7 @@ bool Play1::touchBegan(Vec2 at) {
     }
     if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(at) && mixDone) {
         Audio::instance().playEffect("m_click.mp3");
-        Director::instance().replaceScene(sceneAfter(SceneId::Play1), 1.0);
+        moveOn(SceneId::Play1);
     }
     return true;
 }
@@ -233,7 +234,7 @@ void Play1::setLayerOpacity(int opacity) {
 
 void Play1::touchMoved(Vec2 at) {
     if (!isMixing) return;
-    machine->setPosition(at.x - 50, at.y - 30);
+    machine->setPosition(at + layout::play1::mixerGrip);
     Rect area = Animations::rectSize(dish, 0, 100, 0, 0);
     if (area.containsPoint(at)) {
         --layerOpacity;
@@ -247,7 +248,7 @@ void Play1::touchMoved(Vec2 at) {
         setLayerOpacity(0);
         mixture->setOpacity(255);
         mixDone = true;
-        machine->setPosition(320, 868);
+        machine->setPosition(layout::play1::mixer);
         nextButton->setVisible(true);
     }
 }
@@ -257,5 +258,5 @@ void Play1::touchEnded() {
     Audio::instance().stopAllEffects();
     pourBusy = false;
     isMixing = false;
-    machine->setPosition(320, 868);
+    machine->setPosition(layout::play1::mixer);
 }

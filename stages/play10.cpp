@@ -6,8 +6,8 @@
 #include "app/scene_skeleton.h"
 #include "common/bridge.h"
 #include "engine/audio.h"
-#include "engine/director.h"
 #include "engine/settings.h"
+#include "stages/stage_layout.h"
 
 using namespace eng;
 
@@ -26,22 +26,23 @@ std::unique_ptr<Play10> Play10::create() {
 bool Play10::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
-    background = addPicture("p10_bg.jpg", {320, 548});
-    auto surface = RenderTexture::create(640, 1096);
-    surface->setPosition(320, 548);
+    namespace place = layout::play10;
+    background = addPicture("p10_bg.jpg", layout::screen::centre);
+    auto surface = RenderTexture::create(int(layout::screen::size.width), int(layout::screen::size.height));
+    surface->setPosition(layout::screen::centre);
     eatingSurface = addChild(std::move(surface), 12);
     biteBrush_ = Sprite::create("c_ruber.png");
     biteBrush_->setScale(1.5f);
-    homeButton = addPicture("p10_btn_home.png", {-840, 78});
-    replayButton = addPicture("p10_btn_replay.png", {840, 78});
-    tapToEat = addPicture("p10_tap_to_eat.png", {320, 1448});
+    homeButton = addPicture("p10_btn_home.png", place::homeHidden);
+    replayButton = addPicture("p10_btn_replay.png", place::replayHidden);
+    tapToEat = addPicture("p10_tap_to_eat.png", place::tapToEatStart);
     tapToEat->runAction(
-        sequence(moveTo(2.0, {320, 848}), repeat(sequence(rotateTo(1.0, 5), rotateTo(1.0, -5)), 1000000)));
+        sequence(moveTo(2.0, place::tapToEat), repeat(sequence(rotateTo(1.0, 5), rotateTo(1.0, -5)), 1000000)));
     int cup = std::clamp(UserDefault::instance().getIntegerForKey("Cup", 0), 0, 3);
-    chosenObject = addPicture(kObjects[cup], {320, 548});
-    tray = addPicture("p10_tray.png", {335, 333});
+    chosenObject = addPicture(kObjects[cup], layout::screen::centre);
+    tray = addPicture("p10_tray.png", place::pizza);
     bool square = UserDefault::instance().getIntegerForKey("Pizza", 0) == 1;
-    pizzaPicture = addPicture(square ? "p10_square_pizza.png" : "p10_round_pizza.png", {335, 333});
+    pizzaPicture = addPicture(square ? "p10_square_pizza.png" : "p10_round_pizza.png", place::pizza);
     eatingSurface->begin();
     eatingSurface->drawSprite(*pizzaPicture);
     eatingSurface->end();
@@ -61,8 +62,8 @@ bool Play10::touchBegan(Vec2 at) {
         if (biteCount >= 15) {
             pizzaEaten = true;
             tapToEat->runAction(scaleTo(1.0, 0.0f));
-            homeButton->runAction(moveTo(2.0, {120, 78}));
-            replayButton->runAction(moveTo(2.0, {520, 78}));
+            homeButton->runAction(moveTo(2.0, layout::play10::home));
+            replayButton->runAction(moveTo(2.0, layout::play10::replay));
             celebrate();
             Audio::instance().playEffect("m_sparkle.mp3");
         }
@@ -71,11 +72,11 @@ bool Play10::touchBegan(Vec2 at) {
         isLeaving = true;
         Audio::instance().playEffect("m_click.mp3");
         sendBridgeCommand("cacheSlot2");
-        Director::instance().replaceScene(sceneAfter(SceneId::Play10, Exit::Home), 1.0);
+        moveOn(SceneId::Play10, Exit::Home);
     } else if (replay.containsPoint(at) && !isLeaving) {
         isLeaving = true;
         Audio::instance().playEffect("m_click.mp3");
-        Director::instance().replaceScene(sceneAfter(SceneId::Play10, Exit::Replay), 1.0);
+        moveOn(SceneId::Play10, Exit::Replay);
     }
     return false;
 }
@@ -87,9 +88,9 @@ void Play10::celebrate() {
         double blinkTime;
     } falls[] = {{false, 13, 3.5}, {true, 10, 3.0}};
     for (const Fall& f : falls) {
-        Sprite* c = addPicture("p10_clelebration_2.png", {320, 1096}, 5);
+        Sprite* c = addPicture("p10_clelebration_2.png", layout::play10::celebrationStart, 5);
         if (f.mirrored) c->setScaleX(-1);
         c->runAction(blink(f.blinkTime, f.blinks));
-        c->runAction(moveTo(3.0, {320, -548}));
+        c->runAction(moveTo(3.0, layout::play10::celebrationEnd));
     }
 }

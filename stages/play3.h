@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "engine/particles.h"
-#include "stages/stage_layer.h"
+#include "stages/drag_tool_stage.h"
 
-class Play3 : public StageLayer {
+class Play3 : public DragToolStage {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Play3> create();
@@ -26,8 +26,9 @@ public:
     bool spreadDone = false;
     int spreadCount = 0;
 
-private:
-    bool touchBegan(eng::Vec2 at);
-    void touchMoved(eng::Vec2 at);
-    void touchEnded();
+protected:
+    bool overWorkArea(eng::Vec2 at) const override;
+    void workStep() override;
+    bool workFinished() const override;
+    void settleWork() override;
 };

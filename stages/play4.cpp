@@ -5,8 +5,8 @@
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "engine/audio.h"
-#include "engine/director.h"
 #include "engine/settings.h"
+#include "stages/stage_layout.h"
 
 using namespace eng;
 
@@ -18,31 +18,29 @@ bool Play4::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
 
-    auto sprite = [this](const std::string& file, Vec2 at, int z) { return addPicture(file, at, z); };
-    background = sprite("p4_bg.jpg", {320, 548}, 0);
-    oven = sprite("p4_ovenEmpty.png", {280, 408}, 0);
-    door = sprite("p4_ovenDoor_stage1.png", {280, 423}, 5);
-    spareDoor2 = sprite("p4_ovenDoor_stage2.png", {270, 413}, 0);
+    namespace place = layout::play4;
+    background = addPicture("p4_bg.jpg", layout::screen::centre);
+    oven = addPicture("p4_ovenEmpty.png", place::oven);
+    door = addPicture("p4_ovenDoor_stage1.png", place::door, 5);
+    spareDoor2 = addPicture("p4_ovenDoor_stage2.png", place::spareDoor);
     spareDoor2->setVisible(false);
-    spareDoor3 = sprite("p4_ovenDoor_stage3.png", {270, 413}, 0);
+    spareDoor3 = addPicture("p4_ovenDoor_stage3.png", place::spareDoor);
     spareDoor3->setVisible(false);
     bool square = UserDefault::instance().getIntegerForKey("Pizza", 0) == 1;
-    tray = sprite(square ? "p4_squareTray.png" : "p4_roundTray.png", {-960, 848}, 3);
-    spread = sprite(square ? "p4_squareSpread.png" : "p4_roundSpread.png", {-960, 848}, 3);
-    offButton = sprite("p4_btn_off.png", {425, 623}, 0);
-    onButton = sprite("p4_btn_on.png", {313, 623}, 0);
-    nextButton = sprite("c_btn_next.png", {560, 98}, 3);
-    nextButton->setVisible(false);
-    Animations::scaleUpDown(nextButton);
-    arrow = sprite("p4_btn_upArrow.png", {270, 428}, 10);
+    tray = addPicture(square ? "p4_squareTray.png" : "p4_roundTray.png", place::trayStart, 3);
+    spread = addPicture(square ? "p4_squareSpread.png" : "p4_roundSpread.png", place::trayStart, 3);
+    offButton = addPicture("p4_btn_off.png", place::offButton);
+    onButton = addPicture("p4_btn_on.png", place::onButton);
+    nextButton = addNextButton();
+    arrow = addPicture("p4_btn_upArrow.png", place::arrowAtDoor, 10);
     Animations::scaleUpDown(arrow);
-    gaugeFrame = sprite("p3_gauge.png", {320, 828}, 10);
+    gaugeFrame = addPicture("p3_gauge.png", place::gauge, 10);
     gaugeFrame->setVisible(false);
     auto bar = ProgressTimer::create(Sprite::create("p3_inside_gauge.png"));
     bar->setMidpoint({0, 0});
     bar->setBarChangeRate({1, 0});
     bar->setPercentage(0);
-    bar->setPosition(320, 828);
+    bar->setPosition(place::gauge);
     gaugeBar = addChild(std::move(bar), 12);
     return true;
 }
@@ -74,9 +72,9 @@ bool Play4::touchBegan(Vec2 at) {
         doorBusy = true;
         door->runAction(sequence(delay(0.3), doorFrame("p4_ovenDoor_stage2.png"), delay(0.3),
                                  doorFrame("p4_ovenDoor_stage3.png"), delay(0.1), callFunc([this] {
-                                     moveTray({320, 848}, [this] {
+                                     moveTray(layout::play4::trayWaiting, [this] {
                                          trayReady = true;
-                                         showArrowAt({320, 728});
+                                         showArrowAt(layout::play4::arrowAtTray);
                                      });
                                  })));
     }
@@ -84,8 +82,8 @@ bool Play4::touchBegan(Vec2 at) {
         audio.playEffect("m_click.mp3");
         arrow->setVisible(false);
         trayPushed = true;
-        moveTray({280, 428}, [this] {
-            showArrowAt({270, 268});
+        moveTray(layout::play4::trayInOven, [this] {
+            showArrowAt(layout::play4::arrowAtClosing);
             trayInOven = true;
         });
     }
@@ -97,7 +95,7 @@ bool Play4::touchBegan(Vec2 at) {
         door->runAction(sequence(delay(0.3), doorFrame("p4_ovenDoor_stage2.png"), delay(0.3),
                                  doorFrame("p4_ovenDoor_stage1.png"), delay(0.1), callFunc([this] {
                                      doorClosed = true;
-                                     showArrowAt({320, 548});
+                                     showArrowAt(layout::play4::arrowAtSwitch);
                                  })));
         audio.playEffect("m_click.mp3");
     }
@@ -127,7 +125,7 @@ bool Play4::touchBegan(Vec2 at) {
         audio.playEffect("m_click.mp3");
         sendBridgeCommand("hideSlotB");
         sendBridgeCommand("showSlot3");
-        Director::instance().replaceScene(sceneAfter(SceneId::Play4), 1.0);
+        moveOn(SceneId::Play4);
     }
     return false;
 }

@@ -8,12 +8,12 @@
 #include "engine/director.h"
 #include "engine/settings.h"
 #include "stages/pizza_assembly.h"
+#include "stages/stage_layout.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
 
 namespace {
-const Vec2 kButtonPlaces[4] = {{94, 928}, {250, 928}, {405, 928}, {560, 928}};
 const char* const kButtons[4] = {"p5_btn_1.png", "p5_btn_2.png", "p5_btn_3.png", "p5_btn_4.png"};
 }  // namespace
 
@@ -28,16 +28,14 @@ bool Play5::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
     pizzaShape = pizza::storedShape();
-    background = addPicture("p1_bg.jpg", {320, 548});
-    board = addPicture("p5_board.png", {320, 548});
+    background = addPicture("p1_bg.jpg", layout::screen::centre);
+    board = addPicture("p5_board.png", layout::screen::centre);
     baseLayer = pizza::addLayer(this, pizza::basePicture(pizzaShape));
-    for (int i = 0; i < 4; ++i) sauceButtons[i] = addGrowingButton(kButtons[i], kButtonPlaces[i]);
-    nextButton = addPicture("c_btn_next.png", {560, 98}, 3);
-    nextButton->setVisible(false);
-    Animations::scaleUpDown(nextButton);
+    for (int i = 0; i < 4; ++i) sauceButtons[i] = addGrowingButton(kButtons[i], layout::play5::sauceButtons[i]);
+    nextButton = addNextButton();
     sauceLayer = pizza::addLayer(this, pizza::saucePicture(pizzaShape, 0));
     sauceLayer->setScale(0);
-    caption = addPicture("p5_text.png", {342, 93});
+    caption = addPicture("p5_text.png", layout::stage::caption);
     starBurst = addStarBurst(this);
     return true;
 }
@@ -47,17 +45,9 @@ bool Play5::touchBegan(Vec2 at) {
         firstTouchSeen = true;
         sendBridgeCommand("showSlotB");
     }
-    for (int k = 0; k < 4; ++k) {
-        if (sauceButtons[k]->boundingBox().containsPoint(at) && !sauceGrowing) {
-            chooseSauce(k + 1);
-            return false;
-        }
-    }
-    if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(at)) {
-        Audio::instance().playEffect("m_click.mp3");
-        Director::instance().replaceScene(sceneAfter(SceneId::Play5), 1.0);
-    }
-    return false;
+    return rowThenNext(
+        at, sauceButtons, !sauceGrowing, nextButton, [this](int k) { chooseSauce(k + 1); },
+        [] { moveOn(SceneId::Play5); });
 }
 
 void Play5::chooseSauce(int k) {

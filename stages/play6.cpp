@@ -3,8 +3,8 @@
 #include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/bridge.h"
-#include "engine/director.h"
 #include "stages/pizza_assembly.h"
+#include "stages/stage_layout.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -21,17 +21,17 @@ bool Play6::init() {
     sendBridgeCommand("cacheSlot2");
     setUpInput([this](Vec2 at) { return touchBegan(at); });
     int shape = pizza::storedShape();
-    background = addPicture("p1_bg.jpg", {320, 548});
-    board = addPicture("p6_board.png", {320, 548});
+    background = addPicture("p1_bg.jpg", layout::screen::centre);
+    board = addPicture("p6_board.png", layout::screen::centre);
     baseLayer = pizza::addLayer(this, pizza::basePicture(shape));
-    vegetableButtons[0] = addGreyButton("p6_btn_1.png", {94, 928});
-    nextButton = addPicture("c_btn_next.png", {560, 98}, 3);
-    nextButton->setVisible(false);
-    vegetableButtons[1] = addGreyButton("p6_btn_2.png", {238, 928});
-    vegetableButtons[2] = addGreyButton("p6_btn_3.png", {393, 928});
-    vegetableButtons[3] = addGreyButton("p6_btn_4.png", {544, 928});
+    // Next comes between the first button and the others here, and keeps still.
+    vegetableButtons[0] = addGreyButton("p6_btn_1.png", layout::play6::buttons[0]);
+    nextButton = addNextButton(false);
+    vegetableButtons[1] = addGreyButton("p6_btn_2.png", layout::play6::buttons[1]);
+    vegetableButtons[2] = addGreyButton("p6_btn_3.png", layout::play6::buttons[2]);
+    vegetableButtons[3] = addGreyButton("p6_btn_4.png", layout::play6::buttons[3]);
     sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
-    caption = addPicture("p6_text.png", {342, 93});
+    caption = addPicture("p6_text.png", layout::stage::caption);
     Sprite** layers[4] = {&onionLayer, &tomatoLayer, &cucumberLayer, &capsicumLayer};
     for (int i = 0; i < 4; ++i) {
         *layers[i] = pizza::addLayer(this, pizza::kVegetablePictures[i]);
@@ -52,5 +52,5 @@ bool Play6::init() {
 }
 
 void Play6::leave() {
-    Director::instance().replaceScene(sceneAfter(SceneId::Play6), 1.0);
+    moveOn(SceneId::Play6);
 }

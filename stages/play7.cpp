@@ -2,9 +2,8 @@
 
 #include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
-#include "common/animations.h"
-#include "engine/director.h"
 #include "stages/pizza_assembly.h"
+#include "stages/stage_layout.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -24,21 +23,18 @@ bool Play7::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
     int shape = pizza::storedShape();
-    background = addPicture("p1_bg.jpg", {320, 548});
-    board = addPicture("p7_board.png", {320, 548});
+    background = addPicture("p1_bg.jpg", layout::screen::centre);
+    board = addPicture("p7_board.png", layout::screen::centre);
     baseLayer = pizza::addLayer(this, pizza::basePicture(shape));
-    for (int i = 0; i < 4; ++i) toppingButtons[i] = addGreyButton(kButtons[i], {kChoiceButtonX[i], 928});
+    for (int i = 0; i < 4; ++i) toppingButtons[i] = addGreyButton(kButtons[i], layout::play7::buttons[i]);
     sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
-    nextButton = addPicture("c_btn_next.png", {560, 98}, 3);
-    nextButton->setVisible(false);
-    Animations::scaleUpDown(nextButton);
-    caption = addPicture("p7_text.png", {342, 93});
+    nextButton = addNextButton();
+    caption = addPicture("p7_text.png", layout::stage::caption);
     pizza::addToppingsFromMemory(this, false);
-    // This stage lays the leaves 5 points up and the mushrooms 5 points down.
-    leavesLayer = addPicture("p7_leaves.png", {320, 553});
-    mushroomsLayer = addPicture("p7_Mashroom.png", {320, 543});
-    olivesLayer = addPicture("p7_olive.png", {320, 548});
-    ringsLayer = addPicture("p7_ring.png", {320, 548});
+    leavesLayer = addPicture("p7_leaves.png", layout::play7::leaves);
+    mushroomsLayer = addPicture("p7_Mashroom.png", layout::play7::mushrooms);
+    olivesLayer = addPicture("p7_olive.png", layout::screen::centre);
+    ringsLayer = addPicture("p7_ring.png", layout::screen::centre);
     for (Sprite* s : {leavesLayer, mushroomsLayer, olivesLayer, ringsLayer}) s->setVisible(false);
     starBurst = addStarBurst(this);
 
@@ -57,5 +53,5 @@ bool Play7::init() {
 }
 
 void Play7::leave() {
-    Director::instance().replaceScene(sceneAfter(SceneId::Play7), 1.0);
+    moveOn(SceneId::Play7);
 }

@@ -2,10 +2,8 @@
 
 #include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
-#include "common/animations.h"
-#include "engine/audio.h"
-#include "engine/director.h"
 #include "stages/pizza_assembly.h"
+#include "stages/stage_layout.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -25,15 +23,13 @@ bool Play8::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
     int shape = pizza::storedShape();
-    background = addPicture("p1_bg.jpg", {320, 548});
-    board = addPicture("p8_board.png", {320, 548});
+    background = addPicture("p1_bg.jpg", layout::screen::centre);
+    board = addPicture("p8_board.png", layout::screen::centre);
     baseLayer = pizza::addLayer(this, pizza::basePicture(shape));
-    for (int i = 0; i < 4; ++i) meatButtons[i] = addGrowingButton(kButtons[i], {kChoiceButtonX[i], 928});
+    for (int i = 0; i < 4; ++i) meatButtons[i] = addGrowingButton(kButtons[i], layout::play8::buttons[i]);
     sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
-    nextButton = addPicture("c_btn_next.png", {560, 98}, 3);
-    nextButton->setVisible(false);
-    Animations::scaleUpDown(nextButton);
-    caption = addPicture("p8_text.png", {342, 93});
+    nextButton = addNextButton();
+    caption = addPicture("p8_text.png", layout::stage::caption);
     pizza::addToppingsFromMemory(this, true);
     // Here the meat lies above every topping; the final topping stage puts it under them.
     meatLayer = pizza::addLayer(this, pizza::meatPicture(0));
@@ -43,15 +39,8 @@ bool Play8::init() {
 }
 
 bool Play8::touchBegan(Vec2 at) {
-    for (int k = 0; k < 4; ++k) {
-        if (meatButtons[k]->boundingBox().containsPoint(at)) {
-            showChoice(meatLayer, pizza::meatPicture(k), nextButton, "Meat", k, starBurst);
-            return false;
-        }
-    }
-    if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(at)) {
-        Audio::instance().playEffect("m_click.mp3");
-        Director::instance().replaceScene(sceneAfter(SceneId::Play8), 1.0);
-    }
-    return false;
+    return rowThenNext(
+        at, meatButtons, true, nextButton,
+        [this](int k) { showChoice(meatLayer, pizza::meatPicture(k), nextButton, "Meat", k, starBurst); },
+        [] { moveOn(SceneId::Play8); });
 }

@@ -2,11 +2,9 @@
 
 #include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
-#include "common/animations.h"
 #include "common/bridge.h"
-#include "engine/audio.h"
-#include "engine/director.h"
 #include "stages/pizza_assembly.h"
+#include "stages/stage_layout.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -28,35 +26,28 @@ bool Play9::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
     int shape = pizza::storedShape();
-    background = addPicture("p1_bg.jpg", {320, 548});
-    board = addPicture("p9_board.png", {320, 548});
+    background = addPicture("p1_bg.jpg", layout::screen::centre);
+    board = addPicture("p9_board.png", layout::screen::centre);
     baseLayer = pizza::addLayer(this, pizza::basePicture(shape));
-    for (int i = 0; i < 4; ++i) choiceButtons[i] = addGrowingButton(kButtons[i], {kChoiceButtonX[i], 938});
+    for (int i = 0; i < 4; ++i) choiceButtons[i] = addGrowingButton(kButtons[i], layout::play9::buttons[i]);
     sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
-    caption = addPicture("p9_text.png", {342, 93});
+    caption = addPicture("p9_text.png", layout::stage::caption);
     meatLayer = pizza::addLayer(this, pizza::meatPicture(pizza::storedMeat()));
     pizza::addToppingsFromMemory(this, true);
     finalLayer = pizza::addLayer(this, "p9_top_4.png");
     finalLayer->setVisible(false);
-    nextButton = addPicture("c_btn_next.png", {560, 98}, 3);
-    nextButton->setVisible(false);
-    Animations::scaleUpDown(nextButton);
+    nextButton = addNextButton();
     starBurst = addStarBurst(this);
     return true;
 }
 
 bool Play9::touchBegan(Vec2 at) {
-    for (int k = 0; k < 4; ++k) {
-        if (choiceButtons[k]->boundingBox().containsPoint(at)) {
-            showChoice(finalLayer, kToppings[k], nextButton, "Cup", k, starBurst);
-            return false;
-        }
-    }
-    if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(at)) {
-        Audio::instance().playEffect("m_click.mp3");
-        sendBridgeCommand("hideSlotB");
-        sendBridgeCommand("showSlot2");
-        Director::instance().replaceScene(sceneAfter(SceneId::Play9), 1.0);
-    }
-    return false;
+    return rowThenNext(
+        at, choiceButtons, true, nextButton,
+        [this](int k) { showChoice(finalLayer, kToppings[k], nextButton, "Cup", k, starBurst); },
+        [] {
+            sendBridgeCommand("hideSlotB");
+            sendBridgeCommand("showSlot2");
+            moveOn(SceneId::Play9);
+        });
 }

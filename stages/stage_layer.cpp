@@ -5,6 +5,7 @@
 #include "engine/director.h"
 #include "engine/settings.h"
 #include "engine/touch.h"
+#include "stages/stage_layout.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -29,6 +30,32 @@ Sprite* StageLayer::addPicture(const std::string& file, Vec2 at, int z) {
     Sprite* s = addChild(Sprite::create(file), z);
     s->setPosition(at);
     return s;
+}
+
+Sprite* StageLayer::addNextButton(bool pulsing) {
+    Sprite* next = addPicture("c_btn_next.png", layout::stage::next, 3);
+    next->setVisible(false);
+    if (pulsing) Animations::scaleUpDown(next);
+    return next;
+}
+
+void StageLayer::moveOn(SceneId from, Exit how) {
+    Director::instance().replaceScene(sceneAfter(from, how), 1.0);
+}
+
+bool StageLayer::rowThenNext(Vec2 at, Sprite* const (&row)[4], bool rowLive, Sprite* next,
+                             const std::function<void(int)>& choose, const std::function<void()>& leave) {
+    for (int k = 0; k < 4; ++k) {
+        if (row[k]->boundingBox().containsPoint(at) && rowLive) {
+            choose(k);
+            return false;
+        }
+    }
+    if (next->isVisible() && next->boundingBox().containsPoint(at)) {
+        Audio::instance().playEffect("m_click.mp3");
+        leave();
+    }
+    return false;
 }
 
 Sprite* StageLayer::addGrowingButton(const std::string& file, Vec2 at) {

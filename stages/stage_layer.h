@@ -1,17 +1,16 @@
 // What every cooking stage shares: the exit overlay with its Back key, the one-by-one touch
-// listener, and small helpers for adding pictures the way the stages lay them out.
+// listener, the Next button and the way on, the touch rule of a row of four choices, and small
+// helpers for adding pictures the way the stages lay them out.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "app/scene_flow.h"
 #include "common/exit_overlay.h"
 #include "engine/layer.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
-
-// Where the topping stages put their four choice buttons across the top row.
-constexpr float kChoiceButtonX[4] = {94, 238, 393, 544};
 
 class StageLayer : public eng::Layer {
 public:
@@ -26,6 +25,16 @@ protected:
     void setUpInput(std::function<bool(eng::Vec2)> began, std::function<void(eng::Vec2)> moved = {},
                     std::function<void()> ended = {});
     eng::Sprite* addPicture(const std::string& file, eng::Vec2 at, int z = 0);
+    // The Next button: hidden until the stage is done, above the board (z-order 3), and pulsing
+    // unless the stage keeps it still.
+    eng::Sprite* addNextButton(bool pulsing = true);
+    // Fades to the screen this stage leads to, in one second.
+    static void moveOn(SceneId from, Exit how = Exit::Next);
+    // The touch rule of a row of four choices: the first of the buttons 1 to 4 under the touch
+    // takes it (`choose` gets its index) when the row is live; otherwise a shown Next under the
+    // touch clicks and `leave` runs. The touch is never claimed.
+    bool rowThenNext(eng::Vec2 at, eng::Sprite* const (&row)[4], bool rowLive, eng::Sprite* next,
+                     const std::function<void(int)>& choose, const std::function<void()>& leave);
     // A choice button: scale 0, then after 1.0 s it grows to full size in 1.0 s.
     eng::Sprite* addGrowingButton(const std::string& file, eng::Vec2 at);
     // Shows the chosen picture on the stage's own layer, shows Next, stores the choice and fires

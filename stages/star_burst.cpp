@@ -2,6 +2,7 @@
 
 #include "engine/audio.h"
 #include "engine/texture.h"
+#include "stages/stage_layout.h"
 
 using namespace eng;
 
@@ -17,7 +18,7 @@ ParticleSystem* addStarBurst(Layer* layer) {
     c.angleVar = 180;
     // Components above 1 are clamped when drawn: white at 60 % opacity, varied by the preset.
     c.startColor = c.endColor = {128, 128, 128, 0.6f};
-    burst->setPosition(320, 548);
+    burst->setPosition(layout::screen::centre);
     ParticleSystem* raw = layer->addChild(std::move(burst), 0);
     raw->stopSystem();
     return raw;

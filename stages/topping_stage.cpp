@@ -12,17 +12,8 @@ Sprite* ToppingStage::addGreyButton(const std::string& file, Vec2 at) {
 }
 
 bool ToppingStage::touchBegan(Vec2 at) {
-    for (int k = 0; k < 4; ++k) {
-        if (buttons_[k]->boundingBox().containsPoint(at)) {
-            putOn(k);
-            return false;
-        }
-    }
-    if (next_->isVisible() && next_->boundingBox().containsPoint(at)) {
-        Audio::instance().playEffect("m_click.mp3");
-        leave();
-    }
-    return false;
+    return rowThenNext(
+        at, buttons_, true, next_, [this](int k) { putOn(k); }, [this] { leave(); });
 }
 
 void ToppingStage::putOn(int k) {

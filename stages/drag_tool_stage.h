@@ -1,0 +1,41 @@
+// The rolling and spreading stages are one stage with different tools: a tool rests on the
+// board; a touch on it picks it up with a click; each move drags it (held at its grip from the
+// finger) and does one step of work when the finger is over the work area. When the work is
+// finished the tool goes back, Next shows and the stars burst; Next then clicks and leads on.
+// Lifting the finger early puts the tool back.
+#pragma once
+
+#include "engine/particles.h"
+#include "stages/stage_layer.h"
+
+// What the stage drags and where; the flags are the stage's own named members.
+struct DragTool {
+    eng::Sprite* tool = nullptr;
+    eng::Vec2 rest;  // where the tool lies, and goes back to
+    eng::Vec2 grip;  // the tool's place from the finger while held
+    bool* held = nullptr;
+    bool* working = nullptr;
+    bool* done = nullptr;
+    eng::Sprite* next = nullptr;
+    eng::ParticleSystem* burst = nullptr;
+    SceneId stage = SceneId::Play2;  // whose way on Next takes
+};
+
+class DragToolStage : public StageLayer {
+protected:
+    // Registers the three touch handlers below (see StageLayer::setUpInput).
+    void setUpDragInput();
+    // The stage's work: whether a move at `at` counts, one step of it, whether it is finished,
+    // and what the stage itself settles when it is (before the tool goes back).
+    virtual bool overWorkArea(eng::Vec2 at) const = 0;
+    virtual void workStep() = 0;
+    virtual bool workFinished() const = 0;
+    virtual void settleWork() {}
+
+    DragTool drag_;
+
+private:
+    bool touchBegan(eng::Vec2 at);
+    void touchMoved(eng::Vec2 at);
+    void touchEnded();
+};
