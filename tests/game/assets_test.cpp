@@ -15,6 +15,8 @@
 #include <set>
 #include <sstream>
 
+#include "scenes/scene_layout.h"
+#include "stages/stage_layout.h"
 #include "tools/manifest.h"
 
 extern char** environ;
@@ -177,8 +179,8 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
 namespace {
 
 struct Placed {
-    const char* name;
-    float x, y;
+    std::string name;
+    eng::Vec2 at;
 };
 
 // Boxes of pictures at their places, from the manifest's sizes.
@@ -189,7 +191,7 @@ struct Box {
 Box boxOf(const std::map<std::string, tools::AssetEntry>& byName, const Placed& p, float scale = 1) {
     const auto& e = byName.at(p.name);
     float hw = e.width * scale / 2, hh = e.height * scale / 2;
-    return {p.x - hw, p.y - hh, p.x + hw, p.y + hh};
+    return {p.at.x - hw, p.at.y - hh, p.at.x + hw, p.at.y + hh};
 }
 
 bool overlap(const Box& a, const Box& b) {
@@ -199,25 +201,38 @@ bool overlap(const Box& a, const Box& b) {
 TEST(Assets, ControlsInARowAndTheNextButtonStayClearOfEachOther) {
     std::map<std::string, tools::AssetEntry> byName;
     for (auto& e : manifest()) byName[e.name] = e;
+    namespace at = layout;
+    auto row = [](const std::string& prefix, const eng::Vec2(&places)[4]) {
+        std::vector<Placed> out;
+        for (int i = 0; i < 4; ++i) out.push_back({prefix + std::to_string(i + 1) + ".png", places[i]});
+        return out;
+    };
+    const eng::Vec2 next = at::stage::next;
     const std::vector<std::vector<Placed>> groups = {
-        {{"h_btn_play.png", 491, 272}, {"h_btn_MoreGames.png", 420, 122}, {"h_btn_rateUs.png", 577, 122}},
-        {{"e_btn_yes.png", 240, 498}, {"e_btn_no.png", 400, 498}},
-        {{"p5_btn_1.png", 94, 928}, {"p5_btn_2.png", 250, 928}, {"p5_btn_3.png", 405, 928}, {"p5_btn_4.png", 560, 928}},
-        {{"p6_btn_1.png", 94, 928}, {"p6_btn_2.png", 238, 928}, {"p6_btn_3.png", 393, 928}, {"p6_btn_4.png", 544, 928}},
-        {{"p9_btn_1.png", 94, 938}, {"p9_btn_2.png", 238, 938}, {"p9_btn_3.png", 393, 938}, {"p9_btn_4.png", 544, 938}},
-        {{"c_btn_next.png", 560, 98}, {"p2_text.png", 330, 130}},
-        {{"c_btn_next.png", 560, 98}, {"p3_text.png", 331, 130}},
-        {{"c_btn_next.png", 560, 98}, {"p5_text.png", 342, 93}},
-        {{"p4_btn_on.png", 313, 623}, {"p4_btn_off.png", 425, 623}, {"p4_ovenDoor_stage1.png", 280, 423}},
-        {{"p10_btn_home.png", 120, 78}, {"p10_btn_replay.png", 520, 78}},
+        {{"h_btn_play.png", at::home::play},
+         {"h_btn_MoreGames.png", at::home::moreGames},
+         {"h_btn_rateUs.png", at::home::rateUs}},
+        {{"e_btn_yes.png", at::exit::yes}, {"e_btn_no.png", at::exit::no}},
+        row("p5_btn_", at::play5::sauceButtons),
+        row("p6_btn_", at::play6::buttons),
+        row("p7_btn_", at::play7::buttons),
+        row("p8_btn_", at::play8::buttons),
+        row("p9_btn_", at::play9::buttons),
+        {{"c_btn_next.png", next}, {"p2_text.png", at::play2::instruction}},
+        {{"c_btn_next.png", next}, {"p3_text.png", at::play3::instruction}},
+        {{"c_btn_next.png", next}, {"p5_text.png", at::stage::caption}},
+        {{"p4_btn_on.png", at::play4::onButton},
+         {"p4_btn_off.png", at::play4::offButton},
+         {"p4_ovenDoor_stage1.png", at::play4::door}},
+        {{"p10_btn_home.png", at::play10::home}, {"p10_btn_replay.png", at::play10::replay}},
     };
     for (auto& g : groups)
         for (size_t i = 0; i < g.size(); ++i)
             for (size_t j = i + 1; j < g.size(); ++j)
                 EXPECT_FALSE(overlap(boxOf(byName, g[i]), boxOf(byName, g[j]))) << g[i].name << " / " << g[j].name;
     // Pulsing shape buttons at their largest (1.1) stay apart too.
-    EXPECT_FALSE(
-        overlap(boxOf(byName, {"s1_btn_1.png", 229, 692}, 1.1f), boxOf(byName, {"s1_btn_2.png", 420, 308}, 1.1f)));
+    EXPECT_FALSE(overlap(boxOf(byName, {"s1_btn_1.png", at::selection1::round}, 1.1f),
+                         boxOf(byName, {"s1_btn_2.png", at::selection1::square}, 1.1f)));
     // Every pizza layer is the size of the base.
     for (auto& e : manifest())
         if (e.drawer == "sauce" || e.drawer == "toppings") {

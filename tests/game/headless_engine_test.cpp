@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "scenes/scene_layout.h"
 #include "support/headless.h"
+#include "support/script.h"
 
 namespace {
 
@@ -42,8 +44,9 @@ TEST(Headless, ABadLineStopsTheRunWithStatusTwoAndItsNumber) {
 }
 
 TEST(Headless, MissingPicturesShowAPlaceholderAndAreNamedOnce) {
-    auto run = playScript("wait 0.5\ntap 491 272\nwait 1.5\nback\nwait 1.5\ndump\nshot missing.png\n",
-                          {"--assets", "/nonexistent-art"});
+    auto run =
+        playScript(Script().wait(0.5).tap(layout::home::play).wait(1.5).back().wait(1.5).dump().shot("missing.png"),
+                   {"--assets", "/nonexistent-art"});
     ASSERT_EQ(run.status, 0) << run.err;
     auto warnings = run.of("warning");
     int logo = 0;
@@ -56,7 +59,7 @@ TEST(Headless, MissingPicturesShowAPlaceholderAndAreNamedOnce) {
 
 TEST(Headless, AnyScreenSizeIsStretchedOverTheDesignSpace) {
     // Script points are design points whatever the screen: Rate Us answers on a wide, short screen too.
-    auto run = playScript("wait 0.5\ntap 577 122\nshot wide.png\n", {"--size", "900x500"});
+    auto run = playScript(Script().wait(0.5).tap(layout::home::rateUs).shot("wide.png"), {"--size", "900x500"});
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.of("bridge").size(), 1u);
     EXPECT_EQ(run.of("bridge")[0]["command"], "rateUs");

@@ -1,9 +1,14 @@
 // The main menu through the headless player: launch, logo, music toggle, links, exit overlay.
 #include <gtest/gtest.h>
 
+#include "scenes/scene_layout.h"
 #include "support/headless.h"
+#include "support/script.h"
 
 namespace {
+
+namespace home = layout::home;
+namespace exitAt = layout::exit;
 
 const std::string kOwnLink = std::string("market://details?id=") + PIZZA_OWN_PACKAGE_ID;
 const std::string kDeveloperLink =
@@ -37,8 +42,8 @@ TEST(Home, LogoDropsInAndBobsBetween863And873) {
     auto run = playScript(script);
     auto dumps = run.dumps();
     ASSERT_EQ(dumps.size(), 14u);
-    EXPECT_EQ(findNode(dumps[0], "h_logo.png")["y"], 1967);
-    EXPECT_NEAR(findNode(dumps[1], "h_logo.png")["y"].get<double>(), 863, 0.01);
+    EXPECT_EQ(findNode(dumps[0], "h_logo.png")["y"], home::logoStart.y);
+    EXPECT_NEAR(findNode(dumps[1], "h_logo.png")["y"].get<double>(), home::logoRest.y, 0.01);
     double low = 1e9, high = -1e9;
     for (size_t i = 1; i < dumps.size(); ++i) {
         double y = findNode(dumps[i], "h_logo.png")["y"];
@@ -59,7 +64,7 @@ TEST(Home, PlayPulsesAndTheEyesGlance) {
 }
 
 TEST(Home, MusicToggleSwitchesMusicAndTheVisibleItem) {
-    auto run = playScript("wait 0.5\ntap 525 948\ndump\ntap 525 948\ndump\n");
+    auto run = playScript(Script().wait(0.5).tap(home::music).dump().tap(home::music).dump());
     auto d = run.dumps();
     EXPECT_FALSE(visible(d[0], "h_btn_soundOn.png"));
     EXPECT_TRUE(visible(d[0], "h_btn_soundOff.png"));
@@ -71,7 +76,8 @@ TEST(Home, MusicToggleSwitchesMusicAndTheVisibleItem) {
 }
 
 TEST(Home, MusicOffSurvivesATripToTheShapeChoiceAndBack) {
-    auto run = playScript("wait 0.5\ntap 525 948\ntap 491 272\nwait 1.5\nback\nwait 1.5\ndump\ntap 525 948\n");
+    auto run = playScript(
+        Script().wait(0.5).tap(home::music).tap(home::play).wait(1.5).back().wait(1.5).dump().tap(home::music));
     auto scenes = run.of("scene");
     ASSERT_EQ(scenes.size(), 3u);
     EXPECT_EQ(scenes[1]["name"], "Selection1");
@@ -85,7 +91,7 @@ TEST(Home, MusicOffSurvivesATripToTheShapeChoiceAndBack) {
 }
 
 TEST(Home, RateUsAndMoreGamesOpenTheirLinksEveryTime) {
-    auto run = playScript("wait 0.5\ntap 577 122\ntap 577 122\ntap 420 122\n");
+    auto run = playScript(Script().wait(0.5).tap(home::rateUs).tap(home::rateUs).tap(home::moreGames));
     std::vector<std::string> bridge, urls;
     for (auto& b : run.of("bridge")) bridge.push_back(b["command"]);
     for (auto& u : run.of("url")) urls.push_back(u["url"]);
@@ -96,7 +102,7 @@ TEST(Home, RateUsAndMoreGamesOpenTheirLinksEveryTime) {
 }
 
 TEST(Home, PlayFadesToTheShapeChoiceInOneSecondAndTakesNoMoreInput) {
-    auto run = playScript("wait 0.5\ntap 491 272\ntap 491 272\ntap 577 122\nwait 1.5\n");
+    auto run = playScript(Script().wait(0.5).tap(home::play).tap(home::play).tap(home::rateUs).wait(1.5));
     auto t = run.of("transition");
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0]["to"], "Selection1");
@@ -109,16 +115,26 @@ TEST(Home, PlayFadesToTheShapeChoiceInOneSecondAndTakesNoMoreInput) {
 
 // The exit overlay's four states, with the one-second lock of the Back key.
 TEST(ExitOverlay, StateTableWithTheOneSecondLock) {
-    auto run = playScript(
-        "wait 0.5\n"
-        "back\ndump\n"            // Closed -> Open, locked: shown, two clicks
-        "wait 0.5\nback\ndump\n"  // still locked: ignored, still shown, no sound
-        "wait 0.6\nback\ndump\n"  // Open -> Closed, locked
-        "wait 1.1\nback\ndump\n"  // Closed -> Open, locked
-        "tap 400 498\ndump\n"     // No: Closed, still locked
-        "back\ndump\n"            // ignored
-        "wait 1.1\nback\ndump\n"  // Closed -> Open
-    );
+    auto run = playScript(Script()
+                              .wait(0.5)
+                              .back()
+                              .dump()  // Closed -> Open, locked: shown, two clicks
+                              .wait(0.5)
+                              .back()
+                              .dump()  // still locked: ignored, still shown, no sound
+                              .wait(0.6)
+                              .back()
+                              .dump()  // Open -> Closed, locked
+                              .wait(1.1)
+                              .back()
+                              .dump()  // Closed -> Open, locked
+                              .tap(exitAt::no)
+                              .dump()  // No: Closed, still locked
+                              .back()
+                              .dump()  // ignored
+                              .wait(1.1)
+                              .back()
+                              .dump());  // Closed -> Open
     ASSERT_EQ(run.status, 0) << run.err;
     auto d = run.dumps();
     std::vector<bool> shown;
@@ -134,18 +150,18 @@ TEST(ExitOverlay, StateTableWithTheOneSecondLock) {
     auto overlay = findNode(d[0], "e_overlay.png");
     EXPECT_EQ(overlay["opacity"], 200);
     EXPECT_EQ(overlay["z"], 512);
-    EXPECT_EQ(findNode(d[0], "e_exitGame.png")["y"], 643);
+    EXPECT_EQ(findNode(d[0], "e_exitGame.png")["y"], exitAt::title.y);
 }
 
 TEST(ExitOverlay, ATouchOnTheDimmedAreaReachesTheMenuBeneath) {
-    auto run = playScript("wait 0.5\nback\ntap 491 272\nwait 1.5\n");
+    auto run = playScript(Script().wait(0.5).back().tap(home::play).wait(1.5));
     auto t = run.of("transition");
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0]["to"], "Selection1");
 }
 
 TEST(ExitOverlay, YesEndsTheGameWithStatusZero) {
-    auto run = playScript("wait 0.5\nback\ntap 240 498\nwait 1\ndump\n");
+    auto run = playScript(Script().wait(0.5).back().tap(exitAt::yes).wait(1).dump());
     EXPECT_EQ(run.status, 0);
     ASSERT_GE(run.events.size(), 3u);
     auto n = run.events.size();
@@ -157,7 +173,7 @@ TEST(ExitOverlay, YesEndsTheGameWithStatusZero) {
 }
 
 TEST(ExitOverlay, OtherKeysDoNothing) {
-    auto run = playScript("wait 0.5\nkey 4\ndump\n");
+    auto run = playScript(Script().wait(0.5).key(4).dump());
     EXPECT_FALSE(visible(run.lastDump(), "e_overlay.png"));
     EXPECT_TRUE(run.of("effect").empty());
 }

@@ -1,28 +1,36 @@
 // The dough stage through the headless player: the ingredient timeline, mixing and Next.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
+#include "stages/stage_layout.h"
 #include "support/headless.h"
+#include "support/script.h"
 
 namespace {
 
-// The taps that put all six ingredients in, each once its container has arrived.
-const char* kAllIngredients =
-    "wait 1.6\ntap 320 848\n"  // oil; the flour bag has arrived 5.8 s later
-    "wait 6\ntap 320 808\n"    // flour; the salt 5.0 s later
-    "wait 5.2\ntap 320 798\n"  // salt; the sugar 7.9 s later
-    "wait 8.1\ntap 320 798\n"  // sugar; the milk 6.9 s later
-    "wait 7.1\ntap 320 848\n"  // milk; the water 4.5 s later
-    "wait 4.7\ntap 370 853\n"  // water; the machine 4.5 s later
-    "wait 4.7\n";
+namespace place = layout::play1;
+enum { Oil, Flour, Salt, Sugar, Milk, Water, Mixer };
 
-// n moves of one finger inside the mixing area (x 110..530, y 418..618), alternating points.
-std::string mixMoves(int n, int finger = 0) {
-    std::ostringstream s;
-    for (int i = 0; i < n; ++i)
-        s << "move " << (i % 2 ? 300 : 340) << " " << (i % 2 ? 480 : 520) << " " << finger << "\n";
-    return s.str();
+// The taps that put all six ingredients in, each once its container has arrived.
+Script allIngredients() {
+    Script s;
+    s.wait(1.6).tap(place::shelf[Oil]);    // the flour bag has arrived 5.8 s later
+    s.wait(6).tap(place::shelf[Flour]);    // the salt 5.0 s later
+    s.wait(5.2).tap(place::shelf[Salt]);   // the sugar 7.9 s later
+    s.wait(8.1).tap(place::shelf[Sugar]);  // the milk 6.9 s later
+    s.wait(7.1).tap(place::shelf[Milk]);   // the water 4.5 s later
+    s.wait(4.7).tap(place::shelf[Water]);  // the mixer 4.5 s later
+    s.wait(4.7);
+    return s;
+}
+
+// Two points inside the mixing area (x 110..530, y 418..618), the finger's last one first.
+const eng::Vec2 kMixPoints[2] = {{340, 520}, {300, 480}};
+
+// n moves of one finger inside the mixing area, alternating between its two points.
+Script mixMoves(int n, int finger = 0) {
+    Script s;
+    s.times(n, [&](Script& m, int i) { m.move(kMixPoints[i % 2], finger); });
+    return s;
 }
 
 nlohmann::json node(const nlohmann::json& dump, const std::string& asset) {
@@ -42,7 +50,7 @@ TEST(Play1, SetUpSendsItsBridgeCommandsAndLaysOutTheShelf) {
     EXPECT_EQ(bridge[0]["command"], "cacheSlot3");
     EXPECT_EQ(bridge[1]["command"], "showSlotB");
     auto d = run.lastDump();
-    EXPECT_EQ(node(d, "p1_oil.png")["x"], 768);
+    EXPECT_EQ(node(d, "p1_oil.png")["x"], place::oilStart.x);
     EXPECT_EQ(node(d, "p1_dish_oil.png")["scale_x"], 0);
     EXPECT_EQ(node(d, "p1_dish_mixture.png")["opacity"], 0);
     EXPECT_FALSE(node(d, "c_btn_next.png")["visible"].get<bool>());
@@ -59,7 +67,8 @@ TEST(Play1, SetUpSendsItsBridgeCommandsAndLaysOutTheShelf) {
 }
 
 TEST(Play1, OilTimelineFromTheTap) {
-    auto run = playScript("wait 0.5\ntap 320 848\nwait 5.7\ndump\nwait 0.2\ndump\n", {"--start", "Play1"});
+    auto run =
+        playScript(Script().wait(0.5).tap(place::shelf[Oil]).wait(5.7).dump().wait(0.2).dump(), {"--start", "Play1"});
     double tap = effectTime(run, "m_click.mp3");
     ASSERT_GT(tap, 0);  // the bottle is touchable while it slides in
     EXPECT_NEAR(effectTime(run, "m_pouring.mp3") - tap, 1.5, 1.5 / 60);
@@ -71,29 +80,37 @@ TEST(Play1, OilTimelineFromTheTap) {
     // The flour bag is on its way at 5.7 s and in place by 5.9 s.
     auto before = run.dumps()[0], after = run.dumps()[1];
     EXPECT_GT(node(before, "p1_flour.png")["x"].get<double>(), 320.5);
-    EXPECT_EQ(node(after, "p1_flour.png")["x"], 320);
-    EXPECT_EQ(node(after, "p1_flour.png")["y"], 808);
+    EXPECT_EQ(node(after, "p1_flour.png")["x"], place::shelf[Flour].x);
+    EXPECT_EQ(node(after, "p1_flour.png")["y"], place::shelf[Flour].y);
     EXPECT_NEAR(node(after, "p1_dish_oil.png")["scale_x"].get<double>(), 1.0, 1e-4);
     EXPECT_NEAR(node(after, "p1_oil.png")["x"].get<double>(), -1080, 1e-3);
 }
 
 TEST(Play1, ContainersDoNothingBeforeTheirTurn) {
-    // Points inside the flour bag, salt shaker, machine and Next places, clear of the oil bottle.
-    auto run = playScript("wait 2\ntap 395 720\ntap 320 701\ntap 400 990\ntap 560 98\ndump\n", {"--start", "Play1"});
+    // Points inside the flour bag, salt shaker, mixer and Next places, clear of the oil bottle.
+    auto run = playScript(Script()
+                              .wait(2)
+                              .tap(place::shelf[Flour] + eng::Vec2{75, -88})
+                              .tap(place::shelf[Salt] + eng::Vec2{0, -97})
+                              .tap(place::mixer + eng::Vec2{80, 122})
+                              .tap(layout::stage::next)
+                              .dump(),
+                          {"--start", "Play1"});
     EXPECT_TRUE(run.of("effect").empty());
     auto d = run.lastDump();
-    EXPECT_EQ(node(d, "p1_oil.png")["x"], 320);
+    EXPECT_EQ(node(d, "p1_oil.png")["x"], place::shelf[Oil].x);
     EXPECT_EQ(node(d, "p1_dish_flour.png")["scale_x"], 0);
 }
 
 TEST(Play1, TouchingTheWaitingContainerAgainWhileItPoursDoesNothing) {
-    auto run = playScript("wait 1.6\ntap 320 848\nwait 0.2\ntap 320 848\nwait 2\ntap 320 848\n", {"--start", "Play1"});
+    const eng::Vec2 oil = place::shelf[Oil];
+    auto run = playScript(Script().wait(1.6).tap(oil).wait(0.2).tap(oil).wait(2).tap(oil), {"--start", "Play1"});
     EXPECT_EQ(run.times("effect", "file", "m_click.mp3").size(), 1u);
     EXPECT_EQ(run.times("effect", "file", "m_pouring.mp3").size(), 1u);
 }
 
 TEST(Play1, EveryIngredientFollowsItsTimetable) {
-    auto run = playScript(std::string(kAllIngredients) + "dump\n", {"--start", "Play1"});
+    auto run = playScript(allIngredients().dump(), {"--start", "Play1"});
     ASSERT_EQ(run.status, 0) << run.err;
     // Oil, flour and salt click; sugar, milk and water do not.
     EXPECT_EQ(run.times("effect", "file", "m_click.mp3").size(), 3u);
@@ -109,8 +126,8 @@ TEST(Play1, EveryIngredientFollowsItsTimetable) {
     for (const char* layer : {"p1_dish_oil.png", "p1_dish_flour.png", "p1_dish_salt.png", "p1_dish_sugar.png",
                               "p1_dish_milk.png", "p1_dish_water.png"})
         EXPECT_NEAR(node(d, layer)["scale_x"].get<double>(), 1.0, 1e-4) << layer;
-    EXPECT_EQ(node(d, "p1_machine.png")["x"], 320);
-    EXPECT_EQ(node(d, "p1_machine.png")["y"], 868);
+    EXPECT_EQ(node(d, "p1_machine.png")["x"], place::mixer.x);
+    EXPECT_EQ(node(d, "p1_machine.png")["y"], place::mixer.y);
     // The shakers ended where they started their shake and left to the left.
     EXPECT_NEAR(node(d, "p1_salt.png")["x"].get<double>(), -1080, 1e-3);
     EXPECT_NEAR(node(d, "p1_sugar.png")["y"].get<double>(), 798, 1e-3);
@@ -118,10 +135,20 @@ TEST(Play1, EveryIngredientFollowsItsTimetable) {
 }
 
 TEST(Play1, TheSaltShakesWithTheSprinkleForThreePointNineSeconds) {
-    auto run = playScript(
-        "wait 1.6\ntap 320 848\nwait 6\ntap 320 808\nwait 5.2\ntap 320 798\nwait 1.7\ndump\nwait 0.3\ndump\n"
-        "wait 3.5\ndump\n",
-        {"--start", "Play1"});
+    auto run = playScript(Script()
+                              .wait(1.6)
+                              .tap(place::shelf[Oil])
+                              .wait(6)
+                              .tap(place::shelf[Flour])
+                              .wait(5.2)
+                              .tap(place::shelf[Salt])
+                              .wait(1.7)
+                              .dump()
+                              .wait(0.3)
+                              .dump()
+                              .wait(3.5)
+                              .dump(),
+                          {"--start", "Play1"});
     auto d = run.dumps();
     auto sprinkle = [&](int i) {
         for (auto& n : allNodes(d[i]))
@@ -136,9 +163,10 @@ TEST(Play1, TheSaltShakesWithTheSprinkleForThreePointNineSeconds) {
 }
 
 TEST(Play1, TwoHundredThirtySixMovesInsideTheDishMixTheDough) {
-    std::string script = std::string(kAllIngredients) + "down 320 868\n" + mixMoves(5) +
-                         "move 600 1000\n" +  // outside the area: moves the machine, does not mix
-                         mixMoves(230) + "dump\n" + mixMoves(1) + "dump\n" + mixMoves(3) + "dump\nup 300 480\ndump\n";
+    Script script = allIngredients();
+    script.down(place::mixer).then(mixMoves(5));
+    script.move({600, 1000});  // outside the area: moves the machine, does not mix
+    script.then(mixMoves(230)).dump().then(mixMoves(1)).dump().then(mixMoves(3)).dump().up(kMixPoints[1]).dump();
     auto run = playScript(script, {"--start", "Play1"});
     ASSERT_EQ(run.status, 0) << run.err;
     auto mixing = run.of("effect").back();
@@ -148,24 +176,26 @@ TEST(Play1, TwoHundredThirtySixMovesInsideTheDishMixTheDough) {
     EXPECT_EQ(node(d[0], "p1_dish_oil.png")["opacity"], 20);
     EXPECT_EQ(node(d[0], "p1_dish_mixture.png")["opacity"], 235);
     EXPECT_FALSE(node(d[0], "c_btn_next.png")["visible"].get<bool>());
-    EXPECT_NEAR(node(d[0], "p1_machine.png")["x"].get<double>(), 300 - 50, 1e-3);  // follows the finger
+    // follows the finger
+    EXPECT_NEAR(node(d[0], "p1_machine.png")["x"].get<double>(), kMixPoints[1].x + place::mixerGrip.x, 1e-3);
     for (int i = 1; i <= 2; ++i) {
         EXPECT_EQ(node(d[i], "p1_dish_water.png")["opacity"], 0);
         EXPECT_EQ(node(d[i], "p1_dish_mixture.png")["opacity"], 255);
         EXPECT_TRUE(node(d[i], "c_btn_next.png")["visible"].get<bool>());
-        EXPECT_EQ(node(d[i], "p1_machine.png")["x"], 320);
+        EXPECT_EQ(node(d[i], "p1_machine.png")["x"], place::mixer.x);
     }
-    EXPECT_EQ(node(d[3], "p1_machine.png")["y"], 868);
+    EXPECT_EQ(node(d[3], "p1_machine.png")["y"], place::mixer.y);
 }
 
 TEST(Play1, LiftingTheFingerPausesMixingAndANewTouchGoesOn) {
-    std::string script = std::string(kAllIngredients) + "down 320 868\n" + mixMoves(100) + "up 300 480\ndump\n" +
-                         "down 320 868\n" + mixMoves(136) + "dump\n";
+    Script script = allIngredients();
+    script.down(place::mixer).then(mixMoves(100)).up(kMixPoints[1]).dump();
+    script.down(place::mixer).then(mixMoves(136)).dump();
     auto run = playScript(script, {"--start", "Play1"});
     auto d = run.dumps();
     EXPECT_EQ(node(d[0], "p1_dish_oil.png")["opacity"], 155);
-    EXPECT_EQ(node(d[0], "p1_machine.png")["x"], 320);
-    EXPECT_EQ(node(d[0], "p1_machine.png")["y"], 868);
+    EXPECT_EQ(node(d[0], "p1_machine.png")["x"], place::mixer.x);
+    EXPECT_EQ(node(d[0], "p1_machine.png")["y"], place::mixer.y);
     EXPECT_EQ(run.times("effect", "file", "m_mixture.mp3").size(), 2u);
     // water's stop, the lift, and completion
     EXPECT_EQ(run.times("effects_stop").size(), 3u + 1 + 1);
@@ -173,8 +203,9 @@ TEST(Play1, LiftingTheFingerPausesMixingAndANewTouchGoesOn) {
 }
 
 TEST(Play1, ACancelledTouchLeavesTheMixerRunningUntilTheNextTouchEnds) {
-    std::string script = std::string(kAllIngredients) + "down 320 868\n" + mixMoves(10) + "cancel 300 480\n" +
-                         "wait 1\ndown 50 50\n" + mixMoves(10) + "dump\nup 50 50\n";
+    Script script = allIngredients();
+    script.down(place::mixer).then(mixMoves(10)).cancel(kMixPoints[1]);
+    script.wait(1).down({50, 50}).then(mixMoves(10)).dump().up({50, 50});
     auto run = playScript(script, {"--start", "Play1"});
     auto stops = run.times("effects_stop");
     double cancelAt = run.times("effect", "file", "m_mixture.mp3")[0] + 11.0 / 60;
@@ -184,8 +215,8 @@ TEST(Play1, ACancelledTouchLeavesTheMixerRunningUntilTheNextTouchEnds) {
 }
 
 TEST(Play1, NextLeadsToTheRollingStage) {
-    std::string script =
-        std::string(kAllIngredients) + "down 320 868\n" + mixMoves(236) + "up 300 480\n" + "tap 560 98\nwait 1.5\n";
+    Script script = allIngredients();
+    script.down(place::mixer).then(mixMoves(236)).up(kMixPoints[1]).tap(layout::stage::next).wait(1.5);
     auto run = playScript(script, {"--start", "Play1"});
     auto t = run.of("transition");
     ASSERT_FALSE(t.empty());
@@ -196,10 +227,10 @@ TEST(Play1, NextLeadsToTheRollingStage) {
 }
 
 TEST(Play1, BackOpensTheExitOverlayWhileThingsKeepMoving) {
-    auto run = playScript("wait 0.3\nback\nwait 1.5\ndump\n", {"--start", "Play1"});
+    auto run = playScript(Script().wait(0.3).back().wait(1.5).dump(), {"--start", "Play1"});
     auto d = run.lastDump();
     EXPECT_TRUE(node(d, "e_overlay.png")["visible"].get<bool>());
-    EXPECT_EQ(node(d, "p1_oil.png")["x"], 320);  // the slide-in went on beneath
+    EXPECT_EQ(node(d, "p1_oil.png")["x"], place::shelf[Oil].x);  // the slide-in went on beneath
 }
 
 }  // namespace

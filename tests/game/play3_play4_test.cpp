@@ -1,16 +1,20 @@
 // The spreading and baking stages through the headless player.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
+#include "stages/stage_layout.h"
 #include "support/headless.h"
+#include "support/script.h"
 
 namespace {
 
-std::string strokes(int n, int x = 420, int y = 600) {
-    std::ostringstream s;
-    for (int i = 0; i < n; ++i) s << "move " << x + (i % 2) * 10 << " " << y << "\n";
-    return s.str();
+namespace oven = layout::play4;
+const eng::Vec2 kSpoon = layout::play3::spoonRest;
+
+// n strokes of 10 points to and fro, from `at`; the default lies inside the spreading area.
+Script strokes(int n, eng::Vec2 at = {420, 600}) {
+    Script s;
+    s.times(n, [&](Script& m, int i) { m.move(at + eng::Vec2{float(i % 2) * 10, 0}); });
+    return s;
 }
 
 TEST(Play3, TheTrayFollowsTheStoredShape) {
@@ -31,13 +35,14 @@ TEST(Play3, TheTrayFollowsTheStoredShape) {
 TEST(Play3, TwoHundredFortyOneStrokesInsideTheAreaSpreadTheDough) {
     // x 200 is on the tray but left of the area (which starts 150 points right of the picture's
     // left edge, at 254): it moves the spoon and counts nothing.
-    std::string script = "wait 0.2\ndown 165 338\n" + strokes(40, 200) + strokes(100) + "up 420 600\ndump\n" +
-                         "down 165 338\n" + strokes(140) + "dump\n" + strokes(1) +
-                         "dump\nwait 1.5\ntap 560 98\nwait 1.2\n";
+    Script script;
+    script.wait(0.2).down(kSpoon).then(strokes(40, {200, 600})).then(strokes(100)).up({420, 600}).dump();
+    script.down(kSpoon).then(strokes(140)).dump().then(strokes(1)).dump();
+    script.wait(1.5).tap(layout::stage::next).wait(1.2);
     auto run = playScript(script, {"--start", "Play3"});
     auto d = run.dumps();
     EXPECT_EQ(findNode(d[0], "p3_roundSpread.png")["opacity"], 100);
-    EXPECT_EQ(findNode(d[0], "p3_spreadingSpoon.png")["x"], 165);
+    EXPECT_EQ(findNode(d[0], "p3_spreadingSpoon.png")["x"], kSpoon.x);
     EXPECT_EQ(findNode(d[1], "p3_roundSpread.png")["opacity"], 240);
     EXPECT_FALSE(findNode(d[1], "c_btn_next.png")["visible"].get<bool>());
     EXPECT_EQ(findNode(d[2], "p3_roundSpread.png")["opacity"], 255);
@@ -46,15 +51,26 @@ TEST(Play3, TwoHundredFortyOneStrokesInsideTheAreaSpreadTheDough) {
     EXPECT_EQ(run.of("transition").back()["to"], "Play4");
 }
 
-// Door at (280, 423), tray waiting at (320, 848), on button at (313, 623), Next at (560, 98).
-const char* kBake = "wait 0.3\ntap 280 423\nwait 1.8\ntap 320 848\nwait 1.1\ntap 280 423\nwait 0.8\ntap 313 623\n";
+// Open the door, push the waiting tray in, shut the door, switch the oven on.
+Script bake() {
+    Script s;
+    s.wait(0.3)
+        .tap(oven::door)
+        .wait(1.8)
+        .tap(oven::trayWaiting)
+        .wait(1.1)
+        .tap(oven::door)
+        .wait(0.8)
+        .tap(oven::onButton);
+    return s;
+}
 
 TEST(Play4, TheQuickPlayersTimeline) {
-    auto run =
-        playScript(std::string("wait 0.3\ntap 280 423\nwait 0.55\ndump\nwait 0.1\ndump\nwait 1.1\ndump\n") +
-                       "tap 320 848\nwait 1.05\ndump\ntap 280 423\nwait 0.75\ndump\ntap 313 623\nwait 2.48\ndump\n" +
-                       "wait 2.62\ndump\nwait 0.2\ndump\n",
-                   {"--start", "Play4"}, R"({"Pizza": 1})");
+    Script script;
+    script.wait(0.3).tap(oven::door).wait(0.55).dump().wait(0.1).dump().wait(1.1).dump();
+    script.tap(oven::trayWaiting).wait(1.05).dump().tap(oven::door).wait(0.75).dump();
+    script.tap(oven::onButton).wait(2.48).dump().wait(2.62).dump().wait(0.2).dump();
+    auto run = playScript(script, {"--start", "Play4"}, R"({"Pizza": 1})");
     ASSERT_EQ(run.status, 0) << run.err;
     auto d = run.dumps();
     auto doorAsset = [&](int i) {
@@ -65,9 +81,9 @@ TEST(Play4, TheQuickPlayersTimeline) {
     EXPECT_EQ(doorAsset(0), "p4_ovenDoor_stage2.png");
     EXPECT_EQ(doorAsset(1), "p4_ovenDoor_stage3.png");
     auto tray = findNode(d[2], "p4_squareTray.png");
-    EXPECT_EQ(tray["x"], 320);
-    EXPECT_EQ(tray["y"], 848);
-    EXPECT_EQ(findNode(d[3], "p4_squareTray.png")["y"], 428);
+    EXPECT_EQ(tray["x"], oven::trayWaiting.x);
+    EXPECT_EQ(tray["y"], oven::trayWaiting.y);
+    EXPECT_EQ(findNode(d[3], "p4_squareTray.png")["y"], oven::trayInOven.y);
     EXPECT_EQ(doorAsset(4), "p4_ovenDoor_stage1.png");
     for (auto& n : allNodes(d[5])) {
         if (n["kind"] == "progress") {
@@ -87,17 +103,26 @@ TEST(Play4, TheQuickPlayersTimeline) {
 
 TEST(Play4, TapsOutOfTurnDoNothing) {
     // On button, tray place, off button and Next before anything; then door twice while opening.
-    auto run = playScript(
-        "wait 0.3\ntap 313 623\ntap 320 848\ntap 425 623\ntap 560 98\ntap 280 423\ntap 280 423\n"
-        "wait 0.2\ntap 320 848\nwait 2\ntap 313 623\n",
-        {"--start", "Play4"});
+    auto run = playScript(Script()
+                              .wait(0.3)
+                              .tap(oven::onButton)
+                              .tap(oven::trayWaiting)
+                              .tap(oven::offButton)
+                              .tap(layout::stage::next)
+                              .tap(oven::door)
+                              .tap(oven::door)
+                              .wait(0.2)
+                              .tap(oven::trayWaiting)
+                              .wait(2)
+                              .tap(oven::onButton),
+                          {"--start", "Play4"});
     EXPECT_EQ(run.times("effect", "file", "m_click.mp3").size(), 1u);
     EXPECT_TRUE(run.times("effect", "file", "m_oven_1.mp3").empty());
 }
 
 TEST(Play4, NextSendsTheSlotCommandsAndFadesToTheSauce) {
-    auto run =
-        playScript(std::string(kBake) + "wait 2\ntap 560 98\nwait 3.3\ntap 560 98\nwait 1.2\n", {"--start", "Play4"});
+    auto run = playScript(bake().wait(2).tap(layout::stage::next).wait(3.3).tap(layout::stage::next).wait(1.2),
+                          {"--start", "Play4"});
     std::vector<std::string> commands;
     for (auto& b : run.of("bridge")) commands.push_back(b["command"]);
     ASSERT_GE(commands.size(), 2u);

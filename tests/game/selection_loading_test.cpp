@@ -3,12 +3,20 @@
 
 #include <set>
 
+#include "scenes/scene_layout.h"
 #include "support/headless.h"
+#include "support/script.h"
 
 namespace {
 
+namespace shape = layout::selection1;
+
 // From the main menu to the shape choice: Play at 0.5 s, the fade ends at about 1.52 s.
-const char* kToSelection = "wait 0.5\ntap 491 272\nwait 1.2\n";
+Script toSelection() {
+    Script s;
+    s.wait(0.5).tap(layout::home::play).wait(1.2);
+    return s;
+}
 
 std::vector<std::string> sceneNames(const HeadlessRun& run) {
     std::vector<std::string> out;
@@ -17,14 +25,14 @@ std::vector<std::string> sceneNames(const HeadlessRun& run) {
 }
 
 TEST(Selection1, RoundGoesThroughTheLoadingSceneAndStoresZeroWhenTheWaitEnds) {
-    auto run = playScript(std::string(kToSelection) + "tap 229 692\ndump\nwait 0.9\ndump\nwait 0.3\nwait 12\n",
-                          {"--seed", "1"}, R"({"Pizza": 1})");
+    auto run = playScript(toSelection().tap(shape::round).dump().wait(0.9).dump().wait(0.3).wait(12), {"--seed", "1"},
+                          R"({"Pizza": 1})");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(sceneNames(run), (std::vector<std::string>{"Home", "Selection1", "ProgressClassScene", "Play1"}));
     auto tick = findNode(run.dumps()[0], "s1_tick.png");
     EXPECT_TRUE(tick["visible"].get<bool>());
-    EXPECT_EQ(tick["x"], 229);
-    EXPECT_EQ(tick["y"], 692);
+    EXPECT_EQ(tick["x"], shape::round.x);
+    EXPECT_EQ(tick["y"], shape::round.y);
     auto stores = run.of("store");
     ASSERT_EQ(stores.size(), 1u);
     EXPECT_EQ(stores[0]["key"], "Pizza");
@@ -38,7 +46,7 @@ TEST(Selection1, RoundGoesThroughTheLoadingSceneAndStoresZeroWhenTheWaitEnds) {
 }
 
 TEST(Selection1, SquareGoesStraightToTheDoughStageAndStoresOneTwice) {
-    auto run = playScript(std::string(kToSelection) + "tap 420 308\nwait 2.5\n");
+    auto run = playScript(toSelection().tap(shape::square).wait(2.5));
     EXPECT_EQ(sceneNames(run), (std::vector<std::string>{"Home", "Selection1", "Play1"}));
     auto stores = run.of("store");
     ASSERT_EQ(stores.size(), 2u);
@@ -49,8 +57,8 @@ TEST(Selection1, SquareGoesStraightToTheDoughStageAndStoresOneTwice) {
 }
 
 TEST(Selection1, TouchesOutsideTheButtonsOrAfterAChoiceDoNothing) {
-    auto run =
-        playScript(std::string(kToSelection) + "tap 60 1000\ntap 600 60\ntap 420 308\ntap 229 692\ntap 420 308\n");
+    auto run = playScript(
+        toSelection().tap({60, 1000}).tap({600, 60}).tap(shape::square).tap(shape::round).tap(shape::square));
     EXPECT_EQ(run.of("effect").size(), 2u);  // Play's click and the one choice
     EXPECT_EQ(run.of("store").size(), 1u);
 }
@@ -58,25 +66,26 @@ TEST(Selection1, TouchesOutsideTheButtonsOrAfterAChoiceDoNothing) {
 TEST(Selection1, ButtonBoxesFollowThePulse) {
     // 140 points right of the round button's centre: inside at scale 1.1 (143), outside at 0.9 (117).
     // The pulse started with the fade, at 0.52 s: largest at 2.52 s, smallest at 3.52 s.
-    auto atLarge = playScript(std::string(kToSelection) + "wait 0.78\ntap 369 692\n");
-    auto atSmall = playScript(std::string(kToSelection) + "wait 1.78\ntap 369 692\n");
+    const eng::Vec2 edge = shape::round + eng::Vec2{140, 0};
+    auto atLarge = playScript(toSelection().wait(0.78).tap(edge));
+    auto atSmall = playScript(toSelection().wait(1.78).tap(edge));
     EXPECT_EQ(atSmall.of("effect").size(), 1u);
     EXPECT_EQ(atLarge.of("effect").size(), 2u);
 }
 
 TEST(Selection1, BackReturnsToHomeAtOnceWithoutSound) {
-    auto run = playScript(std::string(kToSelection) + "back\nwait 1.5\n");
+    auto run = playScript(toSelection().back().wait(1.5));
     EXPECT_EQ(sceneNames(run), (std::vector<std::string>{"Home", "Selection1", "Home"}));
     EXPECT_EQ(run.of("effect").size(), 1u);
     EXPECT_EQ(run.of("transition").back()["duration"], 1.0);
 }
 
 TEST(Selection1, BackDuringTheWaitMakesExactlyOneSceneChange) {
-    for (const char* choice : {"tap 229 692\n", "tap 420 308\n"}) {
-        auto run = playScript(std::string(kToSelection) + choice + "wait 0.5\nback\nwait 3\n");
-        EXPECT_EQ(sceneNames(run), (std::vector<std::string>{"Home", "Selection1", "Home"})) << choice;
-        EXPECT_EQ(run.of("transition").size(), 2u) << choice;
-        EXPECT_TRUE(run.of("warning").empty()) << choice;
+    for (eng::Vec2 choice : {shape::round, shape::square}) {
+        auto run = playScript(toSelection().tap(choice).wait(0.5).back().wait(3));
+        EXPECT_EQ(sceneNames(run), (std::vector<std::string>{"Home", "Selection1", "Home"})) << choice.x;
+        EXPECT_EQ(run.of("transition").size(), 2u) << choice.x;
+        EXPECT_TRUE(run.of("warning").empty()) << choice.x;
     }
 }
 
@@ -103,8 +112,8 @@ TEST(ProgressClassScene, WaitsTwoThreeOrFourSecondsAndEndsCentred) {
             std::string script = "wait " + std::to_string(5 + whole + 0.6) + "\ndump\n";
             auto again = playScript(script, {"--start", "ProgressClassScene", "--seed", std::to_string(seed)});
             auto bar = findNode(again.lastDump(), "pc_load_bar.png");
-            EXPECT_EQ(bar["x"], 320);
-            EXPECT_EQ(bar["y"], 548);
+            EXPECT_EQ(bar["x"], layout::screen::centre.x);
+            EXPECT_EQ(bar["y"], layout::screen::centre.y);
         }
     }
     EXPECT_EQ(waits, (std::set<int>{2, 3, 4}));
@@ -112,7 +121,7 @@ TEST(ProgressClassScene, WaitsTwoThreeOrFourSecondsAndEndsCentred) {
 
 TEST(ProgressClassScene, TouchesAndBackChangeNothing) {
     auto quiet = playScript("wait 11\n", {"--start", "ProgressClassScene", "--seed", "5"});
-    auto busy = playScript("wait 1\ntap 320 548\nback\ndrag 10 10 600 1000 5\nwait 9.8\n",
+    auto busy = playScript(Script().wait(1).tap(layout::screen::centre).back().drag({10, 10}, {600, 1000}, 5).wait(9.8),
                            {"--start", "ProgressClassScene", "--seed", "5"});
     EXPECT_TRUE(busy.of("effect").empty());
     EXPECT_EQ(quiet.times("transition").back(), busy.times("transition").back());
@@ -122,7 +131,7 @@ TEST(SplashScene, ShowsForOneAndAHalfSecondsThenFadesToHome) {
     auto run = playScript("dump\nwait 2.5\n", {"--start", "SplashScene"});
     EXPECT_EQ(run.of("bridge")[0]["command"], "cacheslot2");
     auto splash = findNode(run.dumps()[0], "Splash.png");
-    EXPECT_EQ(splash["x"], 320);
+    EXPECT_EQ(splash["x"], layout::screen::centre.x);
     auto t = run.of("transition");
     EXPECT_EQ(t.back()["to"], "Home");
     EXPECT_EQ(t.back()["duration"], 0.8);
@@ -130,8 +139,7 @@ TEST(SplashScene, ShowsForOneAndAHalfSecondsThenFadesToHome) {
 }
 
 TEST(Background, ADelayInTheBackgroundContinuesWhereItStood) {
-    auto run =
-        playScript(std::string(kToSelection) + "tap 420 308\nwait 0.5\nbackground\nwait 5\nforeground\nwait 2\n");
+    auto run = playScript(toSelection().tap(shape::square).wait(0.5).background().wait(5).foreground().wait(2));
     auto t = run.of("transition");
     ASSERT_EQ(t.size(), 2u);
     double touch = run.times("effect")[1];

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 
+#include "scenes/scene_layout.h"
+#include "stages/stage_layout.h"
 #include "support/headless.h"
+#include "support/script.h"
 
 namespace {
+
+namespace at = layout;
+const eng::Vec2 kNext = layout::stage::next;
 
 std::vector<std::string> assetsInOrder(const nlohmann::json& dump) {
     std::vector<std::string> out;
@@ -27,8 +32,10 @@ std::vector<std::string> commands(const HeadlessRun& run) {
 }
 
 TEST(Play5, ButtonsGrowInThenASauceGrowsOverTheBaseAndIsStored) {
-    auto run = playScript("wait 0.5\ntap 405 928\nwait 1.6\ntap 405 928\nwait 0.5\ndump\ntap 94 928\nwait 0.6\ndump\n",
-                          {"--start", "Play5"}, R"({"Pizza": 1})");
+    const auto& button = at::play5::sauceButtons;
+    auto run = playScript(
+        Script().wait(0.5).tap(button[2]).wait(1.6).tap(button[2]).wait(0.5).dump().tap(button[0]).wait(0.6).dump(),
+        {"--start", "Play5"}, R"({"Pizza": 1})");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(commands(run), std::vector<std::string>{"showSlotB"});  // the first touch, though it hit nothing
     auto stores = run.of("store");
@@ -49,17 +56,27 @@ TEST(Play5, ButtonsGrowInThenASauceGrowsOverTheBaseAndIsStored) {
 }
 
 TEST(Play5, TheSecondSauceButtonClicksTwice) {
-    auto run = playScript("wait 2.1\ntap 250 928\n", {"--start", "Play5"});
+    auto run = playScript(Script().wait(2.1).tap(at::play5::sauceButtons[1]), {"--start", "Play5"});
     auto clicks = run.times("effect", "file", "m_click.mp3");
     ASSERT_EQ(clicks.size(), 2u);
     EXPECT_EQ(clicks[0], clicks[1]);
 }
 
 TEST(Play6, VegetablesGoOnInAnyOrderAndCountOnce) {
-    auto run = playScript(
-        "wait 2.1\ntap 393 928\ntap 393 928\ntap 393 928\ntap 393 928\ndump\n"
-        "tap 544 928\ntap 94 928\ntap 238 928\nwait 0.6\ndump\n",
-        {"--start", "Play6"}, R"({"Pizza": 1, "Flavour": 3})");
+    const auto& veg = at::play6::buttons;
+    auto run = playScript(Script()
+                              .wait(2.1)
+                              .tap(veg[2])
+                              .tap(veg[2])
+                              .tap(veg[2])
+                              .tap(veg[2])
+                              .dump()
+                              .tap(veg[3])
+                              .tap(veg[0])
+                              .tap(veg[1])
+                              .wait(0.6)
+                              .dump(),
+                          {"--start", "Play6"}, R"({"Pizza": 1, "Flavour": 3})");
     ASSERT_EQ(run.status, 0) << run.err;
     auto bridge = run.of("bridge");
     ASSERT_EQ(bridge.size(), 1u);
@@ -78,8 +95,9 @@ TEST(Play6, VegetablesGoOnInAnyOrderAndCountOnce) {
 }
 
 TEST(Play7, SecondToppingsStackInTheirOwnOrderWhateverTheTaps) {
+    const auto& top = at::play7::buttons;
     auto run = playScript(
-        "wait 2.1\ntap 544 928\ntap 393 928\ntap 238 928\ntap 94 928\nwait 0.6\ndump\ntap 560 98\nwait 1.2\n",
+        Script().wait(2.1).tap(top[3]).tap(top[2]).tap(top[1]).tap(top[0]).wait(0.6).dump().tap(kNext).wait(1.2),
         {"--start", "Play7"});
     auto d = run.lastDump();
     auto order = assetsInOrder(run.dumps()[0]);
@@ -90,22 +108,23 @@ TEST(Play7, SecondToppingsStackInTheirOwnOrderWhateverTheTaps) {
     EXPECT_LT(leaves, mushrooms);
     EXPECT_LT(mushrooms, olives);
     EXPECT_LT(olives, rings);
-    EXPECT_EQ(findNode(run.dumps()[0], "p7_leaves.png")["y"], 553);
-    EXPECT_EQ(findNode(run.dumps()[0], "p7_Mashroom.png")["y"], 543);
+    EXPECT_EQ(findNode(run.dumps()[0], "p7_leaves.png")["y"], at::play7::leaves.y);
+    EXPECT_EQ(findNode(run.dumps()[0], "p7_Mashroom.png")["y"], at::play7::mushrooms.y);
     EXPECT_EQ(run.of("transition").back()["to"], "Play8");
 }
 
 TEST(Play8, TheLastMeatTappedStaysAboveTheToppings) {
+    const auto& meat = at::play8::buttons;
     auto run = playScript(
-        "wait 0.5\ntap 560 98\nwait 1.6\ntap 393 928\nwait 0.5\ntap 94 928\nwait 0.1\ndump\n"
-        "tap 560 98\nwait 1.2\n",
+        Script().wait(0.5).tap(kNext).wait(1.6).tap(meat[2]).wait(0.5).tap(meat[0]).wait(0.1).dump().tap(kNext).wait(
+            1.2),
         {"--start", "Play8"});
     auto d = run.dumps()[0];
     auto order = assetsInOrder(d);
     EXPECT_NE(indexOf(order, "p8_meat_1.png"), -1);
     EXPECT_EQ(indexOf(order, "p8_meat_3.png"), -1);
     EXPECT_GT(indexOf(order, "p8_meat_1.png"), indexOf(order, "p7_ring.png"));
-    EXPECT_EQ(findNode(d, "p7_leaves.png")["y"], 548);  // the later stages draw it at the centre
+    EXPECT_EQ(findNode(d, "p7_leaves.png")["y"], at::screen::centre.y);  // the later stages draw it at the centre
     auto stores = run.of("store");
     ASSERT_EQ(stores.size(), 2u);
     EXPECT_EQ(stores.back()["value"], 0);
@@ -115,7 +134,8 @@ TEST(Play8, TheLastMeatTappedStaysAboveTheToppings) {
 }
 
 TEST(Play9, TheMeatLiesUnderTheToppingsAndTheChoiceIsStoredAsCup) {
-    auto run = playScript("wait 2.1\ntap 544 938\nwait 0.5\ntap 238 938\nwait 0.1\ndump\ntap 560 98\nwait 1.2\n",
+    const auto& last = at::play9::buttons;
+    auto run = playScript(Script().wait(2.1).tap(last[3]).wait(0.5).tap(last[1]).wait(0.1).dump().tap(kNext).wait(1.2),
                           {"--start", "Play9"}, R"({"Meat": 2})");
     auto order = assetsInOrder(run.dumps()[0]);
     EXPECT_LT(indexOf(order, "p8_meat_3.png"), indexOf(order, "p6_onion_1.png"));
@@ -127,12 +147,15 @@ TEST(Play9, TheMeatLiesUnderTheToppingsAndTheChoiceIsStoredAsCup) {
 }
 
 TEST(Play10, FifteenBitesEatThePizzaAndTheCelebrationFalls) {
-    std::ostringstream s;
-    s << "wait 2.2\ndump\ntap 600 1000\n";
-    // Fourteen bites spread over the pizza (400 points across, at (335, 333)), then the centre.
-    for (int i = 0; i < 14; ++i) s << "tap " << 175 + (i % 5) * 80 << " " << 213 + (i / 5) * 120 << "\ndump\n";
-    s << "tap 335 333\nwait 0.5\ndump\ntap 335 333\nwait 2\ndump\ntap 120 78\ntap 520 78\nwait 1.2\n";
-    auto run = playScript(s.str(), {"--start", "Play10"}, R"({"Cup": 1})");
+    const eng::Vec2 pizza = at::play10::pizza;
+    Script s;
+    s.wait(2.2).dump().tap({600, 1000});
+    // Fourteen bites spread over the pizza (400 points across), then the centre.
+    s.times(14, [&](Script& bite, int i) {
+        bite.tap(pizza + eng::Vec2{-160.0f + float(i % 5) * 80, -120.0f + float(i / 5) * 120}).dump();
+    });
+    s.tap(pizza).wait(0.5).dump().tap(pizza).wait(2).dump().tap(at::play10::home).tap(at::play10::replay).wait(1.2);
+    auto run = playScript(s, {"--start", "Play10"}, R"({"Cup": 1})");
     ASSERT_EQ(run.status, 0) << run.err;
     auto d = run.dumps();
     auto opaque = [&](int i) {
@@ -147,30 +170,29 @@ TEST(Play10, FifteenBitesEatThePizzaAndTheCelebrationFalls) {
     // Fifteen bites spread over the pizza eat most of it.
     EXPECT_LT(opaque(15), opaque(0) / 3);
     EXPECT_EQ(run.times("effect", "file", "m_eating.mp3").size(), 15u);  // not for the tap off the pizza
-    EXPECT_EQ(findNode(d[1], "p10_tap_to_eat.png")["y"], 848);
+    EXPECT_EQ(findNode(d[1], "p10_tap_to_eat.png")["y"], at::play10::tapToEat.y);
     // After the fifteenth: the sign shrinks, two celebration pictures fall (one mirrored).
     auto after = d[15];
     EXPECT_NEAR(findNode(after, "p10_tap_to_eat.png")["scale_x"].get<double>(), 0.5, 0.05);
     auto first = findNode(after, "p10_clelebration_2.png"), second = findNode(after, "p10_clelebration_2.png", 1);
     EXPECT_EQ(first["z"], 5);
     EXPECT_EQ(second["scale_x"], -1);
-    EXPECT_LT(first["y"].get<double>(), 1096);
+    EXPECT_LT(first["y"].get<double>(), at::play10::celebrationStart.y);
     EXPECT_EQ(run.times("effect", "file", "m_sparkle.mp3").size(), 1u);
     EXPECT_EQ(opaque(16), opaque(15));  // the sixteenth tap took no bite
-    EXPECT_EQ(findNode(d[16], "p10_btn_home.png")["x"], 120);
+    EXPECT_EQ(findNode(d[16], "p10_btn_home.png")["x"], at::play10::home.x);
     EXPECT_EQ(commands(run), std::vector<std::string>{"cacheSlot2"});
     EXPECT_EQ(run.of("transition").back()["to"], "Home");
     EXPECT_EQ(run.of("scene").back()["name"], "Home");
 }
 
 TEST(Play10, ReplayServesAFreshPizzaAgainAndAgain) {
-    std::ostringstream s;
-    for (int round = 0; round < 12; ++round) {
-        s << "wait 0.3\n";
-        for (int i = 0; i < 15; ++i) s << "tap 335 333\n";
-        s << "wait 2.1\ntap 520 78\nwait 1.1\n";
-    }
-    auto run = playScript(s.str(), {"--start", "Play10"}, R"({"Pizza": 1})");
+    Script s;
+    s.times(12, [](Script& round, int) {
+        round.wait(0.3).times(15, [](Script& bite, int) { bite.tap(at::play10::pizza); });
+        round.wait(2.1).tap(at::play10::replay).wait(1.1);
+    });
+    auto run = playScript(s, {"--start", "Play10"}, R"({"Pizza": 1})");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.of("scene").size(), 2u + 12);
     EXPECT_EQ(run.times("effect", "file", "m_eating.mp3").size(), 15u * 12);
@@ -178,29 +200,35 @@ TEST(Play10, ReplayServesAFreshPizzaAgainAndAgain) {
 
 // A whole game from launch: square pizza through every stage and home again.
 TEST(Game, AWholeGameFromLaunchToTheMenu) {
-    std::ostringstream s;
-    s << "wait 0.5\ntap 491 272\nwait 1.2\ntap 420 308\nwait 2.2\n";  // Home, Selection1, Play1
-    s << "tap 320 848\nwait 6\ntap 320 808\nwait 5.2\ntap 320 798\nwait 8.1\ntap 320 798\nwait 7.1\n"
-         "tap 320 848\nwait 4.7\ntap 370 853\nwait 4.7\ndown 320 868\n";
-    for (int i = 0; i < 236; ++i) s << "move " << (i % 2 ? 300 : 340) << " 500\n";
-    s << "up 300 500\ntap 560 98\nwait 1.2\n";  // Play2
-    s << "down 331 248\n";
-    for (int i = 0; i < 161; ++i) s << "move " << (i % 2 ? 310 : 330) << " 548\n";
-    s << "up 320 548\nwait 0.5\ntap 560 98\nwait 1.2\n";  // Play3
-    s << "down 165 338\n";
-    for (int i = 0; i < 241; ++i) s << "move " << (i % 2 ? 400 : 420) << " 600\n";
-    s << "up 420 600\nwait 0.5\ntap 560 98\nwait 1.2\n";  // Play4
-    s << "tap 280 423\nwait 1.8\ntap 320 848\nwait 1.1\ntap 280 423\nwait 0.8\ntap 313 623\nwait 5.4\ntap 560 98\nwait "
-         "1.2\n";
-    s << "wait 2.1\ntap 94 928\nwait 1.1\ntap 560 98\nwait 1.2\n";                               // Play5
-    s << "wait 2.1\ntap 94 928\ntap 238 928\ntap 393 928\ntap 544 928\ntap 560 98\nwait 1.2\n";  // Play6
-    s << "wait 2.1\ntap 94 928\ntap 238 928\ntap 393 928\ntap 544 928\ntap 560 98\nwait 1.2\n";  // Play7
-    s << "wait 2.1\ntap 238 928\ntap 560 98\nwait 1.2\n";                                        // Play8
-    s << "wait 2.1\ntap 393 938\ntap 560 98\nwait 1.2\n";                                        // Play9
-    s << "wait 0.5\n";
-    for (int i = 0; i < 15; ++i) s << "tap 335 333\n";
-    s << "wait 2.1\ntap 120 78\nwait 1.2\n";
-    auto run = playScript(s.str(), {}, "");
+    namespace p1 = at::play1;
+    const auto& shelf = p1::shelf;
+    Script s;
+    s.wait(0.5).tap(at::home::play).wait(1.2).tap(at::selection1::square).wait(2.2);  // Home, Selection1
+    // Play1: the six ingredients as each arrives, then 236 mixing moves in the dish.
+    s.tap(shelf[0]).wait(6).tap(shelf[1]).wait(5.2).tap(shelf[2]).wait(8.1).tap(shelf[3]).wait(7.1);
+    s.tap(shelf[4]).wait(4.7).tap(shelf[5]).wait(4.7).down(p1::mixer);
+    s.times(236, [](Script& m, int i) { m.move({i % 2 ? 300.0f : 340.0f, 500}); });
+    s.up({300, 500}).tap(kNext).wait(1.2);
+    // Play2: 161 moves over the dough.
+    s.down(at::play2::pinRest);
+    s.times(161, [](Script& m, int i) { m.move({i % 2 ? 310.0f : 330.0f, 548}); });
+    s.up(at::screen::centre).wait(0.5).tap(kNext).wait(1.2);
+    // Play3: 241 strokes in the spreading area.
+    s.down(at::play3::spoonRest);
+    s.times(241, [](Script& m, int i) { m.move({i % 2 ? 400.0f : 420.0f, 600}); });
+    s.up({420, 600}).wait(0.5).tap(kNext).wait(1.2);
+    // Play4: door, tray, door, on; Next once baked.
+    const auto& oven = at::play4::door;
+    s.tap(oven).wait(1.8).tap(at::play4::trayWaiting).wait(1.1).tap(oven).wait(0.8).tap(at::play4::onButton);
+    s.wait(5.4).tap(kNext).wait(1.2);
+    s.wait(2.1).tap(at::play5::sauceButtons[0]).wait(1.1).tap(kNext).wait(1.2);  // Play5
+    for (const auto& row : {at::play6::buttons, at::play7::buttons})             // Play6, Play7
+        s.wait(2.1).tap(row[0]).tap(row[1]).tap(row[2]).tap(row[3]).tap(kNext).wait(1.2);
+    s.wait(2.1).tap(at::play8::buttons[1]).tap(kNext).wait(1.2);  // Play8
+    s.wait(2.1).tap(at::play9::buttons[2]).tap(kNext).wait(1.2);  // Play9
+    s.wait(0.5).times(15, [](Script& bite, int) { bite.tap(at::play10::pizza); });
+    s.wait(2.1).tap(at::play10::home).wait(1.2);
+    auto run = playScript(s, {}, "");
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> scenes;
     for (auto& e : run.of("scene")) scenes.push_back(e["name"]);
