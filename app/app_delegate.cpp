@@ -1,6 +1,6 @@
 #include "app/app_delegate.h"
 
-#include "app/music_state.h"
+#include "app/game_state.h"
 #include "app/scene_flow.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -25,11 +25,6 @@ void AppDelegate::applicationDidEnterBackground() {
 
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::instance().startAnimation();
-}
-
-std::unique_ptr<AppDelegate>& appDelegateOwner() {
-    static std::unique_ptr<AppDelegate> owner;
-    return owner;
 }
 
 extern "C" __attribute__((visibility("default"))) void pizza_app_init() {

@@ -2,8 +2,6 @@
 // backgrounding stops the frame loop and coming back restarts it, nothing else.
 #pragma once
 
-#include <memory>
-
 #include "engine/application.h"
 
 class AppDelegate : public eng::Application {
@@ -15,8 +13,5 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 };
-
-// The one owner of the delegate for the whole process; empty until the start-up hook runs.
-std::unique_ptr<AppDelegate>& appDelegateOwner();
 
 extern "C" void pizza_app_init();

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/music_state.h"
+#include "app/game_state.h"
 #include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/animations.h"

@@ -1,5 +1,6 @@
 #include "scenes/splash_scene.h"
 
+#include "app/game_state.h"
 #include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/bridge.h"
@@ -7,8 +8,6 @@
 #include "scenes/scene_layout.h"
 
 using namespace eng;
-
-eng::Sprite* spritebg = nullptr;
 
 std::unique_ptr<Scene> SplashScene::createScene() {
     return sceneWithLayer<SplashScene>();

@@ -13,6 +13,3 @@ public:
     ~SplashScene() override;
     bool init() override;
 };
-
-// The splash picture of the running splash scene (not owning; nothing else reads it).
-extern eng::Sprite* spritebg;

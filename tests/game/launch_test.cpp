@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_delegate.h"
-#include "app/music_state.h"
+#include "app/game_state.h"
 #include "app/scene_flow.h"
 #include "engine/application.h"
 #include "engine/director.h"
