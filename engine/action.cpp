@@ -181,103 +181,98 @@ private:
     std::function<void()> fn_;
 };
 
-class SequenceAction : public Action {
+// Runs child actions one after another in one pass, each starting with the time the one before
+// it left unused; the sequence and the repeat differ only in which child comes next.
+class ChainAction : public Action {
+public:
+    void start(Node* target) override {
+        Action::start(target);
+        current_ = false;
+        restart();
+    }
+    bool step(double dt, double& leftover) override {
+        while (Action* child = currentChild()) {
+            if (!current_) {
+                child->start(target_);
+                current_ = true;
+            }
+            double rest = 0;
+            bool done = child->step(dt, rest);
+            if (cancelled()) {
+                leftover = 0;
+                return true;
+            }
+            if (!done) {
+                leftover = 0;
+                return false;
+            }
+            current_ = false;
+            dt = rest;
+            if (!advance()) {
+                leftover = 0;
+                return false;
+            }
+        }
+        leftover = dt;
+        return true;
+    }
+    void interrupt() override {
+        if (!current_) return;
+        if (Action* child = currentChild()) child->interrupt();
+    }
+
+protected:
+    virtual void restart() = 0;
+    // The child to run now, or null when the chain is through.
+    virtual Action* currentChild() = 0;
+    // Moves past the child that just finished; false ends this frame's pass with the chain running.
+    virtual bool advance() = 0;
+
+private:
+    bool current_ = false;
+};
+
+class SequenceAction : public ChainAction {
 public:
     explicit SequenceAction(std::vector<ActionPtr> steps) : steps_(std::move(steps)) {
         steps_.erase(std::remove(steps_.begin(), steps_.end(), nullptr), steps_.end());
         for (auto& s : steps_) total_ += s->duration();
     }
-    void start(Node* target) override {
-        Action::start(target);
-        index_ = 0;
-        current_ = false;
-    }
-    bool step(double dt, double& leftover) override {
-        while (index_ < steps_.size()) {
-            if (!current_) {
-                steps_[index_]->start(target_);
-                current_ = true;
-            }
-            double rest = 0;
-            bool done = steps_[index_]->step(dt, rest);
-            if (cancelled()) {
-                leftover = 0;
-                return true;
-            }
-            if (!done) {
-                leftover = 0;
-                return false;
-            }
-            ++index_;
-            current_ = false;
-            dt = rest;
-        }
-        leftover = dt;
+    double duration() const override { return total_; }
+
+protected:
+    void restart() override { index_ = 0; }
+    Action* currentChild() override { return index_ < steps_.size() ? steps_[index_].get() : nullptr; }
+    bool advance() override {
+        ++index_;
         return true;
     }
-    void interrupt() override {
-        if (current_ && index_ < steps_.size()) steps_[index_]->interrupt();
-    }
-    double duration() const override { return total_; }
 
 private:
     std::vector<ActionPtr> steps_;
     size_t index_ = 0;
-    bool current_ = false;
     double total_ = 0;
 };
 
 // times == 0 repeats forever.
-class RepeatAction : public Action {
+class RepeatAction : public ChainAction {
 public:
     RepeatAction(ActionPtr inner, unsigned times) : inner_(std::move(inner)), times_(times) {}
-    void start(Node* target) override {
-        Action::start(target);
-        count_ = 0;
-        current_ = false;
-    }
-    bool step(double dt, double& leftover) override {
-        if (!inner_) {
-            leftover = dt;
-            return true;
-        }
-        while (times_ == 0 || count_ < times_) {
-            if (!current_) {
-                inner_->start(target_);
-                current_ = true;
-            }
-            double rest = 0;
-            bool done = inner_->step(dt, rest);
-            if (cancelled()) {
-                leftover = 0;
-                return true;
-            }
-            if (!done) {
-                leftover = 0;
-                return false;
-            }
-            ++count_;
-            current_ = false;
-            dt = rest;
-            // An endless repeat of something that takes no time runs once a frame, not forever.
-            if (times_ == 0 && inner_->duration() <= 0) {
-                leftover = 0;
-                return false;
-            }
-        }
-        leftover = dt;
-        return true;
-    }
-    void interrupt() override {
-        if (current_ && inner_) inner_->interrupt();
-    }
     double duration() const override { return times_ == 0 || !inner_ ? 0 : inner_->duration() * times_; }
+
+protected:
+    void restart() override { count_ = 0; }
+    Action* currentChild() override { return inner_ && (times_ == 0 || count_ < times_) ? inner_.get() : nullptr; }
+    bool advance() override {
+        ++count_;
+        // An endless repeat of something that takes no time runs once a frame, not forever.
+        return !(times_ == 0 && inner_->duration() <= 0);
+    }
 
 private:
     ActionPtr inner_;
     unsigned times_;
     unsigned count_ = 0;
-    bool current_ = false;
 };
 
 }  // namespace

@@ -142,13 +142,11 @@ void Director::handleTouch(TouchPhase phase, int id, Vec2 view) {
         claims_.erase(id);
         // Listeners in draw order, asked topmost first.
         std::vector<std::weak_ptr<TouchListener>> order;
-        // Draw order: children below zero, the node itself, then the other children.
+        // Every node's listener, hidden nodes' too, in the order the nodes are drawn.
         std::function<void(Node*)> walk = [&](Node* n) {
-            auto& kids = n->children();
-            size_t i = 0;
-            for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) walk(kids[i].get());
-            if (auto& l = n->touchListener(); l) order.push_back(l);
-            for (; i < kids.size(); ++i) walk(kids[i].get());
+            n->inDrawOrder(walk, [&] {
+                if (auto& l = n->touchListener(); l) order.push_back(l);
+            });
         };
         walk(running_.get());
         for (auto it = order.rbegin(); it != order.rend(); ++it) {

@@ -231,10 +231,7 @@ void Node::visit(RenderContext& ctx, const Affine& parentWorld, float parentOpac
     if (!visible_) return;
     Affine world = parentWorld * nodeToParentTransform();
     float alpha = parentOpacity * (opacity_ / 255.f);
-    size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(ctx, world, alpha);
-    draw(ctx, world, alpha);
-    for (; i < children_.size(); ++i) children_[i]->visit(ctx, world, alpha);
+    inDrawOrder([&](Node* child) { child->visit(ctx, world, alpha); }, [&] { draw(ctx, world, alpha); });
 }
 
 void Node::setTouchListener(std::shared_ptr<TouchListener> listener) {

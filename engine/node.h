@@ -86,6 +86,15 @@ public:
 
     virtual void draw(RenderContext&, const Affine& /*world*/, float /*opacity*/) {}
     void visit(RenderContext& ctx, const Affine& parentWorld, float parentOpacity);
+    // The draw order of one level: `child` for each child below z-order 0, then `self`, then
+    // `child` for the other children. Drawing and the touch order both follow it.
+    template <class Child, class Self>
+    void inDrawOrder(Child&& child, Self&& self) const {
+        size_t i = 0;
+        for (; i < children_.size() && children_[i]->localZOrder() < 0; ++i) child(children_[i].get());
+        self();
+        for (; i < children_.size(); ++i) child(children_[i].get());
+    }
 
     void setTouchListener(std::shared_ptr<TouchListener> listener);
     const std::shared_ptr<TouchListener>& touchListener() const { return touch_; }
