@@ -62,13 +62,18 @@ public:
     // Reseeds the engine's particle generator (tests).
     static void seedRandom(unsigned seed);
 
-private:
+    // One live particle: where it is (the parent's space) and where it was born, its velocity
+    // (dir, points per second), colour, size, spin and the seconds it has left.
     struct Particle {
         Vec2 pos, start, dir;
         Color4F color, deltaColor;
         float size, deltaSize, rotation, deltaRotation, radialAccel, tangentialAccel;
         double timeToLive;
     };
+    // The live particles, in no particular order (tests look at what the emitter does).
+    const std::vector<Particle>& particles() const { return particles_; }
+
+private:
     void addParticle();
 
     ParticleConfig config_;

@@ -1,7 +1,10 @@
-// Particle presets and emission over time.
+// Particle presets and emission over time: what each preset's particles do, watched frame by frame.
 #include "engine/particles.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace eng;
 
@@ -11,40 +14,92 @@ void run(ParticleSystem& p, double seconds) {
     for (int i = 0; i < int(seconds * 60 + 0.5); ++i) p.update(1.0 / 60);
 }
 
-TEST(Particles, ExplosionPresetValues) {
-    auto e = ParticleSystem::createExplosion(300);
-    const ParticleConfig& c = e->config();
-    EXPECT_DOUBLE_EQ(c.duration, 0.1);
-    EXPECT_DOUBLE_EQ(c.emissionRate, 3000);
-    EXPECT_EQ(c.gravity, Vec2(0, 0));
-    EXPECT_FLOAT_EQ(c.speed, 70);
-    EXPECT_FLOAT_EQ(c.speedVar, 40);
-    EXPECT_FLOAT_EQ(c.radialAccel, 0);
-    EXPECT_FLOAT_EQ(c.tangentialAccel, 0);
-    EXPECT_DOUBLE_EQ(c.lifeVar, 2);
-    EXPECT_FLOAT_EQ(c.startSizeVar, 10);
-    EXPECT_FLOAT_EQ(c.startColorVar.r, 0.5f);
-    EXPECT_FLOAT_EQ(c.startColorVar.a, 0.0f);
-    EXPECT_FLOAT_EQ(c.endColorVar.g, 0.5f);
-    EXPECT_EQ(c.posVar, Vec2(0, 0));
-    EXPECT_FALSE(c.additive);
+// Degrees from +x, 0 to 360.
+float headingOf(Vec2 v) {
+    float deg = std::atan2(v.y, v.x) * 180.f / float(M_PI);
+    return deg < 0 ? deg + 360 : deg;
 }
 
-TEST(Particles, FireworksPresetValues) {
+class Presets : public ::testing::Test {
+protected:
+    void SetUp() override { ParticleSystem::seedRandom(12345); }
+};
+
+// The star burst: a tenth of a second of emission from the emitter's place, outward in every
+// direction at 30 to 110 points a second with nothing pulling, each star keeping its size
+// (5 to 25) while it fades from opaque, and gone after 3 to 7 seconds.
+TEST_F(Presets, AnExplosionFliesOutEvenlyAndFades) {
+    auto e = ParticleSystem::createExplosion(300);
+    e->setPosition(320, 548);
+    run(*e, 0.2);
+    EXPECT_FALSE(e->isActive());
+    const auto& ps = e->particles();
+    const size_t count = ps.size();
+    ASSERT_GE(count, 295u);
+    int quadrant[4] = {};
+    std::vector<ParticleSystem::Particle> early(ps.begin(), ps.end());
+    for (const auto& p : ps) {
+        EXPECT_EQ(p.start, Vec2(320, 548));
+        EXPECT_GE(p.dir.length(), 30 - 1e-3);
+        EXPECT_LE(p.dir.length(), 110 + 1e-3);
+        EXPECT_GE(p.size, 5 - 1e-3);
+        EXPECT_LE(p.size, 25 + 1e-3);
+        EXPECT_GT(p.color.a, 0.9f);
+        ++quadrant[int(headingOf(p.pos - p.start) / 90) % 4];
+    }
+    for (int q : quadrant) EXPECT_GT(q, 40) << "every direction gets its share";
+    run(*e, 1.0);
+    ASSERT_EQ(e->particles().size(), count);  // no life is shorter than 3 s
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(ps[i].dir, early[i].dir);
+        EXPECT_FLOAT_EQ(ps[i].size, early[i].size);
+        EXPECT_LT(ps[i].color.a, early[i].color.a);
+    }
+    run(*e, 6.0);
+    EXPECT_EQ(e->particles().size(), 0u);
+}
+
+// Fireworks: sparks leave upward within 20 degrees of vertical at 130 to 230 points a second,
+// fall under a pull of 90 points a second squared, sized 6 to 10, and live 2.5 to 4.5 seconds.
+TEST_F(Presets, FireworksRiseInANarrowConeAndFallUnderGravity) {
     auto f = ParticleSystem::createFireworks(1000);
-    const ParticleConfig& c = f->config();
-    EXPECT_DOUBLE_EQ(c.duration, -1);
-    EXPECT_NEAR(c.emissionRate, 1000 / 3.5, 1e-9);
-    EXPECT_EQ(c.gravity, Vec2(0, -90));
-    EXPECT_FLOAT_EQ(c.speed, 180);
-    EXPECT_FLOAT_EQ(c.speedVar, 50);
-    EXPECT_DOUBLE_EQ(c.lifeVar, 1);
-    EXPECT_FLOAT_EQ(c.startSizeVar, 2);
-    EXPECT_FLOAT_EQ(c.startColor.a, 1.0f);
-    EXPECT_FLOAT_EQ(c.startColorVar.a, 0.1f);
-    EXPECT_FLOAT_EQ(c.endColor.r, 0.1f);
-    EXPECT_FLOAT_EQ(c.endColorVar.a, 0.2f);
-    EXPECT_FALSE(c.additive);
+    const float frame = 1.0f / 60, gravity = 90;
+    float lowest = 360, highest = 0;
+    size_t seen = 0;
+    for (int i = 0; i < 60; ++i) {
+        f->update(frame);
+        const auto& ps = f->particles();
+        for (size_t k = seen; k < ps.size(); ++k) {
+            // A spark born this frame has felt one frame of the pull.
+            Vec2 launch = ps[k].dir + Vec2(0, gravity * frame);
+            EXPECT_GE(launch.length(), 130 - 1e-2);
+            EXPECT_LE(launch.length(), 230 + 1e-2);
+            lowest = std::min(lowest, headingOf(launch));
+            highest = std::max(highest, headingOf(launch));
+            EXPECT_GE(ps[k].size, 6 - 1e-3);
+            EXPECT_LE(ps[k].size, 10 + 1e-3);
+            EXPECT_GT(ps[k].color.a, 0.85f);
+        }
+        seen = ps.size();
+    }
+    EXPECT_GE(lowest, 70 - 1e-2);
+    EXPECT_LE(highest, 110 + 1e-2);
+    EXPECT_LT(lowest, 75);  // the whole cone is used
+    EXPECT_GT(highest, 105);
+    std::vector<ParticleSystem::Particle> before(f->particles().begin(), f->particles().end());
+    run(*f, 1.0);
+    const auto& ps = f->particles();
+    for (size_t k = 0; k < before.size(); ++k) {
+        EXPECT_FLOAT_EQ(ps[k].dir.x, before[k].dir.x);
+        EXPECT_NEAR(ps[k].dir.y, before[k].dir.y - gravity, 0.05);
+    }
+    // Stopped at 2 s: nothing born so far dies before 2.5 s, and everything is gone by 6.5 s.
+    f->stopSystem();
+    size_t live = f->particles().size();
+    run(*f, 0.4);
+    EXPECT_EQ(f->particles().size(), live);
+    run(*f, 4.2);
+    EXPECT_EQ(f->particles().size(), 0u);
 }
 
 TEST(Particles, StarBurstEmitsItsThreeHundredInATenthOfASecond) {
