@@ -45,6 +45,13 @@ eng::Sprite* addLayer(eng::Layer* stage, const std::string& picture) {
     return s;
 }
 
+std::tuple<eng::Sprite*, eng::Sprite*, eng::Sprite*> addBoard(eng::Layer* stage, const std::string& boardPicture,
+                                                              int shape) {
+    eng::Sprite* background = addLayer(stage, "p1_bg.jpg");
+    eng::Sprite* board = addLayer(stage, boardPicture);
+    return {background, board, addLayer(stage, basePicture(shape))};
+}
+
 void addToppingsFromMemory(eng::Layer* stage, bool secondToppings) {
     for (const char* p : kVegetablePictures) addLayer(stage, p);
     if (secondToppings)

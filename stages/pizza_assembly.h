@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <tuple>
 
 #include "engine/layer.h"
 #include "engine/sprite.h"
@@ -26,6 +27,11 @@ int storedMeat();     // "Meat"
 
 extern const char* const kVegetablePictures[4];      // onion, tomato, cucumber, capsicum
 extern const char* const kSecondToppingPictures[4];  // leaves, mushrooms, olives, rings (bottom to top)
+
+// How the sauce to final topping stages begin: the kitchen background, the stage's own board and
+// the pizza base of the stored shape, each at the centre, z-order 0. Gives them in that order.
+std::tuple<eng::Sprite*, eng::Sprite*, eng::Sprite*> addBoard(eng::Layer* stage, const std::string& boardPicture,
+                                                              int pizzaShape);
 
 // Adds one layer drawn from memory at kLayerPlace, z-order 0.
 eng::Sprite* addLayer(eng::Layer* stage, const std::string& picture);

@@ -28,9 +28,7 @@ bool Play5::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
     pizzaShape = pizza::storedShape();
-    background = addPicture("p1_bg.jpg", layout::screen::centre);
-    board = addPicture("p5_board.png", layout::screen::centre);
-    baseLayer = pizza::addLayer(this, pizza::basePicture(pizzaShape));
+    std::tie(background, board, baseLayer) = pizza::addBoard(this, "p5_board.png", pizzaShape);
     for (int i = 0; i < 4; ++i) sauceButtons[i] = addGrowingButton(kButtons[i], layout::play5::sauceButtons[i]);
     nextButton = addNextButton();
     sauceLayer = pizza::addLayer(this, pizza::saucePicture(pizzaShape, 0));

@@ -21,9 +21,7 @@ bool Play6::init() {
     sendBridgeCommand("cacheSlot2");
     setUpInput([this](Vec2 at) { return touchBegan(at); });
     int shape = pizza::storedShape();
-    background = addPicture("p1_bg.jpg", layout::screen::centre);
-    board = addPicture("p6_board.png", layout::screen::centre);
-    baseLayer = pizza::addLayer(this, pizza::basePicture(shape));
+    std::tie(background, board, baseLayer) = pizza::addBoard(this, "p6_board.png", shape);
     // Next comes between the first button and the others here, and keeps still.
     vegetableButtons[0] = addGreyButton("p6_btn_1.png", layout::play6::buttons[0]);
     nextButton = addNextButton(false);
@@ -38,16 +36,12 @@ bool Play6::init() {
         (*layers[i])->setVisible(false);
     }
     starBurst = addStarBurst(this);
-
-    bool* flags[4] = {&onionAdded, &tomatoAdded, &cucumberAdded, &capsicumAdded};
-    for (int i = 0; i < 4; ++i) {
-        buttons_[i] = vegetableButtons[i];
-        layers_[i] = *layers[i];
-        added_[i] = flags[i];
-    }
-    count_ = &vegCount;
-    next_ = nextButton;
-    burst_ = starBurst;
+    row_ = {{vegetableButtons[0], vegetableButtons[1], vegetableButtons[2], vegetableButtons[3]},
+            {onionLayer, tomatoLayer, cucumberLayer, capsicumLayer},
+            {&onionAdded, &tomatoAdded, &cucumberAdded, &capsicumAdded},
+            &vegCount,
+            nextButton,
+            starBurst};
     return true;
 }
 

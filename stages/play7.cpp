@@ -23,9 +23,7 @@ bool Play7::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
     int shape = pizza::storedShape();
-    background = addPicture("p1_bg.jpg", layout::screen::centre);
-    board = addPicture("p7_board.png", layout::screen::centre);
-    baseLayer = pizza::addLayer(this, pizza::basePicture(shape));
+    std::tie(background, board, baseLayer) = pizza::addBoard(this, "p7_board.png", shape);
     for (int i = 0; i < 4; ++i) toppingButtons[i] = addGreyButton(kButtons[i], layout::play7::buttons[i]);
     sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
     nextButton = addNextButton();
@@ -37,18 +35,13 @@ bool Play7::init() {
     ringsLayer = addPicture("p7_ring.png", layout::screen::centre);
     for (Sprite* s : {leavesLayer, mushroomsLayer, olivesLayer, ringsLayer}) s->setVisible(false);
     starBurst = addStarBurst(this);
-
     // Button order differs from the stacking: mushrooms, rings, olives, leaves.
-    Sprite* shown[4] = {mushroomsLayer, ringsLayer, olivesLayer, leavesLayer};
-    bool* flags[4] = {&mushroomsAdded, &ringsAdded, &olivesAdded, &leavesAdded};
-    for (int i = 0; i < 4; ++i) {
-        buttons_[i] = toppingButtons[i];
-        layers_[i] = shown[i];
-        added_[i] = flags[i];
-    }
-    count_ = &toppingCount;
-    next_ = nextButton;
-    burst_ = starBurst;
+    row_ = {{toppingButtons[0], toppingButtons[1], toppingButtons[2], toppingButtons[3]},
+            {mushroomsLayer, ringsLayer, olivesLayer, leavesLayer},
+            {&mushroomsAdded, &ringsAdded, &olivesAdded, &leavesAdded},
+            &toppingCount,
+            nextButton,
+            starBurst};
     return true;
 }
 

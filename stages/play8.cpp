@@ -23,9 +23,7 @@ bool Play8::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
     int shape = pizza::storedShape();
-    background = addPicture("p1_bg.jpg", layout::screen::centre);
-    board = addPicture("p8_board.png", layout::screen::centre);
-    baseLayer = pizza::addLayer(this, pizza::basePicture(shape));
+    std::tie(background, board, baseLayer) = pizza::addBoard(this, "p8_board.png", shape);
     for (int i = 0; i < 4; ++i) meatButtons[i] = addGrowingButton(kButtons[i], layout::play8::buttons[i]);
     sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
     nextButton = addNextButton();

@@ -26,9 +26,7 @@ bool Play9::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
     int shape = pizza::storedShape();
-    background = addPicture("p1_bg.jpg", layout::screen::centre);
-    board = addPicture("p9_board.png", layout::screen::centre);
-    baseLayer = pizza::addLayer(this, pizza::basePicture(shape));
+    std::tie(background, board, baseLayer) = pizza::addBoard(this, "p9_board.png", shape);
     for (int i = 0; i < 4; ++i) choiceButtons[i] = addGrowingButton(kButtons[i], layout::play9::buttons[i]);
     sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
     caption = addPicture("p9_text.png", layout::stage::caption);

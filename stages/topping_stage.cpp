@@ -13,17 +13,17 @@ Sprite* ToppingStage::addGreyButton(const std::string& file, Vec2 at) {
 
 bool ToppingStage::touchBegan(Vec2 at) {
     return rowThenNext(
-        at, buttons_, true, next_, [this](int k) { putOn(k); }, [this] { leave(); });
+        at, row_.buttons, true, row_.next, [this](int k) { putOn(k); }, [this] { leave(); });
 }
 
 void ToppingStage::putOn(int k) {
-    buttons_[k]->runAction(tintTo(0.5, {255, 255, 255}));
+    row_.buttons[k]->runAction(tintTo(0.5, {255, 255, 255}));
     Audio::instance().playEffect("m_click.mp3");
-    layers_[k]->setVisible(true);
-    if (!*added_[k]) {
-        *added_[k] = true;
-        if (++*count_ == 4) next_->setVisible(true);
+    row_.layers[k]->setVisible(true);
+    if (!*row_.added[k]) {
+        *row_.added[k] = true;
+        if (++*row_.count == 4) row_.next->setVisible(true);
     }
     // Every tap fires the burst again, also a repeated one.
-    fireStarBurst(this, burst_);
+    fireStarBurst(this, row_.burst);
 }

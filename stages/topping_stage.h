@@ -14,12 +14,16 @@ protected:
     bool touchBegan(eng::Vec2 at);
     virtual void leave() = 0;
 
-    eng::Sprite* buttons_[4] = {};
-    eng::Sprite* layers_[4] = {};
-    bool* added_[4] = {};
-    int* count_ = nullptr;
-    eng::Sprite* next_ = nullptr;
-    eng::ParticleSystem* burst_ = nullptr;
+    // What the touch rule works on; the stage fills it in at set-up from its own named members.
+    struct ToppingRow {
+        eng::Sprite* buttons[4];
+        eng::Sprite* layers[4];  // the ready-made layer each button shows
+        bool* added[4];          // whether each topping is on
+        int* count;              // how many different toppings are on
+        eng::Sprite* next;
+        eng::ParticleSystem* burst;
+    };
+    ToppingRow row_{};
 
 private:
     void putOn(int k);
