@@ -1,0 +1,21 @@
+# A quoted include is looked up beside the including file first, so "../scenes/home.h" would
+# reach past a layer's include folder. No source of the engine or the game may include that way.
+# Run as: cmake -DROOT=<source folder> -P no_parent_includes.cmake
+set(pattern "^[ \t]*#[ \t]*include[ \t]*\"\\.\\./")
+if(NOT "#include \"../scenes/home.h\"" MATCHES "${pattern}")
+  message(FATAL_ERROR "the pattern misses a parent include")
+endif()
+set(found 0)
+foreach(folder engine common scenes stages app)
+  file(GLOB sources ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} hits REGEX "${pattern}")
+    foreach(hit IN LISTS hits)
+      message("${source}: ${hit}")
+      math(EXPR found "${found} + 1")
+    endforeach()
+  endforeach()
+endforeach()
+if(found GREATER 0)
+  message(FATAL_ERROR "${found} include(s) reach into a parent folder")
+endif()
