@@ -1,0 +1,143 @@
+// Full-screen backgrounds and the exit dialog: the backdrops behind every scene, the dimming
+// overlay and the dialog panel.
+#include <cmath>
+
+#include "tools/gen/draw.h"
+#include "tools/gen/pictures.h"
+
+namespace gen {
+void drawBackdrop(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
+    std::string style = p.get("style");
+    if (style == "menu" || style == "party") {
+        RGB top = style == "menu" ? hex("#ffcf6b") : hex("#8fd3ff"),
+            bottom = style == "menu" ? hex("#ff8a4c") : hex("#ffd1e8");
+        cairo_rectangle(cr, 0, 0, w, h);
+        fillLinear(cr, 0, 0, 0, h, top, bottom);
+        cairo_new_path(cr);
+        // Sun rays from the middle.
+        cairo_save(cr);
+        cairo_translate(cr, w / 2, h * 0.45);
+        for (int i = 0; i < 16; ++i) {
+            cairo_move_to(cr, 0, 0);
+            cairo_arc(cr, 0, 0, h, i * M_PI / 8, i * M_PI / 8 + M_PI / 16);
+            cairo_close_path(cr);
+        }
+        set(cr, {1, 1, 1}, 0.12);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        if (style == "party") {
+            for (int i = 0; i < 90; ++i) {
+                RGB c = hex(std::vector<std::string>{"#e0493a", "#3fae49", "#2f8fd8", "#f29b1d", "#b35ad6"}[i % 5]);
+                double x = rng.range(0, w), y = rng.range(0, h * 0.55), a = rng.range(0, M_PI);
+                cairo_save(cr);
+                cairo_translate(cr, x, y);
+                cairo_rotate(cr, a);
+                cairo_rectangle(cr, -6, -3, 12, 6);
+                set(cr, c, 0.8);
+                cairo_fill(cr);
+                cairo_restore(cr);
+            }
+        }
+        // A checked tablecloth along the bottom.
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 11; ++x) {
+                cairo_rectangle(cr, x * 60, h - 300 + y * 50, 60, 50);
+                set(cr, (x + y) % 2 ? hex("#e0493a") : hex("#fff4dc"), style == "menu" ? 0.55 : 0.35);
+                cairo_fill(cr);
+            }
+        return;
+    }
+    if (style == "table") {
+        cairo_rectangle(cr, 0, 0, w, h);
+        fillLinear(cr, 0, 0, 0, h, hex("#bfe7ff"), hex("#ffe3b3"));
+        cairo_new_path(cr);
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 13; ++x) {
+                cairo_rectangle(cr, x * 50, y * 50, 50, 50);
+                set(cr, {1, 1, 1}, (x + y) % 2 ? 0.18 : 0.0);
+                cairo_fill(cr);
+            }
+        return;
+    }
+    if (style == "ovenroom") {
+        cairo_rectangle(cr, 0, 0, w, h);
+        fillLinear(cr, 0, 0, 0, h, hex("#f7d9a8"), hex("#d98b4f"));
+        cairo_new_path(cr);
+        for (int y = 0; y < 28; ++y)
+            for (int x = 0; x < 8; ++x) {
+                roundRect(cr, x * 84 + (y % 2) * 42 - 40, y * 40, 80, 36, 4);
+                set(cr, hex("#b8552e"), 0.18 + 0.05 * (x % 3));
+                cairo_fill(cr);
+            }
+        cairo_rectangle(cr, 0, h - 330, w, 330);
+        fillLinear(cr, 0, h - 330, 0, h, hex("#8a5a3a"), hex("#5e3a22"));
+        cairo_new_path(cr);
+        return;
+    }
+    // kitchen and counter: tiled wall, wooden counter, and for the kitchen a shelf for the ingredients.
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillLinear(cr, 0, 0, 0, h, hex("#fff1d6"), hex("#ffd9a0"));
+    cairo_new_path(cr);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 9; ++x) {
+            roundRect(cr, x * 74 + 3, y * 74 + 3, 68, 68, 8);
+            set(cr, (x + y) % 2 ? hex("#ffffff") : hex("#bfe3f2"), 0.45);
+            cairo_fill(cr);
+        }
+    double counterTop = style == "kitchen" ? h - 420 : h - 360;
+    cairo_rectangle(cr, 0, counterTop, w, h - counterTop);
+    fillLinear(cr, 0, counterTop, 0, h, hex("#c98a4b"), hex("#8c5a2b"));
+    cairo_new_path(cr);
+    for (int i = 0; i < 14; ++i) {
+        double y = counterTop + 20 + i * 28 + rng.range(-4, 4);
+        cairo_move_to(cr, 0, y);
+        cairo_curve_to(cr, w * 0.3, y + rng.range(-6, 6), w * 0.7, y + rng.range(-6, 6), w, y);
+        stroke(cr, 2, hex("#7a4a22"), 0.25);
+    }
+    cairo_rectangle(cr, 0, counterTop, w, 14);
+    set(cr, hex("#e8b57a"));
+    cairo_fill(cr);
+    if (style == "kitchen") {
+        double shelf = 1096 - 700;  // the containers stand on it (design y 700)
+        cairo_rectangle(cr, 20, shelf, w - 40, 22);
+        fillLinear(cr, 0, shelf, 0, shelf + 22, hex("#d9a066"), hex("#a86a34"));
+        stroke(cr, 3, kInk, 0.6);
+        for (double x : {60.0, w - 60}) {
+            cairo_move_to(cr, x, shelf + 22);
+            cairo_line_to(cr, x + (x < w / 2 ? 20 : -20), shelf + 70);
+            stroke(cr, 8, hex("#a86a34"));
+        }
+    }
+}
+
+namespace {
+
+void drawOverlay(cairo_t* cr, double w, double h, const Params&, Rng&) {
+    cairo_rectangle(cr, 0, 0, w, h);
+    set(cr, hex("#2a1408"), 0.85);
+    cairo_fill(cr);
+}
+
+void drawPanel(cairo_t* cr, double w, double h, const Params& p, Rng&) {
+    auto path = [&](double g) { roundRect(cr, 14 - g, 14 - g, w - 28 + 2 * g, h - 28 + 2 * g, 36); };
+    shadow(cr, path, 0, 8);
+    path(0);
+    fillLinear(cr, 0, 0, 0, h, hex("#fff8e8"), hex("#ffe0a6"));
+    stroke(cr, 6);
+    roundRect(cr, 40, 36, w - 80, 90, 26);
+    set(cr, hex("#e0493a"));
+    cairo_fill_preserve(cr);
+    stroke(cr, 4);
+    std::string t1 = p.get("text1"), t2 = p.get("text2");
+    text(cr, t1, w / 2, 81, fitSize(cr, t1, 34, w - 110));
+    text(cr, t2, w / 2, 175, fitSize(cr, t2, 26, w - 80), hex("#5a2e1a"), hex("#fff8e8"));
+}
+}  // namespace
+
+void addBackgrounds(DrawerTable& table) {
+    table["backdrop"] = drawBackdrop;
+    table["overlay"] = drawOverlay;
+    table["panel"] = drawPanel;
+}
+
+}  // namespace gen

@@ -1,0 +1,268 @@
+// Buttons and signs: push buttons with their pressed look, round icon buttons, banners, the
+// logo and the chef of the main menu.
+#include <cmath>
+
+#include "tools/gen/draw.h"
+#include "tools/gen/pictures.h"
+
+namespace gen {
+namespace {
+
+void drawButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
+    RGB c = hex(p.get("color"));
+    bool pressed = p.num("pressed", 0) != 0;
+    double inset = pressed ? 6 : 4, drop = pressed ? 2 : 8;
+    auto path = [&](double g) {
+        roundRect(cr, inset - g, inset - g, w - 2 * inset + 2 * g, h - 2 * inset - drop + 2 * g, h * 0.3);
+    };
+    cairo_save(cr);
+    cairo_translate(cr, 0, drop);
+    path(0);
+    set(cr, darker(c, 0.35));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    if (pressed) cairo_translate(cr, 0, drop - 2);
+    path(0);
+    fillLinear(cr, 0, 0, 0, h, lighter(c, 0.25), pressed ? darker(c, 0.15) : c);
+    stroke(cr, 3.5);
+    roundRect(cr, inset + 10, inset + 6, w - 2 * inset - 20, (h - drop) * 0.3, h * 0.15);
+    set(cr, {1, 1, 1}, 0.3);
+    cairo_fill(cr);
+    std::string t = p.get("text");
+    text(cr, t, w / 2, (h - drop) / 2 + 2, fitSize(cr, t, p.num("size", h * 0.42), w - 30));
+}
+
+void icon(cairo_t* cr, const std::string& kind, double cx, double cy, double s) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, s / 100, s / 100);
+    set(cr, {1, 1, 1});
+    if (kind == "soundon" || kind == "soundoff") {
+        cairo_move_to(cr, -36, -14);
+        cairo_line_to(cr, -18, -14);
+        cairo_line_to(cr, 4, -34);
+        cairo_line_to(cr, 4, 34);
+        cairo_line_to(cr, -18, 14);
+        cairo_line_to(cr, -36, 14);
+        cairo_close_path(cr);
+        cairo_fill_preserve(cr);
+        stroke(cr, 4);
+        if (kind == "soundon") {
+            for (int i = 1; i <= 2; ++i) {
+                cairo_arc(cr, 6, 0, 14 + i * 12, -0.9, 0.9);
+                stroke(cr, 12, kInk);
+                cairo_arc(cr, 6, 0, 14 + i * 12, -0.9, 0.9);
+                stroke(cr, 7, {1, 1, 1});
+            }
+        } else {
+            for (int pass = 0; pass < 2; ++pass) {
+                cairo_move_to(cr, 16, -18);
+                cairo_line_to(cr, 44, 18);
+                cairo_move_to(cr, 44, -18);
+                cairo_line_to(cr, 16, 18);
+                stroke(cr, pass ? 7 : 12, pass ? RGB{1, 1, 1} : kInk);
+            }
+        }
+    } else if (kind == "next") {
+        cairo_move_to(cr, -34, -16);
+        cairo_line_to(cr, 6, -16);
+        cairo_line_to(cr, 6, -38);
+        cairo_line_to(cr, 42, 0);
+        cairo_line_to(cr, 6, 38);
+        cairo_line_to(cr, 6, 16);
+        cairo_line_to(cr, -34, 16);
+        cairo_close_path(cr);
+        cairo_fill_preserve(cr);
+        stroke(cr, 5);
+    } else if (kind == "home") {
+        cairo_move_to(cr, 0, -40);
+        cairo_line_to(cr, 42, -2);
+        cairo_line_to(cr, 30, -2);
+        cairo_line_to(cr, 30, 36);
+        cairo_line_to(cr, -30, 36);
+        cairo_line_to(cr, -30, -2);
+        cairo_line_to(cr, -42, -2);
+        cairo_close_path(cr);
+        cairo_fill_preserve(cr);
+        stroke(cr, 5);
+        roundRect(cr, -10, 10, 20, 26, 4);
+        set(cr, kInk);
+        cairo_fill(cr);
+    } else if (kind == "replay") {
+        for (int pass = 0; pass < 2; ++pass) {
+            cairo_arc(cr, 0, 0, 28, -M_PI * 0.15, M_PI * 1.45);
+            stroke(cr, pass ? 10 : 17, pass ? RGB{1, 1, 1} : kInk);
+        }
+        cairo_move_to(cr, 14, -46);
+        cairo_line_to(cr, 42, -20);
+        cairo_line_to(cr, 8, -10);
+        cairo_close_path(cr);
+        cairo_fill_preserve(cr);
+        stroke(cr, 4);
+    } else if (kind == "power") {
+        for (int pass = 0; pass < 2; ++pass) {
+            cairo_arc(cr, 0, 4, 30, -M_PI * 0.3, M_PI * 1.3);
+            stroke(cr, pass ? 9 : 16, pass ? RGB{1, 1, 1} : kInk);
+            cairo_move_to(cr, 0, -34);
+            cairo_line_to(cr, 0, 0);
+            stroke(cr, pass ? 9 : 16, pass ? RGB{1, 1, 1} : kInk);
+        }
+    }
+    cairo_restore(cr);
+}
+
+void drawIconButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
+    RGB c = hex(p.get("color"));
+    bool pill = p.get("shape") == "pill";
+    auto path = [&](double g) {
+        if (pill)
+            roundRect(cr, 5 - g, 5 - g, w - 10 + 2 * g, h - 14 + 2 * g, (h - 14) / 2);
+        else
+            ellipse(cr, w / 2, (h - 6) / 2, w / 2 - 5 + g, (h - 6) / 2 - 5 + g);
+    };
+    cairo_save(cr);
+    cairo_translate(cr, 0, 6);
+    path(0);
+    set(cr, darker(c, 0.35));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    path(0);
+    fillLinear(cr, 0, 0, 0, h, lighter(c, 0.3), c);
+    stroke(cr, 3.5);
+    icon(cr, p.get("icon"), w / 2, (h - 8) / 2, std::min(w, h) * 0.62);
+}
+
+void drawBanner(cairo_t* cr, double w, double h, const Params& p, Rng&) {
+    RGB c = hex(p.get("color"));
+    auto path = [&](double g) { roundRect(cr, 6 - g, 6 - g, w - 12 + 2 * g, h - 16 + 2 * g, 22); };
+    shadow(cr, path, 0, 6);
+    path(0);
+    fillLinear(cr, 0, 0, 0, h, lighter(c, 0.2), c);
+    stroke(cr, 4);
+    std::string t = p.get("text");
+    text(cr, t, w / 2, (h - 10) / 2, fitSize(cr, t, p.num("size", h * 0.45), w - 36));
+}
+
+void drawLogo(cairo_t* cr, double w, double h, const Params& p, Rng&) {
+    // A pizza slice badge behind two lines of big letters.
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    ellipse(cr, 0, 0, w / 2 - 8, h / 2 - 8);
+    fillRadial(cr, 0, 0, w / 2, hex("#fff2b8"), hex("#ffb347"));
+    stroke(cr, 6);
+    cairo_restore(cr);
+    text(cr, p.get("text1"), w / 2, h * 0.36, 78, hex("#e0493a"), hex("#fff8e8"));
+    text(cr, p.get("text1"), w / 2, h * 0.36, 78, hex("#e0493a"), kInk);
+    text(cr, p.get("text2"), w / 2, h * 0.70, 56, hex("#ffd64f"), kInk);
+}
+
+void drawChef(cairo_t* cr, double w, double h, const Params&, Rng&) {
+    double cx = w / 2, face = h / 2;  // the eyes picture sits at the picture's middle
+    // body
+    auto body = [&](double g) { roundRect(cr, cx - 110 - g, face + 70 - g, 220 + 2 * g, 120 + 2 * g, 50); };
+    body(0);
+    fillLinear(cr, 0, face + 70, 0, h, hex("#ffffff"), hex("#dfe6ee"));
+    stroke(cr, 5);
+    for (int i = 0; i < 3; ++i) {
+        ellipse(cr, cx, face + 100 + i * 26, 7, 7);
+        set(cr, hex("#e0493a"));
+        cairo_fill(cr);
+    }
+    // scarf
+    cairo_move_to(cr, cx - 60, face + 70);
+    cairo_line_to(cr, cx + 60, face + 70);
+    cairo_line_to(cr, cx, face + 110);
+    cairo_close_path(cr);
+    set(cr, hex("#e0493a"));
+    cairo_fill_preserve(cr);
+    stroke(cr, 4);
+    // head
+    ellipse(cr, cx, face + 6, 84, 80);
+    fillRadial(cr, cx, face + 6, 90, hex("#ffe0c2"), hex("#f5b98c"));
+    stroke(cr, 5);
+    // cheeks, nose, moustache, smile
+    for (double s : {-1.0, 1.0}) {
+        ellipse(cr, cx + s * 50, face + 30, 14, 9);
+        set(cr, hex("#ff8a80"), 0.6);
+        cairo_fill(cr);
+    }
+    ellipse(cr, cx, face + 24, 13, 11);
+    set(cr, hex("#f29b7a"));
+    cairo_fill_preserve(cr);
+    stroke(cr, 3);
+    for (double s : {-1.0, 1.0}) {
+        cairo_move_to(cr, cx, face + 38);
+        cairo_curve_to(cr, cx + s * 20, face + 30, cx + s * 40, face + 34, cx + s * 50, face + 48);
+        cairo_curve_to(cr, cx + s * 34, face + 46, cx + s * 16, face + 48, cx, face + 42);
+        set(cr, hex("#6b3a1e"));
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, cx, face + 46, 18, 0.3, M_PI - 0.3);
+    stroke(cr, 4);
+    // eye sockets (the eyes picture draws the pupils over these)
+    for (double s : {-1.0, 1.0}) {
+        ellipse(cr, cx + s * 30 + 10, face, 22, 20);
+        set(cr, {1, 1, 1});
+        cairo_fill_preserve(cr);
+        stroke(cr, 3);
+    }
+    // hat
+    auto hat = [&](double) {
+        cairo_new_path(cr);
+        ellipse(cr, cx - 50, face - 100, 42, 40);
+        ellipse(cr, cx, face - 122, 50, 48);
+        ellipse(cr, cx + 50, face - 100, 42, 40);
+        roundRect(cr, cx - 72, face - 100, 144, 40, 10);
+    };
+    hat(0);
+    set(cr, {1, 1, 1});
+    cairo_fill_preserve(cr);
+    stroke(cr, 5);
+    hat(0);
+    set(cr, {1, 1, 1});
+    cairo_fill(cr);
+    roundRect(cr, cx - 74, face - 80, 148, 22, 8);
+    set(cr, hex("#eef2f6"));
+    cairo_fill_preserve(cr);
+    stroke(cr, 4);
+}
+
+void drawEyes(cairo_t* cr, double w, double h, const Params&, Rng&) {
+    for (double s : {-1.0, 1.0}) {
+        double x = w / 2 + s * 30;
+        ellipse(cr, x, h / 2, 11, 13);
+        set(cr, hex("#3a1a0a"));
+        cairo_fill(cr);
+        ellipse(cr, x - 3, h / 2 - 5, 4, 4);
+        set(cr, {1, 1, 1});
+        cairo_fill(cr);
+    }
+}
+
+void drawTick(cairo_t* cr, double w, double h, const Params&, Rng&) {
+    ellipse(cr, w / 2, h / 2, w / 2 - 6, h / 2 - 6);
+    fillRadial(cr, w / 2, h / 2, w / 2, hex("#7ee07f"), hex("#2e9a3e"));
+    stroke(cr, 5);
+    cairo_move_to(cr, w * 0.27, h * 0.52);
+    cairo_line_to(cr, w * 0.44, h * 0.70);
+    cairo_line_to(cr, w * 0.75, h * 0.32);
+    stroke(cr, 16, kInk);
+    cairo_move_to(cr, w * 0.27, h * 0.52);
+    cairo_line_to(cr, w * 0.44, h * 0.70);
+    cairo_line_to(cr, w * 0.75, h * 0.32);
+    stroke(cr, 9, {1, 1, 1});
+}
+
+}  // namespace
+
+void addButtons(DrawerTable& table) {
+    table["button"] = drawButton;
+    table["iconbutton"] = drawIconButton;
+    table["banner"] = drawBanner;
+    table["logo"] = drawLogo;
+    table["chef"] = drawChef;
+    table["eyes"] = drawEyes;
+    table["tick"] = drawTick;
+}
+
+}  // namespace gen

@@ -1,0 +1,153 @@
+// Menus and effects: the shape buttons, stars, the eating bite, serving things, the loading
+// screen and the splash.
+#include <cmath>
+
+#include "tools/gen/draw.h"
+#include "tools/gen/pictures.h"
+
+namespace gen {
+namespace {
+
+void drawShapeButton(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
+    ellipse(cr, w / 2, h / 2, w / 2 - 6, h / 2 - 6);
+    fillRadial(cr, w / 2, h / 2, w / 2, hex("#ffffff"), hex("#ffe2a8"));
+    stroke(cr, 6);
+    Params q = p;
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.17, h * 0.17);
+    cairo_scale(cr, 0.66, 0.66);
+    drawPizza(cr, w, h, q, rng);
+    cairo_restore(cr);
+}
+
+void drawStar(cairo_t* cr, double w, double h, const Params&, Rng&) {
+    star(cr, w / 2, h / 2, w / 2 - 1, w / 5);
+    fillRadial(cr, w / 2, h / 2, w / 2, {1, 1, 1}, hex("#ffe066"));
+    cairo_new_path(cr);
+}
+
+void drawBrush(cairo_t* cr, double w, double h, const Params&, Rng&) {
+    // A cartoon bite: a disc ringed by smaller discs, so the pizza keeps a scalloped edge.
+    double r = w / 2 - 2;
+    ellipse(cr, w / 2, h / 2, r * 0.7, r * 0.7);
+    for (int i = 0; i < 8; ++i) {
+        double a = i * M_PI / 4 + 0.2;
+        ellipse(cr, w / 2 + std::cos(a) * r * 0.62, h / 2 + std::sin(a) * r * 0.62, r * 0.38, r * 0.38);
+    }
+    set(cr, {1, 1, 1});
+    cairo_fill(cr);
+}
+
+void drawServingTray(cairo_t* cr, double w, double h, const Params&, Rng&) {
+    shadow(
+        cr, [&](double g) { ellipse(cr, w / 2, h / 2, w / 2 - 10 + g, h / 2 - 10 + g); }, 0, 8);
+    ellipse(cr, w / 2, h / 2, w / 2 - 10, h / 2 - 10);
+    fillRadial(cr, w / 2, h / 2, w / 2, hex("#ffffff"), hex("#c9d3dc"));
+    stroke(cr, 6);
+    ellipse(cr, w / 2, h / 2, w / 2 - 40, h / 2 - 36);
+    stroke(cr, 3, hex("#9aa8b4"), 0.7);
+}
+
+void drawCup(cairo_t* cr, double w, double h, const Params& p, Rng&) {
+    RGB c = hex(p.get("color"));
+    cairo_move_to(cr, w * 0.58, 4);
+    cairo_line_to(cr, w * 0.5, h * 0.4);
+    stroke(cr, 10, kInk);
+    cairo_move_to(cr, w * 0.58, 4);
+    cairo_line_to(cr, w * 0.5, h * 0.4);
+    stroke(cr, 6, hex("#ff7fb0"));
+    auto body = [&](double g) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 14 - g, 34 - g);
+        cairo_line_to(cr, w - 14 + g, 34 - g);
+        cairo_line_to(cr, w - 30 + g, h - 8 + g);
+        cairo_line_to(cr, 30 - g, h - 8 + g);
+        cairo_close_path(cr);
+    };
+    shadow(cr, body, 2, 5);
+    body(0);
+    fillLinear(cr, 0, 0, w, 0, lighter(c, 0.35), c, 0.95);
+    stroke(cr, 4);
+    roundRect(cr, 8, 24, w - 16, 20, 8);
+    set(cr, {1, 1, 1});
+    cairo_fill_preserve(cr);
+    stroke(cr, 4);
+    star(cr, w / 2, h * 0.62, 24, 10);
+    set(cr, {1, 1, 1}, 0.85);
+    cairo_fill(cr);
+}
+
+void drawCelebration(cairo_t* cr, double w, double h, const Params&, Rng& rng) {
+    for (int i = 0; i < 26; ++i) {
+        double x = rng.range(20, w - 20), y = rng.range(20, h - 20), r = rng.range(8, 22);
+        star(cr, x, y, r, r * 0.45);
+        set(cr, i % 3 == 0 ? hex("#ffd64f") : i % 3 == 1 ? hex("#ff7fb0") : hex("#8fd3ff"), 0.9);
+        cairo_fill(cr);
+    }
+    auto ribbon = [&](double g) { roundRect(cr, 40 - g, h / 2 - 60 - g, w - 80 + 2 * g, 120 + 2 * g, 40); };
+    shadow(cr, ribbon, 0, 8);
+    ribbon(0);
+    fillLinear(cr, 0, h / 2 - 60, 0, h / 2 + 60, hex("#ff8a4c"), hex("#e0493a"));
+    stroke(cr, 6);
+    text(cr, "Yummy!", w / 2, h / 2, 72, hex("#ffd64f"), kInk);
+}
+
+void drawLoadBack(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
+    Params q = p;
+    q.values["style"] = "menu";
+    drawBackdrop(cr, w, h, q, rng);
+    text(cr, "Loading...", w / 2, h / 2 - 110, 54, hex("#ffffff"), kInk);
+    // The track the loading bar slides into: the bar rests on it at the screen's centre.
+    roundRect(cr, 30, h / 2 - 30, w - 60, 60, 30);
+    set(cr, hex("#5a2e1a"), 0.85);
+    cairo_fill_preserve(cr);
+    stroke(cr, 5);
+}
+
+void drawLoadBar(cairo_t* cr, double w, double h, const Params&, Rng&) {
+    roundRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
+    fillLinear(cr, 0, 0, 0, h, hex("#fff08a"), hex("#f29b1d"));
+    stroke(cr, 3);
+    cairo_save(cr);
+    roundRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
+    cairo_clip(cr);
+    for (double x = -h; x < w; x += 36) {
+        cairo_move_to(cr, x, h);
+        cairo_line_to(cr, x + h, 0);
+        cairo_line_to(cr, x + h + 14, 0);
+        cairo_line_to(cr, x + 14, h);
+        cairo_close_path(cr);
+    }
+    set(cr, {1, 1, 1}, 0.35);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void drawSplash(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
+    Params q = p;
+    q.values["style"] = "menu";
+    drawBackdrop(cr, w, h, q, rng);
+    Params pizza;
+    pizza.values["shape"] = "round";
+    cairo_save(cr);
+    cairo_translate(cr, w / 2 - 200, h / 2 - 160);
+    drawPizza(cr, 400, 400, pizza, rng);
+    cairo_restore(cr);
+    text(cr, "PIZZA MAKER", w / 2, h * 0.2, 70, hex("#ffd64f"), kInk);
+}
+
+}  // namespace
+
+void addEffects(DrawerTable& table) {
+    table["shapebutton"] = drawShapeButton;
+    table["loadback"] = drawLoadBack;
+    table["loadbar"] = drawLoadBar;
+    table["splash"] = drawSplash;
+    table["star"] = drawStar;
+    table["brush"] = drawBrush;
+    table["servingtray"] = drawServingTray;
+    table["cup"] = drawCup;
+    table["celebration"] = drawCelebration;
+}
+
+}  // namespace gen

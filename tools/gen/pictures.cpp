@@ -1,0 +1,72 @@
+// The drawer table and the picture writer.
+#include "tools/gen/pictures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace gen {
+
+const DrawerTable& drawers() {
+    static const DrawerTable table = [] {
+        DrawerTable t;
+        for (auto add : {addBackgrounds, addButtons, addPizza, addKitchen, addEffects}) add(t);
+        return t;
+    }();
+    return table;
+}
+
+namespace {
+
+// cairo keeps colour premultiplied by alpha; files want it straight (or flattened onto white).
+SDL_Surface* toSdlSurface(cairo_surface_t* s, bool flatten) {
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, flatten ? 24 : 32,
+                                                      flatten ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    const unsigned char* src = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t px;
+            std::memcpy(&px, src + y * stride + x * 4, 4);
+            unsigned a = px >> 24, rgb[3] = {(px >> 16) & 255, (px >> 8) & 255, px & 255};
+            auto* d = static_cast<uint8_t*>(out->pixels) + y * out->pitch + x * (flatten ? 3 : 4);
+            for (int c = 0; c < 3; ++c)
+                d[c] =
+                    flatten ? uint8_t(rgb[c] + (255 - a)) : uint8_t(a ? std::min(255u, (rgb[c] * 255 + a / 2) / a) : 0);
+            if (!flatten) d[3] = uint8_t(a);
+        }
+    return out;
+}
+
+}  // namespace
+
+bool writePicture(const tools::AssetEntry& e, const std::string& path) {
+    auto it = drawers().find(e.drawer);
+    if (it == drawers().end()) {
+        std::fprintf(stderr, "gen_assets: %s: unknown drawer '%s'\n", e.name.c_str(), e.drawer.c_str());
+        return false;
+    }
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width, e.height);
+    cairo_t* cr = cairo_create(s);
+    Rng rng(e.name);
+    it->second(cr, e.width, e.height, e.params, rng);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    // Backgrounds are real JPEGs, flattened onto white. Every other picture is a PNG with an
+    // alpha channel even where it is opaque (cairo's own writer would drop it), also for names
+    // without an extension such as the pressed More Games button.
+    bool jpeg = tools::endsWith(e.name, ".jpg");
+    SDL_Surface* out = toSdlSurface(s, jpeg);
+    bool ok = out && (jpeg ? IMG_SaveJPG(out, path.c_str(), 90) : IMG_SavePNG(out, path.c_str())) == 0;
+    if (out) SDL_FreeSurface(out);
+    cairo_surface_destroy(s);
+    if (!ok) std::fprintf(stderr, "gen_assets: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+}  // namespace gen

@@ -1,0 +1,29 @@
+// Pictures: the manifest's drawer names, each family's drawers, and writing a picture to its file.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "tools/gen/draw.h"
+#include "tools/manifest.h"
+
+namespace gen {
+
+using DrawerTable = std::map<std::string, Draw>;
+
+// Each family of pictures adds its drawers under the names the manifest uses.
+void addBackgrounds(DrawerTable& table);
+void addButtons(DrawerTable& table);
+void addPizza(DrawerTable& table);
+void addKitchen(DrawerTable& table);
+void addEffects(DrawerTable& table);
+
+// Drawers that other families build on.
+void drawBackdrop(cairo_t* cr, double w, double h, const Params& p, Rng& rng);
+void drawPizza(cairo_t* cr, double w, double h, const Params& p, Rng& rng);
+
+const DrawerTable& drawers();
+// Draws the entry and writes it as a PNG with alpha, or as a JPEG when its name says so.
+bool writePicture(const tools::AssetEntry& e, const std::string& path);
+
+}  // namespace gen
