@@ -1,80 +1,86 @@
 // Full-screen backgrounds and the exit dialog: the backdrops behind every scene, the dimming
 // overlay and the dialog panel.
 #include <cmath>
+#include <map>
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
 
 namespace gen {
-void drawBackdrop(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
-    std::string style = p.get("style");
-    if (style == "menu" || style == "party") {
-        RGB top = style == "menu" ? hex("#ffcf6b") : hex("#8fd3ff"),
-            bottom = style == "menu" ? hex("#ff8a4c") : hex("#ffd1e8");
-        cairo_rectangle(cr, 0, 0, w, h);
-        fillLinear(cr, 0, 0, 0, h, top, bottom);
-        cairo_new_path(cr);
-        // Sun rays from the middle.
-        cairo_save(cr);
-        cairo_translate(cr, w / 2, h * 0.45);
-        for (int i = 0; i < 16; ++i) {
-            cairo_move_to(cr, 0, 0);
-            cairo_arc(cr, 0, 0, h, i * M_PI / 8, i * M_PI / 8 + M_PI / 16);
-            cairo_close_path(cr);
+namespace {
+
+// Each backdrop style draws the whole w x h picture; `style` tells apart the variants of one look.
+using Backdrop = void (*)(cairo_t* cr, double w, double h, const std::string& style, Rng& rng);
+
+// menu and party: a sunburst over a gradient, a tablecloth along the bottom, confetti for the party.
+void sunny(cairo_t* cr, double w, double h, const std::string& style, Rng& rng) {
+    RGB top = style == "menu" ? hex("#ffcf6b") : hex("#8fd3ff"),
+        bottom = style == "menu" ? hex("#ff8a4c") : hex("#ffd1e8");
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillLinear(cr, 0, 0, 0, h, top, bottom);
+    cairo_new_path(cr);
+    // Sun rays from the middle.
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h * 0.45);
+    for (int i = 0; i < 16; ++i) {
+        cairo_move_to(cr, 0, 0);
+        cairo_arc(cr, 0, 0, h, i * M_PI / 8, i * M_PI / 8 + M_PI / 16);
+        cairo_close_path(cr);
+    }
+    set(cr, {1, 1, 1}, 0.12);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    if (style == "party") {
+        for (int i = 0; i < 90; ++i) {
+            RGB c = hex(std::vector<std::string>{"#e0493a", "#3fae49", "#2f8fd8", "#f29b1d", "#b35ad6"}[i % 5]);
+            double x = rng.range(0, w), y = rng.range(0, h * 0.55), a = rng.range(0, M_PI);
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, a);
+            cairo_rectangle(cr, -6, -3, 12, 6);
+            set(cr, c, 0.8);
+            cairo_fill(cr);
+            cairo_restore(cr);
         }
-        set(cr, {1, 1, 1}, 0.12);
-        cairo_fill(cr);
-        cairo_restore(cr);
-        if (style == "party") {
-            for (int i = 0; i < 90; ++i) {
-                RGB c = hex(std::vector<std::string>{"#e0493a", "#3fae49", "#2f8fd8", "#f29b1d", "#b35ad6"}[i % 5]);
-                double x = rng.range(0, w), y = rng.range(0, h * 0.55), a = rng.range(0, M_PI);
-                cairo_save(cr);
-                cairo_translate(cr, x, y);
-                cairo_rotate(cr, a);
-                cairo_rectangle(cr, -6, -3, 12, 6);
-                set(cr, c, 0.8);
-                cairo_fill(cr);
-                cairo_restore(cr);
-            }
+    }
+    // A checked tablecloth along the bottom.
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 11; ++x) {
+            cairo_rectangle(cr, x * 60, h - 300 + y * 50, 60, 50);
+            set(cr, (x + y) % 2 ? hex("#e0493a") : hex("#fff4dc"), style == "menu" ? 0.55 : 0.35);
+            cairo_fill(cr);
         }
-        // A checked tablecloth along the bottom.
-        for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < 11; ++x) {
-                cairo_rectangle(cr, x * 60, h - 300 + y * 50, 60, 50);
-                set(cr, (x + y) % 2 ? hex("#e0493a") : hex("#fff4dc"), style == "menu" ? 0.55 : 0.35);
-                cairo_fill(cr);
-            }
-        return;
-    }
-    if (style == "table") {
-        cairo_rectangle(cr, 0, 0, w, h);
-        fillLinear(cr, 0, 0, 0, h, hex("#bfe7ff"), hex("#ffe3b3"));
-        cairo_new_path(cr);
-        for (int y = 0; y < 22; ++y)
-            for (int x = 0; x < 13; ++x) {
-                cairo_rectangle(cr, x * 50, y * 50, 50, 50);
-                set(cr, {1, 1, 1}, (x + y) % 2 ? 0.18 : 0.0);
-                cairo_fill(cr);
-            }
-        return;
-    }
-    if (style == "ovenroom") {
-        cairo_rectangle(cr, 0, 0, w, h);
-        fillLinear(cr, 0, 0, 0, h, hex("#f7d9a8"), hex("#d98b4f"));
-        cairo_new_path(cr);
-        for (int y = 0; y < 28; ++y)
-            for (int x = 0; x < 8; ++x) {
-                roundRect(cr, x * 84 + (y % 2) * 42 - 40, y * 40, 80, 36, 4);
-                set(cr, hex("#b8552e"), 0.18 + 0.05 * (x % 3));
-                cairo_fill(cr);
-            }
-        cairo_rectangle(cr, 0, h - 330, w, 330);
-        fillLinear(cr, 0, h - 330, 0, h, hex("#8a5a3a"), hex("#5e3a22"));
-        cairo_new_path(cr);
-        return;
-    }
-    // kitchen and counter: tiled wall, wooden counter, and for the kitchen a shelf for the ingredients.
+}
+
+void tableTop(cairo_t* cr, double w, double h, const std::string&, Rng&) {
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillLinear(cr, 0, 0, 0, h, hex("#bfe7ff"), hex("#ffe3b3"));
+    cairo_new_path(cr);
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 13; ++x) {
+            cairo_rectangle(cr, x * 50, y * 50, 50, 50);
+            set(cr, {1, 1, 1}, (x + y) % 2 ? 0.18 : 0.0);
+            cairo_fill(cr);
+        }
+}
+
+void ovenRoom(cairo_t* cr, double w, double h, const std::string&, Rng&) {
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillLinear(cr, 0, 0, 0, h, hex("#f7d9a8"), hex("#d98b4f"));
+    cairo_new_path(cr);
+    for (int y = 0; y < 28; ++y)
+        for (int x = 0; x < 8; ++x) {
+            roundRect(cr, x * 84 + (y % 2) * 42 - 40, y * 40, 80, 36, 4);
+            set(cr, hex("#b8552e"), 0.18 + 0.05 * (x % 3));
+            cairo_fill(cr);
+        }
+    cairo_rectangle(cr, 0, h - 330, w, 330);
+    fillLinear(cr, 0, h - 330, 0, h, hex("#8a5a3a"), hex("#5e3a22"));
+    cairo_new_path(cr);
+}
+
+// kitchen and counter: tiled wall, wooden counter, and for the kitchen a shelf for the ingredients.
+void wall(cairo_t* cr, double w, double h, const std::string& style, Rng& rng) {
     cairo_rectangle(cr, 0, 0, w, h);
     fillLinear(cr, 0, 0, 0, h, hex("#fff1d6"), hex("#ffd9a0"));
     cairo_new_path(cr);
@@ -108,6 +114,19 @@ void drawBackdrop(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
             stroke(cr, 8, hex("#a86a34"));
         }
     }
+}
+
+}  // namespace
+
+void drawBackdrop(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
+    static const std::map<std::string, Backdrop> styles = {
+        {"menu", sunny},        {"party", sunny},  {"table", tableTop},
+        {"ovenroom", ovenRoom}, {"kitchen", wall}, {"counter", wall},
+    };
+    std::string style = p.get("style");
+    auto it = styles.find(style);
+    // An unknown style gets the plain counter.
+    (it == styles.end() ? wall : it->second)(cr, w, h, style, rng);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Buttons and signs: push buttons with their pressed look, round icon buttons, banners, the
 // logo and the chef of the main menu.
 #include <cmath>
+#include <map>
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
@@ -32,82 +33,102 @@ void drawButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     text(cr, t, w / 2, (h - drop) / 2 + 2, fitSize(cr, t, p.num("size", h * 0.42), w - 30));
 }
 
+// Icons are drawn on a 100 x 100 grid around the origin: white shapes with ink outlines.
+void speaker(cairo_t* cr) {
+    cairo_move_to(cr, -36, -14);
+    cairo_line_to(cr, -18, -14);
+    cairo_line_to(cr, 4, -34);
+    cairo_line_to(cr, 4, 34);
+    cairo_line_to(cr, -18, 14);
+    cairo_line_to(cr, -36, 14);
+    cairo_close_path(cr);
+    cairo_fill_preserve(cr);
+    stroke(cr, 4);
+}
+
+void iconSoundOn(cairo_t* cr) {
+    speaker(cr);
+    for (int i = 1; i <= 2; ++i) {
+        cairo_arc(cr, 6, 0, 14 + i * 12, -0.9, 0.9);
+        stroke(cr, 12, kInk);
+        cairo_arc(cr, 6, 0, 14 + i * 12, -0.9, 0.9);
+        stroke(cr, 7, {1, 1, 1});
+    }
+}
+
+void iconSoundOff(cairo_t* cr) {
+    speaker(cr);
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_move_to(cr, 16, -18);
+        cairo_line_to(cr, 44, 18);
+        cairo_move_to(cr, 44, -18);
+        cairo_line_to(cr, 16, 18);
+        stroke(cr, pass ? 7 : 12, pass ? RGB{1, 1, 1} : kInk);
+    }
+}
+
+void iconNext(cairo_t* cr) {
+    cairo_move_to(cr, -34, -16);
+    cairo_line_to(cr, 6, -16);
+    cairo_line_to(cr, 6, -38);
+    cairo_line_to(cr, 42, 0);
+    cairo_line_to(cr, 6, 38);
+    cairo_line_to(cr, 6, 16);
+    cairo_line_to(cr, -34, 16);
+    cairo_close_path(cr);
+    cairo_fill_preserve(cr);
+    stroke(cr, 5);
+}
+
+void iconHome(cairo_t* cr) {
+    cairo_move_to(cr, 0, -40);
+    cairo_line_to(cr, 42, -2);
+    cairo_line_to(cr, 30, -2);
+    cairo_line_to(cr, 30, 36);
+    cairo_line_to(cr, -30, 36);
+    cairo_line_to(cr, -30, -2);
+    cairo_line_to(cr, -42, -2);
+    cairo_close_path(cr);
+    cairo_fill_preserve(cr);
+    stroke(cr, 5);
+    roundRect(cr, -10, 10, 20, 26, 4);
+    set(cr, kInk);
+    cairo_fill(cr);
+}
+
+void iconReplay(cairo_t* cr) {
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_arc(cr, 0, 0, 28, -M_PI * 0.15, M_PI * 1.45);
+        stroke(cr, pass ? 10 : 17, pass ? RGB{1, 1, 1} : kInk);
+    }
+    cairo_move_to(cr, 14, -46);
+    cairo_line_to(cr, 42, -20);
+    cairo_line_to(cr, 8, -10);
+    cairo_close_path(cr);
+    cairo_fill_preserve(cr);
+    stroke(cr, 4);
+}
+
+void iconPower(cairo_t* cr) {
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_arc(cr, 0, 4, 30, -M_PI * 0.3, M_PI * 1.3);
+        stroke(cr, pass ? 9 : 16, pass ? RGB{1, 1, 1} : kInk);
+        cairo_move_to(cr, 0, -34);
+        cairo_line_to(cr, 0, 0);
+        stroke(cr, pass ? 9 : 16, pass ? RGB{1, 1, 1} : kInk);
+    }
+}
+
 void icon(cairo_t* cr, const std::string& kind, double cx, double cy, double s) {
+    static const std::map<std::string, void (*)(cairo_t*)> icons = {
+        {"soundon", iconSoundOn}, {"soundoff", iconSoundOff}, {"next", iconNext},
+        {"home", iconHome},       {"replay", iconReplay},     {"power", iconPower},
+    };
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, s / 100, s / 100);
     set(cr, {1, 1, 1});
-    if (kind == "soundon" || kind == "soundoff") {
-        cairo_move_to(cr, -36, -14);
-        cairo_line_to(cr, -18, -14);
-        cairo_line_to(cr, 4, -34);
-        cairo_line_to(cr, 4, 34);
-        cairo_line_to(cr, -18, 14);
-        cairo_line_to(cr, -36, 14);
-        cairo_close_path(cr);
-        cairo_fill_preserve(cr);
-        stroke(cr, 4);
-        if (kind == "soundon") {
-            for (int i = 1; i <= 2; ++i) {
-                cairo_arc(cr, 6, 0, 14 + i * 12, -0.9, 0.9);
-                stroke(cr, 12, kInk);
-                cairo_arc(cr, 6, 0, 14 + i * 12, -0.9, 0.9);
-                stroke(cr, 7, {1, 1, 1});
-            }
-        } else {
-            for (int pass = 0; pass < 2; ++pass) {
-                cairo_move_to(cr, 16, -18);
-                cairo_line_to(cr, 44, 18);
-                cairo_move_to(cr, 44, -18);
-                cairo_line_to(cr, 16, 18);
-                stroke(cr, pass ? 7 : 12, pass ? RGB{1, 1, 1} : kInk);
-            }
-        }
-    } else if (kind == "next") {
-        cairo_move_to(cr, -34, -16);
-        cairo_line_to(cr, 6, -16);
-        cairo_line_to(cr, 6, -38);
-        cairo_line_to(cr, 42, 0);
-        cairo_line_to(cr, 6, 38);
-        cairo_line_to(cr, 6, 16);
-        cairo_line_to(cr, -34, 16);
-        cairo_close_path(cr);
-        cairo_fill_preserve(cr);
-        stroke(cr, 5);
-    } else if (kind == "home") {
-        cairo_move_to(cr, 0, -40);
-        cairo_line_to(cr, 42, -2);
-        cairo_line_to(cr, 30, -2);
-        cairo_line_to(cr, 30, 36);
-        cairo_line_to(cr, -30, 36);
-        cairo_line_to(cr, -30, -2);
-        cairo_line_to(cr, -42, -2);
-        cairo_close_path(cr);
-        cairo_fill_preserve(cr);
-        stroke(cr, 5);
-        roundRect(cr, -10, 10, 20, 26, 4);
-        set(cr, kInk);
-        cairo_fill(cr);
-    } else if (kind == "replay") {
-        for (int pass = 0; pass < 2; ++pass) {
-            cairo_arc(cr, 0, 0, 28, -M_PI * 0.15, M_PI * 1.45);
-            stroke(cr, pass ? 10 : 17, pass ? RGB{1, 1, 1} : kInk);
-        }
-        cairo_move_to(cr, 14, -46);
-        cairo_line_to(cr, 42, -20);
-        cairo_line_to(cr, 8, -10);
-        cairo_close_path(cr);
-        cairo_fill_preserve(cr);
-        stroke(cr, 4);
-    } else if (kind == "power") {
-        for (int pass = 0; pass < 2; ++pass) {
-            cairo_arc(cr, 0, 4, 30, -M_PI * 0.3, M_PI * 1.3);
-            stroke(cr, pass ? 9 : 16, pass ? RGB{1, 1, 1} : kInk);
-            cairo_move_to(cr, 0, -34);
-            cairo_line_to(cr, 0, 0);
-            stroke(cr, pass ? 9 : 16, pass ? RGB{1, 1, 1} : kInk);
-        }
-    }
+    if (auto it = icons.find(kind); it != icons.end()) it->second(cr);
     cairo_restore(cr);
 }
 

@@ -1,6 +1,7 @@
 // Pizza parts: bases, sauces, the topping layers and their buttons, and the finished pizza.
 // Every layer is drawn at the base's size so that the layers stack exactly.
 #include <cmath>
+#include <map>
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
@@ -67,168 +68,207 @@ void drawSauce(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
         cairo_fill(cr);
     }
 }
+void pieceOnion(cairo_t* cr, double r, Rng&) {
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_arc(cr, 0, 0, r * 0.8, 0.2, M_PI * 1.6);
+        stroke(cr, pass ? r * 0.22 : r * 0.34, pass ? hex("#c77dcf") : hex("#7a2f86"));
+    }
+}
 
-// One topping piece at the origin, about `s` across.
-void piece(cairo_t* cr, const std::string& kind, double s, Rng& rng) {
-    double r = s / 2;
-    if (kind == "onion") {
-        for (int pass = 0; pass < 2; ++pass) {
-            cairo_arc(cr, 0, 0, r * 0.8, 0.2, M_PI * 1.6);
-            stroke(cr, pass ? r * 0.22 : r * 0.34, pass ? hex("#c77dcf") : hex("#7a2f86"));
-        }
-    } else if (kind == "tomato") {
-        ellipse(cr, 0, 0, r, r);
-        set(cr, hex("#e0321f"));
-        cairo_fill_preserve(cr);
-        stroke(cr, 2.5, hex("#8a1a10"));
-        ellipse(cr, 0, 0, r * 0.72, r * 0.72);
-        set(cr, hex("#ff6b4f"));
+void pieceTomato(cairo_t* cr, double r, Rng&) {
+    ellipse(cr, 0, 0, r, r);
+    set(cr, hex("#e0321f"));
+    cairo_fill_preserve(cr);
+    stroke(cr, 2.5, hex("#8a1a10"));
+    ellipse(cr, 0, 0, r * 0.72, r * 0.72);
+    set(cr, hex("#ff6b4f"));
+    cairo_fill(cr);
+    for (int i = 0; i < 5; ++i) {
+        double a = i * 2 * M_PI / 5;
+        ellipse(cr, std::cos(a) * r * 0.42, std::sin(a) * r * 0.42, r * 0.12, r * 0.18);
+        set(cr, hex("#ffe08a"));
         cairo_fill(cr);
-        for (int i = 0; i < 5; ++i) {
-            double a = i * 2 * M_PI / 5;
-            ellipse(cr, std::cos(a) * r * 0.42, std::sin(a) * r * 0.42, r * 0.12, r * 0.18);
-            set(cr, hex("#ffe08a"));
-            cairo_fill(cr);
-        }
-    } else if (kind == "cucumber") {
-        ellipse(cr, 0, 0, r, r);
-        set(cr, hex("#2f7d32"));
-        cairo_fill_preserve(cr);
-        stroke(cr, 2.5, hex("#1b4d1e"));
-        ellipse(cr, 0, 0, r * 0.8, r * 0.8);
-        set(cr, hex("#c8eb9a"));
+    }
+}
+
+void pieceCucumber(cairo_t* cr, double r, Rng&) {
+    ellipse(cr, 0, 0, r, r);
+    set(cr, hex("#2f7d32"));
+    cairo_fill_preserve(cr);
+    stroke(cr, 2.5, hex("#1b4d1e"));
+    ellipse(cr, 0, 0, r * 0.8, r * 0.8);
+    set(cr, hex("#c8eb9a"));
+    cairo_fill(cr);
+    for (int i = 0; i < 6; ++i) {
+        double a = i * M_PI / 3;
+        ellipse(cr, std::cos(a) * r * 0.35, std::sin(a) * r * 0.35, r * 0.07, r * 0.12);
+        set(cr, hex("#f4fbe6"));
         cairo_fill(cr);
-        for (int i = 0; i < 6; ++i) {
-            double a = i * M_PI / 3;
-            ellipse(cr, std::cos(a) * r * 0.35, std::sin(a) * r * 0.35, r * 0.07, r * 0.12);
-            set(cr, hex("#f4fbe6"));
-            cairo_fill(cr);
-        }
-    } else if (kind == "capsicum") {
-        for (int pass = 0; pass < 2; ++pass) {
-            cairo_new_path(cr);
-            for (int i = 0; i <= 40; ++i) {
-                double a = 2 * M_PI * i / 40, k = r * (0.75 + 0.12 * std::cos(3 * a));
-                if (i == 0)
-                    cairo_move_to(cr, k * std::cos(a), k * std::sin(a));
-                else
-                    cairo_line_to(cr, k * std::cos(a), k * std::sin(a));
-            }
-            cairo_close_path(cr);
-            stroke(cr, pass ? r * 0.18 : r * 0.3, pass ? hex("#5cc24a") : hex("#23702a"));
-        }
-    } else if (kind == "leaves" || kind == "basil") {
-        RGB c = kind == "basil" ? hex("#2e8b3a") : hex("#59b84a");
-        cairo_move_to(cr, -r, 0);
-        cairo_curve_to(cr, -r * 0.4, -r * 0.8, r * 0.5, -r * 0.7, r, 0);
-        cairo_curve_to(cr, r * 0.5, r * 0.7, -r * 0.4, r * 0.8, -r, 0);
-        cairo_close_path(cr);
-        set(cr, c);
-        cairo_fill_preserve(cr);
-        stroke(cr, 2.5, darker(c, 0.4));
-        cairo_move_to(cr, -r * 0.9, 0);
-        cairo_line_to(cr, r * 0.8, 0);
-        stroke(cr, 2, lighter(c, 0.4));
-    } else if (kind == "mushroom") {
-        cairo_move_to(cr, -r, 0);
-        cairo_curve_to(cr, -r, -r * 1.1, r, -r * 1.1, r, 0);
-        cairo_close_path(cr);
-        set(cr, hex("#b07a52"));
-        cairo_fill_preserve(cr);
-        stroke(cr, 2.5, hex("#5e3a22"));
-        roundRect(cr, -r * 0.3, -r * 0.05, r * 0.6, r * 0.85, r * 0.2);
-        set(cr, hex("#f1dfc4"));
-        cairo_fill_preserve(cr);
-        stroke(cr, 2.5, hex("#5e3a22"));
-    } else if (kind == "olive") {
-        for (int pass = 0; pass < 2; ++pass) {
-            ellipse(cr, 0, 0, r * 0.7, r * 0.6);
-            stroke(cr, pass ? r * 0.3 : r * 0.44, pass ? hex("#3b3b3b") : hex("#111111"));
-        }
-    } else if (kind == "ring") {
-        for (int pass = 0; pass < 2; ++pass) {
-            ellipse(cr, 0, 0, r * 0.8, r * 0.8);
-            stroke(cr, pass ? r * 0.22 : r * 0.34, pass ? hex("#ffd23f") : hex("#c98a00"));
-        }
-    } else if (kind == "pepperoni") {
-        ellipse(cr, 0, 0, r, r);
-        fillRadial(cr, 0, 0, r, hex("#e2553c"), hex("#a8261a"));
-        stroke(cr, 2.5, hex("#6b140c"));
-        for (int i = 0; i < 6; ++i) {
-            ellipse(cr, rng.range(-r * 0.6, r * 0.6), rng.range(-r * 0.6, r * 0.6), r * 0.1, r * 0.08);
-            set(cr, hex("#f7b3a0"));
-            cairo_fill(cr);
-        }
-    } else if (kind == "ham") {
-        roundRect(cr, -r * 0.9, -r * 0.7, r * 1.8, r * 1.4, r * 0.4);
-        fillRadial(cr, 0, 0, r, hex("#ffb3b8"), hex("#f07f8c"));
-        stroke(cr, 2.5, hex("#a0404e"));
-    } else if (kind == "sausage") {
-        ellipse(cr, 0, 0, r * 0.85, r * 0.85);
-        fillRadial(cr, 0, 0, r, hex("#c0764a"), hex("#7f3f1e"));
-        stroke(cr, 2.5, hex("#4a2210"));
-        ellipse(cr, 0, 0, r * 0.5, r * 0.5);
-        set(cr, hex("#d99470"), 0.7);
-        cairo_fill(cr);
-    } else if (kind == "chicken") {
+    }
+}
+
+void pieceCapsicum(cairo_t* cr, double r, Rng&) {
+    for (int pass = 0; pass < 2; ++pass) {
         cairo_new_path(cr);
-        for (int i = 0; i <= 9; ++i) {
-            double a = 2 * M_PI * i / 9, k = r * rng.range(0.65, 0.95);
+        for (int i = 0; i <= 40; ++i) {
+            double a = 2 * M_PI * i / 40, k = r * (0.75 + 0.12 * std::cos(3 * a));
             if (i == 0)
                 cairo_move_to(cr, k * std::cos(a), k * std::sin(a));
             else
                 cairo_line_to(cr, k * std::cos(a), k * std::sin(a));
         }
         cairo_close_path(cr);
-        fillRadial(cr, 0, 0, r, hex("#f6d7a7"), hex("#d9a15a"));
-        stroke(cr, 2.5, hex("#8a5a22"));
-    } else if (kind == "cheese") {
-        for (int i = 0; i < 3; ++i) {
-            double a = rng.range(0, M_PI);
-            cairo_move_to(cr, -r * std::cos(a), -r * std::sin(a));
-            cairo_curve_to(cr, 0, rng.range(-r, r), 0, rng.range(-r, r), r * std::cos(a), r * std::sin(a));
-            stroke(cr, r * 0.3, hex("#f3c11b"));
-            cairo_move_to(cr, -r * std::cos(a), -r * std::sin(a));
-            cairo_curve_to(cr, 0, rng.range(-r, r), 0, rng.range(-r, r), r * std::cos(a), r * std::sin(a));
-            stroke(cr, r * 0.18, kCheese);
-        }
-    } else if (kind == "corn") {
-        for (int i = 0; i < 3; ++i) {
-            double x = (i - 1) * r * 0.6, y = rng.range(-r * 0.3, r * 0.3);
-            ellipse(cr, x, y, r * 0.32, r * 0.38);
-            fillRadial(cr, x, y, r * 0.4, hex("#fff08a"), hex("#f2b705"));
-            stroke(cr, 2, hex("#a67a00"));
-        }
-    } else if (kind == "chili") {
-        for (int pass = 0; pass < 2; ++pass) {
-            ellipse(cr, 0, 0, r * 0.55, r * 0.55);
-            stroke(cr, pass ? r * 0.16 : r * 0.3, pass ? hex("#ff4a2a") : hex("#a3120a"));
-        }
-        for (int i = 0; i < 3; ++i) {
-            ellipse(cr, rng.range(-r * 0.2, r * 0.2), rng.range(-r * 0.2, r * 0.2), r * 0.07, r * 0.07);
-            set(cr, hex("#fff3b0"));
-            cairo_fill(cr);
-        }
+        stroke(cr, pass ? r * 0.18 : r * 0.3, pass ? hex("#5cc24a") : hex("#23702a"));
     }
 }
 
+void leaf(cairo_t* cr, double r, RGB c) {
+    cairo_move_to(cr, -r, 0);
+    cairo_curve_to(cr, -r * 0.4, -r * 0.8, r * 0.5, -r * 0.7, r, 0);
+    cairo_curve_to(cr, r * 0.5, r * 0.7, -r * 0.4, r * 0.8, -r, 0);
+    cairo_close_path(cr);
+    set(cr, c);
+    cairo_fill_preserve(cr);
+    stroke(cr, 2.5, darker(c, 0.4));
+    cairo_move_to(cr, -r * 0.9, 0);
+    cairo_line_to(cr, r * 0.8, 0);
+    stroke(cr, 2, lighter(c, 0.4));
+}
+
+void pieceLeaves(cairo_t* cr, double r, Rng&) {
+    leaf(cr, r, hex("#59b84a"));
+}
+void pieceBasil(cairo_t* cr, double r, Rng&) {
+    leaf(cr, r, hex("#2e8b3a"));
+}
+
+void pieceMushroom(cairo_t* cr, double r, Rng&) {
+    cairo_move_to(cr, -r, 0);
+    cairo_curve_to(cr, -r, -r * 1.1, r, -r * 1.1, r, 0);
+    cairo_close_path(cr);
+    set(cr, hex("#b07a52"));
+    cairo_fill_preserve(cr);
+    stroke(cr, 2.5, hex("#5e3a22"));
+    roundRect(cr, -r * 0.3, -r * 0.05, r * 0.6, r * 0.85, r * 0.2);
+    set(cr, hex("#f1dfc4"));
+    cairo_fill_preserve(cr);
+    stroke(cr, 2.5, hex("#5e3a22"));
+}
+
+void pieceOlive(cairo_t* cr, double r, Rng&) {
+    for (int pass = 0; pass < 2; ++pass) {
+        ellipse(cr, 0, 0, r * 0.7, r * 0.6);
+        stroke(cr, pass ? r * 0.3 : r * 0.44, pass ? hex("#3b3b3b") : hex("#111111"));
+    }
+}
+
+void pieceRing(cairo_t* cr, double r, Rng&) {
+    for (int pass = 0; pass < 2; ++pass) {
+        ellipse(cr, 0, 0, r * 0.8, r * 0.8);
+        stroke(cr, pass ? r * 0.22 : r * 0.34, pass ? hex("#ffd23f") : hex("#c98a00"));
+    }
+}
+
+void piecePepperoni(cairo_t* cr, double r, Rng& rng) {
+    ellipse(cr, 0, 0, r, r);
+    fillRadial(cr, 0, 0, r, hex("#e2553c"), hex("#a8261a"));
+    stroke(cr, 2.5, hex("#6b140c"));
+    for (int i = 0; i < 6; ++i) {
+        ellipse(cr, rng.range(-r * 0.6, r * 0.6), rng.range(-r * 0.6, r * 0.6), r * 0.1, r * 0.08);
+        set(cr, hex("#f7b3a0"));
+        cairo_fill(cr);
+    }
+}
+
+void pieceHam(cairo_t* cr, double r, Rng&) {
+    roundRect(cr, -r * 0.9, -r * 0.7, r * 1.8, r * 1.4, r * 0.4);
+    fillRadial(cr, 0, 0, r, hex("#ffb3b8"), hex("#f07f8c"));
+    stroke(cr, 2.5, hex("#a0404e"));
+}
+
+void pieceSausage(cairo_t* cr, double r, Rng&) {
+    ellipse(cr, 0, 0, r * 0.85, r * 0.85);
+    fillRadial(cr, 0, 0, r, hex("#c0764a"), hex("#7f3f1e"));
+    stroke(cr, 2.5, hex("#4a2210"));
+    ellipse(cr, 0, 0, r * 0.5, r * 0.5);
+    set(cr, hex("#d99470"), 0.7);
+    cairo_fill(cr);
+}
+
+void pieceChicken(cairo_t* cr, double r, Rng& rng) {
+    cairo_new_path(cr);
+    for (int i = 0; i <= 9; ++i) {
+        double a = 2 * M_PI * i / 9, k = r * rng.range(0.65, 0.95);
+        if (i == 0)
+            cairo_move_to(cr, k * std::cos(a), k * std::sin(a));
+        else
+            cairo_line_to(cr, k * std::cos(a), k * std::sin(a));
+    }
+    cairo_close_path(cr);
+    fillRadial(cr, 0, 0, r, hex("#f6d7a7"), hex("#d9a15a"));
+    stroke(cr, 2.5, hex("#8a5a22"));
+}
+
+void pieceCheese(cairo_t* cr, double r, Rng& rng) {
+    for (int i = 0; i < 3; ++i) {
+        double a = rng.range(0, M_PI);
+        cairo_move_to(cr, -r * std::cos(a), -r * std::sin(a));
+        cairo_curve_to(cr, 0, rng.range(-r, r), 0, rng.range(-r, r), r * std::cos(a), r * std::sin(a));
+        stroke(cr, r * 0.3, hex("#f3c11b"));
+        cairo_move_to(cr, -r * std::cos(a), -r * std::sin(a));
+        cairo_curve_to(cr, 0, rng.range(-r, r), 0, rng.range(-r, r), r * std::cos(a), r * std::sin(a));
+        stroke(cr, r * 0.18, kCheese);
+    }
+}
+
+void pieceCorn(cairo_t* cr, double r, Rng& rng) {
+    for (int i = 0; i < 3; ++i) {
+        double x = (i - 1) * r * 0.6, y = rng.range(-r * 0.3, r * 0.3);
+        ellipse(cr, x, y, r * 0.32, r * 0.38);
+        fillRadial(cr, x, y, r * 0.4, hex("#fff08a"), hex("#f2b705"));
+        stroke(cr, 2, hex("#a67a00"));
+    }
+}
+
+void pieceChili(cairo_t* cr, double r, Rng& rng) {
+    for (int pass = 0; pass < 2; ++pass) {
+        ellipse(cr, 0, 0, r * 0.55, r * 0.55);
+        stroke(cr, pass ? r * 0.16 : r * 0.3, pass ? hex("#ff4a2a") : hex("#a3120a"));
+    }
+    for (int i = 0; i < 3; ++i) {
+        ellipse(cr, rng.range(-r * 0.2, r * 0.2), rng.range(-r * 0.2, r * 0.2), r * 0.07, r * 0.07);
+        set(cr, hex("#fff3b0"));
+        cairo_fill(cr);
+    }
+}
+
+// Each topping's pieces: about `size` across, `count` of them on a layer, drawn by `piece` at
+// the origin with radius r.
 struct ToppingLook {
     double size;
     int count;
     double phase;  // turns the scatter so that different toppings do not land on each other
+    void (*piece)(cairo_t* cr, double r, Rng& rng);
 };
 
 ToppingLook lookOf(const std::string& kind) {
     static const std::map<std::string, ToppingLook> looks = {
-        {"onion", {56, 9, 0.0}},     {"tomato", {62, 8, 0.35}},  {"cucumber", {54, 8, 0.7}},
-        {"capsicum", {56, 8, 1.05}}, {"leaves", {50, 9, 1.4}},   {"mushroom", {52, 9, 1.75}},
-        {"olive", {34, 12, 2.1}},    {"ring", {46, 9, 2.45}},    {"pepperoni", {66, 10, 2.8}},
-        {"ham", {58, 10, 2.8}},      {"sausage", {46, 12, 2.8}}, {"chicken", {50, 11, 2.8}},
-        {"cheese", {60, 16, 3.15}},  {"corn", {40, 14, 3.5}},    {"basil", {42, 11, 3.85}},
-        {"chili", {36, 13, 4.2}},
+        {"onion", {56, 9, 0.0, pieceOnion}},          {"tomato", {62, 8, 0.35, pieceTomato}},
+        {"cucumber", {54, 8, 0.7, pieceCucumber}},    {"capsicum", {56, 8, 1.05, pieceCapsicum}},
+        {"leaves", {50, 9, 1.4, pieceLeaves}},        {"mushroom", {52, 9, 1.75, pieceMushroom}},
+        {"olive", {34, 12, 2.1, pieceOlive}},         {"ring", {46, 9, 2.45, pieceRing}},
+        {"pepperoni", {66, 10, 2.8, piecePepperoni}}, {"ham", {58, 10, 2.8, pieceHam}},
+        {"sausage", {46, 12, 2.8, pieceSausage}},     {"chicken", {50, 11, 2.8, pieceChicken}},
+        {"cheese", {60, 16, 3.15, pieceCheese}},      {"corn", {40, 14, 3.5, pieceCorn}},
+        {"basil", {42, 11, 3.85, pieceBasil}},        {"chili", {36, 13, 4.2, pieceChili}},
     };
     auto it = looks.find(kind);
-    return it == looks.end() ? ToppingLook{40, 8, 0} : it->second;
+    return it == looks.end() ? ToppingLook{40, 8, 0, nullptr} : it->second;
+}
+
+// One topping piece at the origin, about `s` across.
+void piece(cairo_t* cr, const ToppingLook& look, double s, Rng& rng) {
+    if (look.piece) look.piece(cr, s / 2, rng);
 }
 
 void drawToppings(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
@@ -245,7 +285,7 @@ void drawToppings(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
         cairo_save(cr);
         cairo_translate(cr, x, y);
         cairo_rotate(cr, rng.range(0, 2 * M_PI));
-        piece(cr, kind, look.size, rng);
+        piece(cr, look, look.size, rng);
         cairo_restore(cr);
     }
 }
@@ -264,7 +304,7 @@ void drawToppingButton(cairo_t* cr, double w, double h, const Params& p, Rng& rn
         cairo_save(cr);
         double a = i * 2 * M_PI / 3 - M_PI / 2;
         cairo_translate(cr, w / 2 + (n > 1 ? std::cos(a) * w * 0.15 : 0), h / 2 + (n > 1 ? std::sin(a) * h * 0.15 : 0));
-        piece(cr, kind, n > 1 ? s * 0.75 : s, rng);
+        piece(cr, look, n > 1 ? s * 0.75 : s, rng);
         cairo_restore(cr);
     }
 }
@@ -317,7 +357,7 @@ void drawPizza(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
             double a = look.phase + i * 2.39996, r = (half - look.size * 0.4) * std::sqrt((i + 0.5) / 6);
             cairo_save(cr);
             cairo_translate(cr, w / 2 + r * std::cos(a), h / 2 + r * std::sin(a));
-            piece(cr, kind, look.size * 0.75, rng);
+            piece(cr, look, look.size * 0.75, rng);
             cairo_restore(cr);
         }
     }

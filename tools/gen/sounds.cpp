@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <vector>
 
 namespace gen {
@@ -21,101 +22,145 @@ double noise(uint32_t& s) {
     return (s >> 8) / double(1u << 23) - 1.0;
 }
 
-std::vector<float> synth(const std::string& kind) {
-    std::vector<float> out;
+// Silence of `s` seconds, for a sound to draw over.
+std::vector<float> seconds(double s) {
+    return std::vector<float>(size_t(s * kRate), 0.f);
+}
+
+std::vector<float> click() {
     uint32_t seed = 12345;
-    auto seconds = [&](double s) { out.assign(size_t(s * kRate), 0.f); };
-    if (kind == "click") {
-        seconds(0.08);
-        for (size_t i = 0; i < out.size(); ++i) {
-            double t = double(i) / kRate;
-            out[i] =
-                float(std::sin(2 * M_PI * 1800 * t) * std::exp(-t * 70) * 0.7 + noise(seed) * std::exp(-t * 200) * 0.2);
-        }
-    } else if (kind == "sparkle") {
-        seconds(0.9);
-        const double notes[] = {1568, 2093, 2637, 3136, 2637, 3520};
-        for (int n = 0; n < 6; ++n)
-            for (size_t i = size_t(n * 0.09 * kRate); i < out.size(); ++i) {
-                double t = double(i) / kRate - n * 0.09;
-                out[i] += float(std::sin(2 * M_PI * notes[n] * t) * std::exp(-t * 9) * 0.18);
-            }
-    } else if (kind == "pouring" || kind == "mixing" || kind == "ovenhum") {
-        // Loops: whole numbers of cycles of every tone over the loop, noise smoothed across the seam.
-        double len = 2.0;
-        seconds(len);
-        double lp = 0;
-        std::vector<double> n(out.size());
-        for (auto& v : n) v = noise(seed);
-        for (size_t i = 0; i < out.size(); ++i) {
-            double t = double(i) / kRate;
-            double k = 0.04;
-            lp += (n[i] - lp) * k;
-            double v;
-            if (kind == "pouring")
-                v = lp * 1.6 * (0.8 + 0.2 * std::sin(2 * M_PI * 3 * t)) + n[i] * 0.05;
-            else if (kind == "mixing")
-                v = 0.32 * std::sin(2 * M_PI * 120 * t) * (0.7 + 0.3 * std::sin(2 * M_PI * 8 * t)) +
-                    0.12 * std::sin(2 * M_PI * 240 * t) + lp * 0.4;
-            else
-                v = 0.25 * std::sin(2 * M_PI * 60 * t) + 0.12 * std::sin(2 * M_PI * 90 * t) + lp * 0.5;
-            out[i] = float(v);
-        }
-        // Cross-fade the last 0.1 s into the first, so the seam is inaudible.
-        size_t fade = kRate / 10;
-        for (size_t i = 0; i < fade; ++i) {
-            double a = double(i) / fade;
-            out[i] = float(out[i] * a + out[out.size() - fade + i] * (1 - a));
-        }
-        out.resize(out.size() - fade);
-    } else if (kind == "thud") {
-        seconds(0.4);
-        for (size_t i = 0; i < out.size(); ++i) {
-            double t = double(i) / kRate;
-            out[i] = float(std::sin(2 * M_PI * (90 - 40 * t) * t) * std::exp(-t * 14) * 0.8 +
-                           noise(seed) * std::exp(-t * 60) * 0.3);
-        }
-    } else if (kind == "ding") {
-        seconds(1.2);
-        for (size_t i = 0; i < out.size(); ++i) {
-            double t = double(i) / kRate;
-            out[i] =
-                float((std::sin(2 * M_PI * 1319 * t) + 0.5 * std::sin(2 * M_PI * 2637 * t)) * std::exp(-t * 3.5) * 0.4);
-        }
-    } else if (kind == "crunch") {
-        seconds(0.35);
-        double lp = 0;
-        for (size_t i = 0; i < out.size(); ++i) {
-            double t = double(i) / kRate;
-            lp += (noise(seed) - lp) * 0.3;
-            double bursts = std::fabs(std::sin(2 * M_PI * 14 * t));
-            out[i] = float(lp * bursts * std::exp(-t * 6) * 1.4);
-        }
-    } else if (kind == "tune") {
-        // 16 s: 8 bars of 4/4 at 120 beats a minute, a bouncy melody over bass and chords.
-        double beat = 0.5;
-        seconds(32 * beat);
-        const int melody[] = {72, 76, 79, 76, 77, 76, 74, 72, 74, 77, 81, 77, 79, 77, 76, 74,
-                              72, 76, 79, 84, 83, 81, 79, 77, 76, 74, 76, 77, 79, 76, 72, 0};
-        const int bass[] = {48, 53, 55, 48, 48, 53, 55, 48};
-        auto tone = [&](double start, double dur, double freq, double amp, bool square) {
-            for (size_t i = size_t(start * kRate); i < size_t((start + dur) * kRate) && i < out.size(); ++i) {
-                double t = double(i) / kRate - start;
-                double env = std::min(1.0, t * 200) * std::exp(-t * 3) * std::min(1.0, (dur - t) * 60);
-                double ph = std::fmod(freq * t, 1.0);
-                double w = square ? (ph < 0.5 ? 1 : -1) * 0.5 : 1 - 4 * std::fabs(ph - 0.5);
-                out[i] += float(w * env * amp);
-            }
-        };
-        auto hz = [](int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); };
-        for (int i = 0; i < 32; ++i)
-            if (melody[i]) tone(i * beat, beat * 0.95, hz(melody[i]), 0.22, false);
-        for (int bar = 0; bar < 8; ++bar)
-            for (int b = 0; b < 4; ++b) {
-                tone((bar * 4 + b) * beat, beat * 0.5, hz(bass[bar] - (b % 2 ? 0 : 12)), 0.16, false);
-                if (b % 2) tone((bar * 4 + b) * beat, beat * 0.3, hz(bass[bar] + 16), 0.05, true);
-            }
+    auto out = seconds(0.08);
+    for (size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kRate;
+        out[i] =
+            float(std::sin(2 * M_PI * 1800 * t) * std::exp(-t * 70) * 0.7 + noise(seed) * std::exp(-t * 200) * 0.2);
     }
+    return out;
+}
+
+std::vector<float> sparkle() {
+    auto out = seconds(0.9);
+    const double notes[] = {1568, 2093, 2637, 3136, 2637, 3520};
+    for (int n = 0; n < 6; ++n)
+        for (size_t i = size_t(n * 0.09 * kRate); i < out.size(); ++i) {
+            double t = double(i) / kRate - n * 0.09;
+            out[i] += float(std::sin(2 * M_PI * notes[n] * t) * std::exp(-t * 9) * 0.18);
+        }
+    return out;
+}
+
+// Loops: a voice over smoothed noise, whose last 0.1 s is cross-faded into its first so that
+// the seam is inaudible. A voice gets the time, the raw noise and the smoothed noise.
+using Voice = double (*)(double t, double noise, double smooth);
+
+std::vector<float> loop(Voice voice) {
+    uint32_t seed = 12345;
+    auto out = seconds(2.0);
+    double lp = 0;
+    std::vector<double> n(out.size());
+    for (auto& v : n) v = noise(seed);
+    for (size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kRate;
+        double k = 0.04;
+        lp += (n[i] - lp) * k;
+        out[i] = float(voice(t, n[i], lp));
+    }
+    size_t fade = kRate / 10;
+    for (size_t i = 0; i < fade; ++i) {
+        double a = double(i) / fade;
+        out[i] = float(out[i] * a + out[out.size() - fade + i] * (1 - a));
+    }
+    out.resize(out.size() - fade);
+    return out;
+}
+
+std::vector<float> pouring() {
+    return loop(
+        [](double t, double n, double lp) { return lp * 1.6 * (0.8 + 0.2 * std::sin(2 * M_PI * 3 * t)) + n * 0.05; });
+}
+
+std::vector<float> mixing() {
+    return loop([](double t, double, double lp) {
+        return 0.32 * std::sin(2 * M_PI * 120 * t) * (0.7 + 0.3 * std::sin(2 * M_PI * 8 * t)) +
+               0.12 * std::sin(2 * M_PI * 240 * t) + lp * 0.4;
+    });
+}
+
+std::vector<float> ovenHum() {
+    return loop([](double t, double, double lp) {
+        return 0.25 * std::sin(2 * M_PI * 60 * t) + 0.12 * std::sin(2 * M_PI * 90 * t) + lp * 0.5;
+    });
+}
+
+std::vector<float> thud() {
+    uint32_t seed = 12345;
+    auto out = seconds(0.4);
+    for (size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kRate;
+        out[i] = float(std::sin(2 * M_PI * (90 - 40 * t) * t) * std::exp(-t * 14) * 0.8 +
+                       noise(seed) * std::exp(-t * 60) * 0.3);
+    }
+    return out;
+}
+
+std::vector<float> ding() {
+    auto out = seconds(1.2);
+    for (size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kRate;
+        out[i] =
+            float((std::sin(2 * M_PI * 1319 * t) + 0.5 * std::sin(2 * M_PI * 2637 * t)) * std::exp(-t * 3.5) * 0.4);
+    }
+    return out;
+}
+
+std::vector<float> crunch() {
+    uint32_t seed = 12345;
+    auto out = seconds(0.35);
+    double lp = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kRate;
+        lp += (noise(seed) - lp) * 0.3;
+        double bursts = std::fabs(std::sin(2 * M_PI * 14 * t));
+        out[i] = float(lp * bursts * std::exp(-t * 6) * 1.4);
+    }
+    return out;
+}
+
+// 16 s: 8 bars of 4/4 at 120 beats a minute, a bouncy melody over bass and chords.
+std::vector<float> tune() {
+    double beat = 0.5;
+    auto out = seconds(32 * beat);
+    const int melody[] = {72, 76, 79, 76, 77, 76, 74, 72, 74, 77, 81, 77, 79, 77, 76, 74,
+                          72, 76, 79, 84, 83, 81, 79, 77, 76, 74, 76, 77, 79, 76, 72, 0};
+    const int bass[] = {48, 53, 55, 48, 48, 53, 55, 48};
+    auto tone = [&](double start, double dur, double freq, double amp, bool square) {
+        for (size_t i = size_t(start * kRate); i < size_t((start + dur) * kRate) && i < out.size(); ++i) {
+            double t = double(i) / kRate - start;
+            double env = std::min(1.0, t * 200) * std::exp(-t * 3) * std::min(1.0, (dur - t) * 60);
+            double ph = std::fmod(freq * t, 1.0);
+            double w = square ? (ph < 0.5 ? 1 : -1) * 0.5 : 1 - 4 * std::fabs(ph - 0.5);
+            out[i] += float(w * env * amp);
+        }
+    };
+    auto hz = [](int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); };
+    for (int i = 0; i < 32; ++i)
+        if (melody[i]) tone(i * beat, beat * 0.95, hz(melody[i]), 0.22, false);
+    for (int bar = 0; bar < 8; ++bar)
+        for (int b = 0; b < 4; ++b) {
+            tone((bar * 4 + b) * beat, beat * 0.5, hz(bass[bar] - (b % 2 ? 0 : 12)), 0.16, false);
+            if (b % 2) tone((bar * 4 + b) * beat, beat * 0.3, hz(bass[bar] + 16), 0.05, true);
+        }
+    return out;
+}
+
+// The manifest's sound kinds. An unknown kind gives no samples.
+std::vector<float> synth(const std::string& kind) {
+    static const std::map<std::string, std::vector<float> (*)()> kinds = {
+        {"click", click}, {"sparkle", sparkle}, {"pouring", pouring}, {"mixing", mixing}, {"ovenhum", ovenHum},
+        {"thud", thud},   {"ding", ding},       {"crunch", crunch},   {"tune", tune},
+    };
+    auto it = kinds.find(kind);
+    std::vector<float> out = it == kinds.end() ? std::vector<float>{} : it->second();
     for (auto& v : out) v = std::clamp(v, -0.98f, 0.98f);
     return out;
 }
