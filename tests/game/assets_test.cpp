@@ -89,12 +89,86 @@ TEST(Assets, PicturesDecodeToTheManifestsSize) {
         ASSERT_NE(img, nullptr) << e.name << ": " << IMG_GetError();
         EXPECT_EQ(img->w, e.width) << e.name;
         EXPECT_EQ(img->h, e.height) << e.name;
-        if (!tools::endsWith(e.name, ".jpg")) {
-            EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(img->format->format)) << e.name;
-        }
         SDL_FreeSurface(img);
     }
     EXPECT_EQ(pictures, 141);
+}
+
+// A picture as the engine sees it: decoded by SDL_image, then straight-alpha RGBA bytes.
+struct Rgba {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+};
+
+Rgba loadRgba(const fs::path& path) {
+    Rgba out;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return out;
+    SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!img) return out;
+    out.w = img->w, out.h = img->h;
+    for (int y = 0; y < img->h; ++y) {
+        auto* row = static_cast<uint8_t*>(img->pixels) + y * img->pitch;
+        out.px.insert(out.px.end(), row, row + img->w * 4);
+    }
+    SDL_FreeSurface(img);
+    return out;
+}
+
+// How far a decoded picture is from the full-colour drawing: alpha as it is, colour weighted by
+// alpha (a colour under alpha 0 cannot be seen), both on the 0..255 scale.
+struct Difference {
+    double meanColour = 0, meanAlpha = 0;
+    int worstAlpha = 0;
+    double edgeShare = 0;  // share of the reference's soft-edged pixels (0 < alpha < 255)
+    double edgeShareSeen = 0;
+};
+
+Difference compare(const Rgba& a, const Rgba& ref) {
+    Difference d;
+    size_t n = ref.px.size() / 4, soft = 0, softSeen = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t *p = &a.px[i * 4], *q = &ref.px[i * 4];
+        int da = std::abs(int(p[3]) - int(q[3]));
+        d.meanAlpha += da;
+        d.worstAlpha = std::max(d.worstAlpha, da);
+        for (int c = 0; c < 3; ++c) d.meanColour += std::abs(p[c] * p[3] - q[c] * q[3]) / 255.0 / 3;
+        soft += q[3] > 0 && q[3] < 255;
+        softSeen += p[3] > 0 && p[3] < 255;
+    }
+    d.meanColour /= double(n), d.meanAlpha /= double(n);
+    d.edgeShare = double(soft) / double(n), d.edgeShareSeen = double(softSeen) / double(n);
+    return d;
+}
+
+TEST(Assets, PalettePicturesLookLikeTheFullColourDrawing) {
+    // The shipped pictures are palette PNGs; the generator's full-colour output is the drawing
+    // itself. Through SDL_image, both must give the same picture: colour within a small average
+    // error, every alpha close (soft edges stay soft, see-through stays see-through).
+    fs::path out = fs::temp_directory_path() / ("pizza-full-colour-" + std::to_string(::getpid()));
+    std::string gen = fs::path(PIZZA_BINARY).parent_path() / "tools" / "gen_assets";
+    ASSERT_EQ(
+        run({gen, std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", out.string(), "--full-colour"}, "/dev/null"),
+        0);
+    int palette = 0, checked = 0;
+    for (auto& e : manifest()) {
+        if (e.isSound() || tools::endsWith(e.name, ".jpg")) continue;
+        std::string bytes = readAll(fs::path(PIZZA_ASSETS) / e.name);
+        palette += bytes.size() > 25 && bytes[25] == 3;  // IHDR colour type 3: indexed
+        Rgba shipped = loadRgba(fs::path(PIZZA_ASSETS) / e.name), full = loadRgba(out / e.name);
+        ASSERT_EQ(full.px.size(), size_t(e.width) * size_t(e.height) * 4) << e.name;
+        ASSERT_EQ(shipped.px.size(), full.px.size()) << e.name;
+        Difference d = compare(shipped, full);
+        ++checked;
+        EXPECT_LT(d.meanColour, 1.0) << e.name;
+        EXPECT_LT(d.meanAlpha, 0.5) << e.name;
+        EXPECT_LE(d.worstAlpha, 80) << e.name;  // dithering moves single edge pixels, never whole areas
+        EXPECT_NEAR(d.edgeShareSeen, d.edgeShare, 0.1 * d.edgeShare + 0.001) << e.name;
+    }
+    EXPECT_EQ(checked, 135);
+    EXPECT_GT(palette, 100);
+    fs::remove_all(out);
 }
 
 TEST(Assets, ToppingLayersStayInsideBothBases) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/gen/palette_png.h"
+
 namespace gen {
 
 const DrawerTable& drawers() {
@@ -45,7 +47,7 @@ SDL_Surface* toSdlSurface(cairo_surface_t* s, bool flatten) {
 
 }  // namespace
 
-bool writePicture(const tools::AssetEntry& e, const std::string& path) {
+bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options) {
     auto it = drawers().find(e.drawer);
     if (it == drawers().end()) {
         std::fprintf(stderr, "gen_assets: %s: unknown drawer '%s'\n", e.name.c_str(), e.drawer.c_str());
@@ -57,12 +59,21 @@ bool writePicture(const tools::AssetEntry& e, const std::string& path) {
     it->second(cr, e.width, e.height, e.params, rng);
     cairo_destroy(cr);
     cairo_surface_flush(s);
-    // Backgrounds are real JPEGs, flattened onto white. Every other picture is a PNG with an
-    // alpha channel even where it is opaque (cairo's own writer would drop it), also for names
-    // without an extension such as the pressed More Games button.
+    // Backgrounds are real JPEGs, flattened onto white. Every other picture is a PNG with
+    // straight alpha, also for names without an extension such as the pressed More Games button:
+    // a palette PNG where the palette keeps it looking the same, else full colour with an alpha
+    // channel even where it is opaque (cairo's own writer would drop it).
     bool jpeg = tools::endsWith(e.name, ".jpg");
     SDL_Surface* out = toSdlSurface(s, jpeg);
-    bool ok = out && (jpeg ? IMG_SaveJPG(out, path.c_str(), 90) : IMG_SavePNG(out, path.c_str())) == 0;
+    bool ok = out != nullptr;
+    if (ok && jpeg) {
+        ok = IMG_SaveJPG(out, path.c_str(), options.jpegQuality) == 0;
+    } else if (ok) {
+        PaletteResult r = options.fullColour ? PaletteResult::tooLossy
+                                             : writePalettePng(static_cast<const uint8_t*>(out->pixels), out->w, out->h,
+                                                               out->pitch, path, options.palette);
+        ok = r == PaletteResult::written || (r == PaletteResult::tooLossy && IMG_SavePNG(out, path.c_str()) == 0);
+    }
     if (out) SDL_FreeSurface(out);
     cairo_surface_destroy(s);
     if (!ok) std::fprintf(stderr, "gen_assets: cannot write %s\n", path.c_str());

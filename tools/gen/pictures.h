@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/gen/draw.h"
+#include "tools/gen/palette_png.h"
 #include "tools/manifest.h"
 
 namespace gen {
@@ -23,7 +24,13 @@ void drawBackdrop(cairo_t* cr, double w, double h, const Params& p, Rng& rng);
 void drawPizza(cairo_t* cr, double w, double h, const Params& p, Rng& rng);
 
 const DrawerTable& drawers();
+struct PictureOptions {
+    bool fullColour = false;  // every PNG full colour, as a reference to compare the palette ones with
+    PaletteOptions palette;
+    int jpegQuality = 90;
+};
+
 // Draws the entry and writes it as a PNG with alpha, or as a JPEG when its name says so.
-bool writePicture(const tools::AssetEntry& e, const std::string& path);
+bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options);
 
 }  // namespace gen

@@ -1,4 +1,4 @@
-// The contact sheet of the generated pictures, for looking them over at a glance.
+// Contact sheets of the generated pictures, for looking them over at a glance.
 #pragma once
 
 #include <string>
@@ -9,5 +9,9 @@
 namespace gen {
 
 bool writeSheet(const std::vector<tools::AssetEntry>& entries, const std::string& dir, const std::string& file);
+// The `pairs` pictures of `dir` that differ most from the same names in `referenceDir`, each
+// beside its reference, at twice the size, cropped around where they differ most.
+bool writeComparison(const std::vector<tools::AssetEntry>& entries, const std::string& dir,
+                     const std::string& referenceDir, const std::string& file, int pairs);
 
 }  // namespace gen
