@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format git
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libcairo2-dev libfontconfig-dev libmp3lame-dev nlohmann-json3-dev fonts-dejavu-core
+  libcairo2-dev libfontconfig-dev libmp3lame-dev libimagequant-dev libpng-dev libmpg123-dev
+  nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base x11-utils xdotool twm
 )
