@@ -91,7 +91,7 @@ TEST(Assets, PicturesDecodeToTheManifestsSize) {
         EXPECT_EQ(img->h, e.height) << e.name;
         SDL_FreeSurface(img);
     }
-    EXPECT_EQ(pictures, 141);
+    EXPECT_EQ(pictures, 143);
 }
 
 // A picture as the engine sees it: decoded by SDL_image, then straight-alpha RGBA bytes.
@@ -166,7 +166,7 @@ TEST(Assets, PalettePicturesLookLikeTheFullColourDrawing) {
         EXPECT_LE(d.worstAlpha, 80) << e.name;  // dithering moves single edge pixels, never whole areas
         EXPECT_NEAR(d.edgeShareSeen, d.edgeShare, 0.1 * d.edgeShare + 0.001) << e.name;
     }
-    EXPECT_EQ(checked, 135);
+    EXPECT_EQ(checked, 137);
     EXPECT_GT(palette, 100);
     fs::remove_all(out);
 }

@@ -1,5 +1,5 @@
 // Menus and effects: the shape buttons, stars, the eating bite, serving things, the loading
-// screen and the splash.
+// screen, the splash and the app icon.
 #include <cmath>
 
 #include "tools/gen/draw.h"
@@ -136,6 +136,32 @@ void drawSplash(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
     text(cr, "PIZZA MAKER", w / 2, h * 0.2, 70, hex("#ffd64f"), kInk);
 }
 
+// The app's icon for home screens: full-bleed (the system cuts its own shape out of it), with the
+// pizza inside the middle 80 % circle that every mask keeps.
+void drawAppIcon(cairo_t* cr, double w, double h, const Params&, Rng& rng) {
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillRadial(cr, w / 2, h / 2, w * 0.75, hex("#ffe08a"), hex("#ff8a4c"));
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    for (int i = 0; i < 16; ++i) {
+        cairo_move_to(cr, 0, 0);
+        cairo_arc(cr, 0, 0, w, i * M_PI / 8, i * M_PI / 8 + M_PI / 16);
+        cairo_close_path(cr);
+    }
+    set(cr, {1, 1, 1}, 0.14);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    Params pizza;
+    pizza.values["shape"] = "round";
+    double k = w * 0.72 / 400;
+    cairo_save(cr);
+    cairo_translate(cr, w / 2 - 200 * k, h / 2 - 200 * k);
+    cairo_scale(cr, k, k);
+    drawPizza(cr, 400, 400, pizza, rng);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 void addEffects(DrawerTable& table) {
@@ -143,6 +169,7 @@ void addEffects(DrawerTable& table) {
     table["loadback"] = drawLoadBack;
     table["loadbar"] = drawLoadBar;
     table["splash"] = drawSplash;
+    table["appicon"] = drawAppIcon;
     table["star"] = drawStar;
     table["brush"] = drawBrush;
     table["servingtray"] = drawServingTray;

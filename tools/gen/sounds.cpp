@@ -153,22 +153,30 @@ std::vector<float> tune() {
     return out;
 }
 
-// The manifest's sound kinds. An unknown kind gives no samples.
-std::vector<float> synth(const std::string& kind) {
-    static const std::map<std::string, std::vector<float> (*)()> kinds = {
-        {"click", click}, {"sparkle", sparkle}, {"pouring", pouring}, {"mixing", mixing}, {"ovenhum", ovenHum},
-        {"thud", thud},   {"ding", ding},       {"crunch", crunch},   {"tune", tune},
+struct SoundKind {
+    std::vector<float> (*synth)();
+    // MP3 bit rate, mono. The music's 64 kbit/s keeps everything up to 16.5 kHz (LAME's low-pass
+    // there), above what a phone or tablet speaker plays; the short effects keep 96.
+    int kbps;
+};
+
+// The manifest's sound kinds; null for an unknown kind.
+const SoundKind* soundKind(const std::string& kind) {
+    static const std::map<std::string, SoundKind> kinds = {
+        {"click", {click, 96}},   {"sparkle", {sparkle, 96}}, {"pouring", {pouring, 96}},
+        {"mixing", {mixing, 96}}, {"ovenhum", {ovenHum, 96}}, {"thud", {thud, 96}},
+        {"ding", {ding, 96}},     {"crunch", {crunch, 96}},   {"tune", {tune, 64}},
     };
     auto it = kinds.find(kind);
-    std::vector<float> out = it == kinds.end() ? std::vector<float>{} : it->second();
-    for (auto& v : out) v = std::clamp(v, -0.98f, 0.98f);
-    return out;
+    return it == kinds.end() ? nullptr : &it->second;
 }
 
 }  // namespace
 
 bool writeSound(const tools::AssetEntry& e, const std::string& path) {
-    std::vector<float> pcm = synth(e.params.get("kind"));
+    const SoundKind* kind = soundKind(e.params.get("kind"));
+    std::vector<float> pcm = kind ? kind->synth() : std::vector<float>{};
+    for (auto& v : pcm) v = std::clamp(v, -0.98f, 0.98f);
     if (pcm.empty()) {
         std::fprintf(stderr, "gen_assets: %s: unknown sound '%s'\n", e.name.c_str(), e.params.get("kind").c_str());
         return false;
@@ -178,7 +186,7 @@ bool writeSound(const tools::AssetEntry& e, const std::string& path) {
     lame_set_out_samplerate(lame, kRate);
     lame_set_num_channels(lame, 1);
     lame_set_mode(lame, MONO);
-    lame_set_brate(lame, 96);
+    lame_set_brate(lame, kind->kbps);
     lame_set_quality(lame, 5);
     lame_set_bWriteVbrTag(lame, 1);  // the tag carries encoder delay and padding, for gapless loops
     if (lame_init_params(lame) < 0) {
