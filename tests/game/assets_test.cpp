@@ -123,6 +123,7 @@ struct Difference {
     int worstAlpha = 0;
     double edgeShare = 0;  // share of the reference's soft-edged pixels (0 < alpha < 255)
     double edgeShareSeen = 0;
+    size_t clearOrSolidChanged = 0;  // pixels fully clear or fully solid in one and not the other
 };
 
 Difference compare(const Rgba& a, const Rgba& ref) {
@@ -136,6 +137,7 @@ Difference compare(const Rgba& a, const Rgba& ref) {
         for (int c = 0; c < 3; ++c) d.meanColour += std::abs(p[c] * p[3] - q[c] * q[3]) / 255.0 / 3;
         soft += q[3] > 0 && q[3] < 255;
         softSeen += p[3] > 0 && p[3] < 255;
+        d.clearOrSolidChanged += (p[3] == 0) != (q[3] == 0) || (p[3] == 255) != (q[3] == 255);
     }
     d.meanColour /= double(n), d.meanAlpha /= double(n);
     d.edgeShare = double(soft) / double(n), d.edgeShareSeen = double(softSeen) / double(n);
@@ -145,7 +147,7 @@ Difference compare(const Rgba& a, const Rgba& ref) {
 TEST(Assets, PalettePicturesLookLikeTheFullColourDrawing) {
     // The shipped pictures are palette PNGs; the generator's full-colour output is the drawing
     // itself. Through SDL_image, both must give the same picture: colour within a small average
-    // error, every alpha close (soft edges stay soft, see-through stays see-through).
+    // error, every alpha close (soft edges stay soft), and exactly the same clear and solid parts.
     fs::path out = fs::temp_directory_path() / ("pizza-full-colour-" + std::to_string(::getpid()));
     std::string gen = fs::path(PIZZA_BINARY).parent_path() / "tools" / "gen_assets";
     ASSERT_EQ(
@@ -165,6 +167,7 @@ TEST(Assets, PalettePicturesLookLikeTheFullColourDrawing) {
         EXPECT_LT(d.meanAlpha, 0.5) << e.name;
         EXPECT_LE(d.worstAlpha, 80) << e.name;  // dithering moves single edge pixels, never whole areas
         EXPECT_NEAR(d.edgeShareSeen, d.edgeShare, 0.1 * d.edgeShare + 0.001) << e.name;
+        EXPECT_EQ(d.clearOrSolidChanged, 0u) << e.name;
     }
     EXPECT_EQ(checked, 137);
     EXPECT_GT(palette, 100);

@@ -60,6 +60,39 @@ bool writeIndexed(const std::string& path, int width, int height, const liq_pale
     return std::fflush(file.get()) == 0;
 }
 
+int alphaClass(unsigned a) {
+    return a == 0 ? 0 : a == 255 ? 2 : 1;
+}
+
+// Fully clear pixels stay fully clear and fully solid ones fully solid; only soft edges take the
+// palette's in-between alphas. Dithering would otherwise put a faint speck where nothing was
+// drawn, or let a solid eraser leave a trace. Pixels that the palette put in another class are
+// moved to the nearest entry of their own (by premultiplied colour); false if there is none.
+bool keepClearAndSolid(const uint8_t* rgba, int width, int height, int pitch, const liq_palette& palette,
+                       std::vector<uint8_t>& indices) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = rgba + size_t(y) * size_t(pitch) + size_t(x) * 4;
+            uint8_t& index = indices[size_t(y) * size_t(width) + size_t(x)];
+            int wanted = alphaClass(p[3]);
+            if (alphaClass(palette.entries[index].a) == wanted) continue;
+            double best = -1;
+            for (unsigned i = 0; i < palette.count; ++i) {
+                const liq_color& c = palette.entries[i];
+                if (alphaClass(c.a) != wanted) continue;
+                double d = (double(c.a) - p[3]) * (double(c.a) - p[3]);
+                for (int k = 0; k < 3; ++k) {
+                    const unsigned char rgb[3] = {c.r, c.g, c.b};
+                    double v = rgb[k] * double(c.a) / 255 - p[k] * double(p[3]) / 255;
+                    d += v * v;
+                }
+                if (best < 0 || d < best) best = d, index = uint8_t(i);
+            }
+            if (best < 0) return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 void quantiseOnThisThreadOnly() {
@@ -82,6 +115,7 @@ PaletteResult writePalettePng(const uint8_t* rgba, int width, int height, int pi
     if (liq_write_remapped_image(liq.result, liq.image, indices.data(), indices.size()) != LIQ_OK)
         return PaletteResult::failed;
     const liq_palette* palette = liq_get_palette(liq.result);
+    if (!keepClearAndSolid(rgba, width, height, pitch, *palette, indices)) return PaletteResult::tooLossy;
     return writeIndexed(path, width, height, *palette, indices) ? PaletteResult::written : PaletteResult::failed;
 }
 

@@ -61,17 +61,19 @@ bool writePicture(const tools::AssetEntry& e, const std::string& path, const Pic
     cairo_surface_flush(s);
     // Backgrounds are real JPEGs, flattened onto white. Every other picture is a PNG with
     // straight alpha, also for names without an extension such as the pressed More Games button:
-    // a palette PNG where the palette keeps it looking the same, else full colour with an alpha
-    // channel even where it is opaque (cairo's own writer would drop it).
+    // a palette PNG where the palette keeps it looking the same, else (or where the manifest says
+    // palette=no) full colour with an alpha channel even where it is opaque (cairo's own writer
+    // would drop it).
     bool jpeg = tools::endsWith(e.name, ".jpg");
     SDL_Surface* out = toSdlSurface(s, jpeg);
     bool ok = out != nullptr;
     if (ok && jpeg) {
         ok = IMG_SaveJPG(out, path.c_str(), options.jpegQuality) == 0;
     } else if (ok) {
-        PaletteResult r = options.fullColour ? PaletteResult::tooLossy
-                                             : writePalettePng(static_cast<const uint8_t*>(out->pixels), out->w, out->h,
-                                                               out->pitch, path, options.palette);
+        bool fullColour = options.fullColour || e.params.get("palette") == "no";
+        PaletteResult r = fullColour ? PaletteResult::tooLossy
+                                     : writePalettePng(static_cast<const uint8_t*>(out->pixels), out->w, out->h,
+                                                       out->pitch, path, options.palette);
         ok = r == PaletteResult::written || (r == PaletteResult::tooLossy && IMG_SavePNG(out, path.c_str()) == 0);
     }
     if (out) SDL_FreeSurface(out);
