@@ -1,5 +1,7 @@
 #include "engine/audio.h"
 
+#include <cmath>
+
 #include "engine/texture.h"
 #include "engine/trace.h"
 
@@ -25,6 +27,20 @@ int Audio::playEffect(const std::string& file, bool loop, float pitch, float pan
     int id = nextId_++;
     if (backend_) backend_->playEffect(assetPath(file), loop, pitch, pan, gain);
     return id;
+}
+
+void Audio::poll() {
+    if (!backend_) return;
+    AudioStats s = backend_->stats();
+    if (!deviceTraced_ && s.callbacks > 0) {
+        deviceTraced_ = true;
+        Trace::instance().emit("audio_device", {{"rate", s.rate}, {"buffer", s.bufferFrames}});
+    }
+    if (s.underruns > underrunsTraced_) {
+        underrunsTraced_ = s.underruns;
+        Trace::instance().emit("audio_underrun",
+                               {{"count", s.underruns}, {"late_ms", std::round(s.lastUnderrunLate * 1e4) / 10}});
+    }
 }
 
 void Audio::stopAllEffects() {

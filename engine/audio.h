@@ -8,6 +8,17 @@
 
 namespace eng {
 
+// What the output device has done so far; zeros without one.
+struct AudioStats {
+    int rate = 0, bufferFrames = 0;
+    long callbacks = 0;
+    long underruns = 0;           // times the device ran dry
+    double lastUnderrunLate = 0;  // seconds it had been dry when it last asked for more
+    // From a call that starts an effect to the end of the mixer's pass that mixed its first samples.
+    long effectLatencies = 0;
+    double worstEffectLatency = 0, meanEffectLatency = 0;
+};
+
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
@@ -15,12 +26,16 @@ public:
     virtual void stopMusic() = 0;
     virtual int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
     virtual void stopAllEffects() = 0;
+    virtual AudioStats stats() const { return {}; }
 };
 
 class Audio {
 public:
     static Audio& instance();
-    void setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+    void setBackend(std::unique_ptr<AudioBackend> backend) {
+        backend_ = std::move(backend);
+        deviceTraced_ = false, underrunsTraced_ = 0;
+    }
     AudioBackend* backend() const { return backend_.get(); }
 
     void playBackgroundMusic(const std::string& file, bool loop = true);
@@ -28,10 +43,15 @@ public:
     void stopBackgroundMusic();
     int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
     void stopAllEffects();
+    // Called once a frame: traces the output device once it runs ("audio_device"), and each
+    // underrun ("audio_underrun"), so that a run in the window shows whether sound ran dry.
+    void poll();
 
 private:
     std::unique_ptr<AudioBackend> backend_;
     int nextId_ = 1;
+    bool deviceTraced_ = false;
+    long underrunsTraced_ = 0;
 };
 
 // SDL_mixer output. Returns null (after one warning) when no audio device can be opened.

@@ -1,65 +1,193 @@
-// The SDL_mixer backend: music on the music channel, effects on mixing channels, each decoded
-// file kept for reuse. Pitch other than 1 is not resampled (the game only uses 1).
+// The SDL_mixer backend. Every sound, the music too, is decoded once into a chunk and cut to the
+// samples the encoder was given (see audio_gapless.h), so effects start on their first real
+// sample and the music loops without a gap on every decoder; the music plays on a channel of its
+// own. Only plain SDL_mixer calls, so the web build's SDL_mixer (dr_mp3 only) runs it too.
+// Pitch other than 1 is not resampled (the game only uses 1).
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio.h"
+#include "engine/audio_gapless.h"
 #include "engine/log.h"
 
 namespace eng {
 namespace {
 
+// 512 frames at 44.1 kHz: under 12 ms from a tap to its click in the mix.
+constexpr int kRate = 44100, kBufferFrames = 512, kChannels = 16;
+// Channel 0 is the music's; effects take any other.
+constexpr int kMusicChannel = 0;
+
+using ChunkPtr = std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)>;
+
+// A decoded file and the part of it that plays. The part points into the decoded samples.
+struct Sound {
+    ChunkPtr decoded{nullptr, Mix_FreeChunk};
+    ChunkPtr part{nullptr, Mix_FreeChunk};
+    Mix_Chunk* chunk() const { return part ? part.get() : decoded.get(); }
+};
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+    if (!f) return bytes;
+    Sint64 size = SDL_RWsize(f);
+    if (size > 0) {
+        bytes.resize(size_t(size));
+        if (SDL_RWread(f, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
+    }
+    SDL_RWclose(f);
+    return bytes;
+}
+
+std::unique_ptr<Sound> loadSound(const std::string& path) {
+    std::vector<uint8_t> bytes = readFile(path);
+    if (bytes.empty()) return nullptr;
+    auto sound = std::make_unique<Sound>();
+    sound->decoded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1));
+    if (!sound->decoded) return nullptr;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    auto tag = readLameTag(bytes.data(), bytes.size());
+    if (tag && Mix_QuerySpec(&rate, &format, &channels)) {
+        size_t frameBytes = size_t(channels) * SDL_AUDIO_BITSIZE(format) / 8;
+        SampleSpan span = gaplessSpan(*tag, sound->decoded->alen / frameBytes, rate);
+        if (span.start != 0 || span.length * frameBytes != sound->decoded->alen)
+            sound->part.reset(
+                Mix_QuickLoad_RAW(sound->decoded->abuf + span.start * frameBytes, Uint32(span.length * frameBytes)));
+    }
+    return sound;
+}
+
+// What the mixer's thread measures, read by the game's thread.
+struct DeviceClock {
+    std::atomic<long> callbacks{0}, underruns{0};
+    std::atomic<int> frames{0};
+    std::atomic<double> lastLate{0};
+    std::atomic<Uint64> pendingSince{0};  // when the oldest effect not yet mixed was asked for
+    std::atomic<double> worstLatency{0}, latencySum{0};
+    std::atomic<long> latencies{0};
+    // Only the mixer's thread touches these.
+    Uint64 start = 0;
+    double delivered = 0;  // seconds of sound handed to the device since `start`
+    bool sounding = false;
+};
+
+// Runs on the mixer's thread after each buffer is mixed. The device plays what it was given at
+// the rate; if, when it asks for more, more time has passed since the count began than sound was
+// handed over, it ran dry: an underrun. (It may start playing later than the first call, never
+// earlier, so this never counts one that did not happen, given the two-buffer queue below.) Only a gap while something
+// sounds is counted: SDL_mixer decodes a file with the device locked, which stalls the device while nothing plays yet
+// when the music is first loaded, and a paused device stops calling.
+void SDLCALL afterMix(void* data, Uint8*, int len) {
+    auto& c = *static_cast<DeviceClock*>(data);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const int frames = len / std::max(1, channels * int(SDL_AUDIO_BITSIZE(format) / 8));
+    if (Uint64 asked = c.pendingSince.exchange(0)) {
+        double latency = double(now - asked) / freq;
+        c.worstLatency = std::max(c.worstLatency.load(), latency);
+        c.latencySum = c.latencySum + latency;
+        ++c.latencies;
+    }
+    double elapsed = c.start ? double(now - c.start) / freq : 0;
+    if (c.start && elapsed > c.delivered) {
+        if (c.sounding) {
+            ++c.underruns;
+            c.lastLate = elapsed - c.delivered;
+        }
+        c.start = 0;
+    }
+    if (!c.start) c.start = now, c.delivered = 0;
+    c.delivered += double(frames) / std::max(1, rate);
+    // SDL keeps at most two buffers queued in the device. A lead beyond that means the device
+    // takes sound slower than our clock says (SDL's dummy driver sleeps whole milliseconds), and
+    // would hide later underruns: the count goes on from two buffers ahead.
+    const double maxLead = 2.0 * frames / std::max(1, rate);
+    if (c.delivered - elapsed > maxLead) c.start = now - Uint64((c.delivered - maxLead) * freq);
+    c.sounding = Mix_Playing(-1) > 0;  // what the next buffer carries
+    c.frames = frames;
+    ++c.callbacks;
+}
+
 class MixerBackend : public AudioBackend {
 public:
+    MixerBackend() {
+        Mix_ReserveChannels(1);
+        Mix_SetPostMix(afterMix, &clock_);
+    }
     ~MixerBackend() override {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        for (auto& [p, c] : chunks_) Mix_FreeChunk(c);
-        for (auto& [p, m] : music_) Mix_FreeMusic(m);
+        sounds_.clear();
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     void playMusic(const std::string& path, bool loop) override {
-        Mix_Music* m = music(path);
-        if (m) Mix_PlayMusic(m, loop ? -1 : 1);
+        if (Mix_Chunk* c = sound(path, "music")) {
+            Mix_Volume(kMusicChannel, MIX_MAX_VOLUME);
+            Mix_PlayChannel(kMusicChannel, c, loop ? -1 : 0);
+        }
     }
-    void stopMusic() override { Mix_HaltMusic(); }
+    void stopMusic() override { Mix_HaltChannel(kMusicChannel); }
 
     int playEffect(const std::string& path, bool loop, float, float pan, float gain) override {
-        Mix_Chunk* c = chunk(path);
+        Mix_Chunk* c = sound(path, "sound");
         if (!c) return -1;
+        Uint64 asked = SDL_GetPerformanceCounter(), none = 0;
         int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
         if (channel < 0) return -1;
+        // The channel is in the mix from the mixer's next pass on.
+        clock_.pendingSince.compare_exchange_strong(none, asked);
         Mix_Volume(channel, int(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME));
         int right = int(std::lround((std::clamp(pan, -1.f, 1.f) + 1) * 127.5f));
         Mix_SetPanning(channel, Uint8(255 - right), Uint8(right));
         return channel;
     }
-    void stopAllEffects() override { Mix_HaltChannel(-1); }
+    void stopAllEffects() override {
+        for (int channel = 0; channel < kChannels; ++channel)
+            if (channel != kMusicChannel) Mix_HaltChannel(channel);
+    }
+
+    AudioStats stats() const override {
+        AudioStats s;
+        s.rate = kRate;
+        Uint16 format = 0;
+        int channels = 0;
+        Mix_QuerySpec(&s.rate, &format, &channels);
+        s.bufferFrames = clock_.frames;
+        s.callbacks = clock_.callbacks;
+        s.underruns = clock_.underruns;
+        s.lastUnderrunLate = clock_.lastLate;
+        s.effectLatencies = clock_.latencies;
+        s.worstEffectLatency = clock_.worstLatency;
+        s.meanEffectLatency = s.effectLatencies ? clock_.latencySum / double(s.effectLatencies) : 0;
+        return s;
+    }
 
 private:
-    Mix_Chunk* chunk(const std::string& path) {
-        if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-        Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-        if (!c) warning("cannot play sound " + path + ": " + Mix_GetError());
-        chunks_[path] = c;
-        return c;
+    Mix_Chunk* sound(const std::string& path, const char* what) {
+        auto it = sounds_.find(path);
+        if (it == sounds_.end()) {
+            it = sounds_.emplace(path, loadSound(path)).first;
+            if (!it->second) warning(std::string("cannot play ") + what + " " + path + ": " + Mix_GetError());
+        }
+        return it->second ? it->second->chunk() : nullptr;
     }
-    Mix_Music* music(const std::string& path) {
-        if (auto it = music_.find(path); it != music_.end()) return it->second;
-        Mix_Music* m = Mix_LoadMUS(path.c_str());
-        if (!m) warning("cannot play music " + path + ": " + Mix_GetError());
-        music_[path] = m;
-        return m;
-    }
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;
-    std::unordered_map<std::string, Mix_Music*> music_;
+    std::unordered_map<std::string, std::unique_ptr<Sound>> sounds_;
+    DeviceClock clock_;
 };
 
 }  // namespace
@@ -70,12 +198,12 @@ std::unique_ptr<AudioBackend> makeMixerBackend() {
         return nullptr;
     }
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) warning(std::string("no MP3 decoder: ") + Mix_GetError());
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
         warning(std::string("no audio device: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(16);
+    Mix_AllocateChannels(kChannels);
     return std::make_unique<MixerBackend>();
 }
 

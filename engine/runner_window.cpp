@@ -178,6 +178,7 @@ int runWindow(const RunOptions& options) {
         }
         Trace::instance().advanceClock(dt);
         d.tick(dt);
+        Audio::instance().poll();
         if (opFrames > 0) --opFrames;
         SDL_GetRendererOutputSize(renderer, &pw, &ph);
         RenderContext ctx(renderer, pw, ph, d.designSize());

@@ -91,6 +91,7 @@ xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" MODE="$mo
 ' || status=$?
 [ "$status" = 0 ] || exit "$status"
 grep -q '"ev":"exit","status":0' "$work/trace.jsonl" || { echo "the game did not end by its own quit"; cat "$work/trace.jsonl"; exit 1; }
+grep -q '"ev":"audio_device","buffer":512' "$work/trace.jsonl" || { echo "no audio device of 512 frames traced"; exit 1; }
 if [ "$mode" = clicks ]; then
   # Both links went to the recorder, in order, and nothing else was opened.
   opened="$(cat "$work/opened.txt" 2>/dev/null || true)"

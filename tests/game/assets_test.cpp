@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/audio_gapless.h"
 #include "scenes/scene_layout.h"
 #include "stages/stage_layout.h"
 #include "tools/manifest.h"
@@ -201,7 +202,7 @@ TEST(Assets, ToppingLayersStayInsideBothBases) {
 
 TEST(Assets, SoundsDecode) {
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512), 0) << Mix_GetError();
     int sounds = 0;
     for (auto& e : manifest()) {
         if (!e.isSound()) continue;
@@ -214,11 +215,19 @@ TEST(Assets, SoundsDecode) {
         if (e.name == "m_bg.mp3") {
             EXPECT_GE(seconds, 15.0);
         }
-        // Loops decode to their exact length: no encoder padding to click at the seam.
+        // Every file states its exact length in its LAME tag, and the cut the game makes gives
+        // just that, whether the decoder trimmed already (Debian's, through mpg123) or not.
+        std::string bytes = readAll(path);
+        auto tag = eng::readLameTag(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        ASSERT_TRUE(tag.has_value()) << e.name;
+        eng::SampleSpan span = eng::gaplessSpan(*tag, chunk->alen / 4, 44100);
+        EXPECT_EQ(long(span.length), tag->length()) << e.name;
+        // Loops last exactly their length: no encoder padding to click at the seam.
         if (e.name == "m_pouring.mp3" || e.name == "m_mixture.mp3" || e.name == "m_oven_1.mp3" ||
             e.name == "m_bg.mp3") {
             double expected = e.name == "m_bg.mp3" ? 16.0 : 1.9;
-            EXPECT_NEAR(seconds, expected, 0.002) << e.name;
+            EXPECT_EQ(tag->length(), long(std::lround(expected * 44100))) << e.name;
+            EXPECT_NEAR(span.length / 44100.0, expected, 1.0 / 44100) << e.name;
         }
         Mix_FreeChunk(chunk);
     }
