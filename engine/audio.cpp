@@ -39,7 +39,7 @@ void Audio::poll() {
     if (s.underruns > underrunsTraced_) {
         underrunsTraced_ = s.underruns;
         Trace::instance().emit("audio_underrun",
-                               {{"count", s.underruns}, {"late_ms", std::round(s.lastUnderrunLate * 1e4) / 10}});
+                               {{"count", s.underruns}, {"dry_ms", std::round(s.lastUnderrunDry * 1e4) / 10}});
     }
 }
 

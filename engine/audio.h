@@ -12,8 +12,8 @@ namespace eng {
 struct AudioStats {
     int rate = 0, bufferFrames = 0;
     long callbacks = 0;
-    long underruns = 0;           // times the device ran dry
-    double lastUnderrunLate = 0;  // seconds it had been dry when it last asked for more
+    long underruns = 0;          // times the device ran dry while something sounded (see audio_clock.h)
+    double lastUnderrunDry = 0;  // how long, in seconds, it was dry the last time
     // From a call that starts an effect to the end of the mixer's pass that mixed its first samples.
     long effectLatencies = 0;
     double worstEffectLatency = 0, meanEffectLatency = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/audio_clock.h"
 #include "engine/audio_gapless.h"
 #include "engine/log.h"
 
@@ -70,22 +71,15 @@ std::unique_ptr<Sound> loadSound(const std::string& path) {
 struct DeviceClock {
     std::atomic<long> callbacks{0}, underruns{0};
     std::atomic<int> frames{0};
-    std::atomic<double> lastLate{0};
+    std::atomic<double> lastDry{0};
     std::atomic<Uint64> pendingSince{0};  // when the oldest effect not yet mixed was asked for
     std::atomic<double> worstLatency{0}, latencySum{0};
     std::atomic<long> latencies{0};
-    // Only the mixer's thread touches these.
-    Uint64 start = 0;
-    double delivered = 0;  // seconds of sound handed to the device since `start`
+    UnderrunClock passes;  // only the mixer's thread touches it
     bool sounding = false;
 };
 
-// Runs on the mixer's thread after each buffer is mixed. The device plays what it was given at
-// the rate; if, when it asks for more, more time has passed since the count began than sound was
-// handed over, it ran dry: an underrun. (It may start playing later than the first call, never
-// earlier, so this never counts one that did not happen, given the two-buffer queue below.) Only a gap while something
-// sounds is counted: SDL_mixer decodes a file with the device locked, which stalls the device while nothing plays yet
-// when the music is first loaded, and a paused device stops calling.
+// Runs on the mixer's thread after each buffer is mixed.
 void SDLCALL afterMix(void* data, Uint8*, int len) {
     auto& c = *static_cast<DeviceClock*>(data);
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -100,21 +94,10 @@ void SDLCALL afterMix(void* data, Uint8*, int len) {
         c.latencySum = c.latencySum + latency;
         ++c.latencies;
     }
-    double elapsed = c.start ? double(now - c.start) / freq : 0;
-    if (c.start && elapsed > c.delivered) {
-        if (c.sounding) {
-            ++c.underruns;
-            c.lastLate = elapsed - c.delivered;
-        }
-        c.start = 0;
+    if (c.passes.pass(double(now) / freq, double(frames) / std::max(1, rate), c.sounding) > 0) {
+        c.underruns = c.passes.underruns();
+        c.lastDry = c.passes.lastDry();
     }
-    if (!c.start) c.start = now, c.delivered = 0;
-    c.delivered += double(frames) / std::max(1, rate);
-    // SDL keeps at most two buffers queued in the device. A lead beyond that means the device
-    // takes sound slower than our clock says (SDL's dummy driver sleeps whole milliseconds), and
-    // would hide later underruns: the count goes on from two buffers ahead.
-    const double maxLead = 2.0 * frames / std::max(1, rate);
-    if (c.delivered - elapsed > maxLead) c.start = now - Uint64((c.delivered - maxLead) * freq);
     c.sounding = Mix_Playing(-1) > 0;  // what the next buffer carries
     c.frames = frames;
     ++c.callbacks;
@@ -170,7 +153,7 @@ public:
         s.bufferFrames = clock_.frames;
         s.callbacks = clock_.callbacks;
         s.underruns = clock_.underruns;
-        s.lastUnderrunLate = clock_.lastLate;
+        s.lastUnderrunDry = clock_.lastDry;
         s.effectLatencies = clock_.latencies;
         s.worstEffectLatency = clock_.worstLatency;
         s.meanEffectLatency = s.effectLatencies ? clock_.latencySum / double(s.effectLatencies) : 0;
