@@ -64,7 +64,7 @@ bool idOfName(const std::string& name, FileId& id) {
 
 // Renames without ever replacing what is at `to`; false with errno (EEXIST when `to` exists).
 bool renameNoReplace(const std::string& from, const std::string& to) {
-#ifdef RENAME_NOREPLACE
+#if defined(RENAME_NOREPLACE) && defined(__GLIBC__)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
@@ -324,8 +324,10 @@ bool UserDefault::save() {
         if (fd < 0) continue;
         struct stat mine;
         FileId named;
-        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &mine) != 0 || !idOfName(tmp, named) || !(named == idOf(mine))) {
-            // Taken for a stale file by a game starting up; make another.
+        bool locked = ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0;
+        if (!locked) ::unlink(tmp.c_str());
+        if (!locked || !idOfName(tmp, named) || !(named == idOf(mine))) {
+            // Taken for a stale file by a game starting up (it is gone already); make another.
             ::close(fd);
             fd = -1;
             if (tries >= 100) return false;
