@@ -61,6 +61,10 @@ protected:
 TEST_F(SettingsFaults, TwoGamesWritingAtOnceLeaveACompleteFileForEveryReader) {
     writeFiller();
     const int writes = 300;
+    // Both games have read the store before either writes, so each one's file holds only its own key.
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
     eng::Trace::instance().flush();
     pid_t games[2];
     for (int g = 0; g < 2; ++g) {
@@ -71,11 +75,18 @@ TEST_F(SettingsFaults, TwoGamesWritingAtOnceLeaveACompleteFileForEveryReader) {
             eng::Trace::instance().open(dir + "/game" + std::to_string(g) + ".jsonl");
             auto& store = UserDefault::instance();
             store.open(path());
+            char byte = 0;
+            if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(2);
             for (int k = 1; k <= writes; ++k) store.setIntegerForKey(g ? "B" : "A", k);
             eng::Trace::instance().close();
             ::_exit(0);
         }
     }
+    char bytes[2] = {0, 0};
+    ASSERT_EQ(::read(ready[0], bytes, 1), 1);
+    ASSERT_EQ(::read(ready[0], bytes, 1), 1);
+    ASSERT_EQ(::write(go[1], bytes, 2), 2);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
     int reads = 0, opens = 0, running = 2;
     while (running > 0) {
         nlohmann::json parsed;

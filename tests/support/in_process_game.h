@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "app/game_state.h"
 #include "common/exit_overlay.h"
 #include "engine/application.h"
 #include "engine/director.h"
