@@ -13,6 +13,7 @@
 
 #include "engine/log.h"
 #include "support/engine_fixture.h"
+#include "support/headless.h"
 #include "support/in_process_game.h"
 
 using eng::PlayOp;
@@ -163,7 +164,8 @@ private:
     void finger() {
         static const TouchPhase phases[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended,
                                             TouchPhase::Cancelled};
-        touch(phases[pick(4)], int(pick(5)), randomPoint());
+        eng::Vec2 at = pick(3) == 0 ? kHotSpots[pick(std::size(kHotSpots))] : randomPoint();
+        touch(phases[pick(4)], int(pick(5)), at);
     }
 
     void key(int code, bool pressed) {
@@ -319,5 +321,16 @@ TEST_P(MonkeyAtScale, InvariantsHoldAfterEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, MonkeyAtScale, ::testing::Range(0, kShards));
+
+// A sequence too rare for the monkey's dice, found by looking at what it checks: a finger that
+// pressed No keeps its menu's attention after Back closed the overlay; lifting it where Yes was
+// must not end the game.
+TEST(MonkeyFindings, AHiddenYesEndsNothing) {
+    auto run =
+        playScript("wait 0.5\nback\nwait 1.1\ndown 400 498 1\nback\nmove 240 498 1\nup 240 498 1\nwait 0.5\ndump\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.of("end").empty());
+    EXPECT_FALSE(run.of("dump").empty());
+}
 
 }  // namespace
