@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,8 +42,7 @@ const char* kindOf(mode_t mode) {
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISLNK(mode)) return "a symbolic link";
-    return "not a regular file";
+    return "something else";
 }
 
 struct FileId {
@@ -64,13 +64,16 @@ bool idOfName(const std::string& name, FileId& id) {
 
 // Renames without ever replacing what is at `to`; false with errno (EEXIST when `to` exists).
 bool renameNoReplace(const std::string& from, const std::string& to) {
-#if defined(RENAME_NOREPLACE) && defined(__GLIBC__)
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+#ifdef SYS_renameat2
+    constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE, which the C library may not declare
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), kNoReplace) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
-    // File systems without the flag: a hard link is made only where no name is yet.
+    // File systems without it: a hard link is made only where no name is yet; the old name goes
+    // only while it still names the same file.
     if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
+    FileId a, b;
+    if (idOfName(from, a) && idOfName(to, b) && a == b) ::unlink(from.c_str());
     return true;
 }
 
@@ -267,20 +270,24 @@ void UserDefault::open(const std::string& path) {
             fault = kTooLarge;
         else if (ok)
             ok = readAtMost(fd, kMaxFileBytes, text, err);
-        ::close(fd);
-        if (!ok) {
-            warning("cannot read settings file " + shown(path) + ": " + errorText(err) + inMemory);
-            return;
-        }
         nlohmann::json parsed;
-        if (fault.empty() && parseSettings(text, parsed, fault)) {
+        if (ok && fault.empty() && parseSettings(text, parsed, fault)) {
+            ::close(fd);
             data_ = std::move(parsed);
             persistent_ = true;
             return;
         }
+        if (!ok) {
+            ::close(fd);
+            warning("cannot read settings file " + shown(path) + ": " + errorText(err) + inMemory);
+            return;
+        }
         // Keep the bad file for whoever wants to look at it; never overwrite an earlier one.
+        // It stays open meanwhile, so that its identity cannot pass to a new file.
         std::string aside;
-        switch (moveAside(path, idOf(st), aside, err)) {
+        Aside moved = moveAside(path, idOf(st), aside, err);
+        ::close(fd);
+        switch (moved) {
             case Aside::Moved:
                 warning("settings file " + shown(path) + " is damaged (" + fault +
                         "); starting with empty settings (old file kept as " + shown(aside) + ")");
@@ -326,7 +333,7 @@ bool UserDefault::save() {
         FileId named;
         bool locked = ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0;
         if (!locked) ::unlink(tmp.c_str());
-        if (!locked || !idOfName(tmp, named) || !(named == idOf(mine))) {
+        if (!locked || !idOfName(tmp, named) || named != idOf(mine)) {
             // Taken for a stale file by a game starting up (it is gone already); make another.
             ::close(fd);
             fd = -1;

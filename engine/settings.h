@@ -4,8 +4,6 @@
 // battery or a second game writing at the same moment leaves one complete file, never half of one.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>

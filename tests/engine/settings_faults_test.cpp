@@ -174,4 +174,46 @@ TEST_F(SettingsFaults, AGameKilledWhileWritingLeavesTheOldOrTheNewValue) {
     std::printf("[ kill test ] %d kills during %d writes\n", kills, stored);
 }
 
+TEST_F(SettingsFaults, OnlyADamagedFileIsMovedAsideNeverAGoodOneThatReplacedIt) {
+    writeFiller();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    eng::Trace::instance().flush();
+    pid_t game = ::fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        eng::Trace::instance().open("");
+        auto& store = UserDefault::instance();
+        store.open(path());
+        char byte = 0;
+        if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
+        for (int k = 1;; ++k) store.setIntegerForKey("Count", k);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]), ::close(ready[1]);
+    // Damage the file again and again while the other game keeps writing good ones over it; a
+    // game starting in between must move aside only what is damaged.
+    const std::string damage = "damaged {";
+    for (int i = 0; i < 200; ++i) {
+        std::string tmp = dir + "/damage.tmp";
+        std::ofstream(tmp) << damage;
+        fs::rename(tmp, path());
+        UserDefault::instance().open(path());
+    }
+    ::kill(game, SIGKILL);
+    ::waitpid(game, nullptr, 0);
+    int corrupt = 0;
+    for (auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().find(".corrupt") == std::string::npos) continue;
+        ++corrupt;
+        EXPECT_EQ(readAll(e.path()), damage) << e.path();
+    }
+    // And each file said to be kept aside is there.
+    int said = 0;
+    for (auto& w : trace("warning")) said += w["text"].get<std::string>().find("kept as") != std::string::npos;
+    EXPECT_EQ(corrupt, said);
+    EXPECT_GT(corrupt, 0);
+}
+
 }  // namespace
