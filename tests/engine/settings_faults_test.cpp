@@ -94,7 +94,7 @@ TEST_F(SettingsFaults, TwoGamesWritingAtOnceLeaveACompleteFileForEveryReader) {
         ASSERT_EQ(fault, "") << "read " << reads;
         EXPECT_FALSE(parsed.contains("A") && parsed.contains("B")) << "two games in one file";
         ++reads;
-        if (reads % 20 == 0) {
+        if (reads % 5 == 0) {
             // A third game starting meanwhile keeps the choices.
             UserDefault::instance().open(path());
             ASSERT_EQ(UserDefault::instance().getIntegerForKey("f" + std::to_string(kFiller - 1), -1), kFiller - 1);
