@@ -64,7 +64,7 @@ bool idOfName(const std::string& name, FileId& id) {
 
 // Renames without ever replacing what is at `to`; false with errno (EEXIST when `to` exists).
 bool renameNoReplace(const std::string& from, const std::string& to) {
-#ifdef SYS_renameat2
+#if defined(SYS_renameat2) && !defined(__EMSCRIPTEN__)
     constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE, which the C library may not declare
     if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), kNoReplace) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
