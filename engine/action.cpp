@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/live_counts.h"
 #include "engine/node.h"
 
 namespace eng {
@@ -10,6 +11,16 @@ namespace {
 // Frame steps of 1/60 s do not add up exactly; a microsecond short of the end counts as the end.
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
+
+Action::Action() {
+    ++liveCounts().actions;
+}
+Action::Action(const Action& other) : target_(other.target_), epoch_(other.epoch_) {
+    ++liveCounts().actions;
+}
+Action::~Action() {
+    --liveCounts().actions;
+}
 
 void Action::start(Node* target) {
     target_ = target;

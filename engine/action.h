@@ -14,7 +14,10 @@ class Node;
 
 class Action {
 public:
-    virtual ~Action() = default;
+    Action();
+    Action(const Action&);
+    Action& operator=(const Action&) = default;
+    virtual ~Action();
     // Called each time the action (re)starts on its target; resets all progress.
     virtual void start(Node* target);
     // Advances by dt seconds. Returns true once finished, with the unused part of dt in leftover.

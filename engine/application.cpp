@@ -41,7 +41,8 @@ bool Application::openURL(const std::string& url) {
 
 void Application::exitProcess(int status) {
     Trace::instance().emit("exit", {{"status", status}});
-    Trace::instance().close();
+    // A run whose trace or screenshots could not be written has failed, whatever the game did.
+    if (!Trace::instance().close() && status == 0) status = 1;
     if (exitHook()) exitHook()();
     std::exit(status);
 }

@@ -66,7 +66,8 @@ Menu::Menu() {
         selected_ = nullptr;
         if (!item) return;
         item->setSelected(false);
-        if (itemAt(t->location()) == item) item->activate();
+        // A menu hidden while the finger rested on it (the exit overlay closed by Back) does nothing.
+        if (isVisibleInTree() && itemAt(t->location()) == item) item->activate();
     };
     listener->onTouchCancelled = [this](Touch* t) {
         if (t->id() != activeTouch_) return;

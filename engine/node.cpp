@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/live_counts.h"
 #include "engine/touch.h"
 
 namespace eng {
@@ -32,8 +33,12 @@ Rect Affine::applyToRect(const Rect& r) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Node::Node() = default;
-Node::~Node() = default;
+Node::Node() {
+    ++liveCounts().nodes;
+}
+Node::~Node() {
+    --liveCounts().nodes;
+}
 
 Node* Node::addChildNode(std::unique_ptr<Node> child, int z) {
     if (!child) return nullptr;

@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
+#include "engine/live_counts.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 
@@ -66,6 +71,7 @@ void RenderContext::drawTriangles(Texture* texture, const std::vector<SDL_Vertex
 
 OffscreenFrame::OffscreenFrame(int w, int h) : w_(w), h_(h) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_) ++liveCounts().surfaces;
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) warning(std::string("cannot make an off-screen frame: ") + SDL_GetError());
 }
@@ -74,12 +80,42 @@ OffscreenFrame::~OffscreenFrame() {
     TextureCache::instance().releaseGpuTextures();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
+    if (surface_) --liveCounts().surfaces;
 }
 
-bool OffscreenFrame::savePng(const std::string& path) const {
-    if (!surface_) return false;
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        warning("cannot write " + path + ": " + SDL_GetError());
+bool OffscreenFrame::savePng(const std::string& path, std::string& why) const {
+    if (!surface_) {
+        why = "no off-screen frame";
+        return false;
+    }
+    // Encoded in memory first: the PNG writer reports success even when the disk fills up under it.
+    size_t raw = size_t(surface_->pitch) * size_t(surface_->h);
+    std::vector<unsigned char> png(raw + raw / 4 + 65536);
+    SDL_RWops* mem = SDL_RWFromMem(png.data(), int(png.size()));
+    bool encoded = mem && IMG_SavePNG_RW(surface_, mem, 0) == 0;
+    Sint64 size = mem ? SDL_RWtell(mem) : -1;
+    if (mem) SDL_RWclose(mem);
+    if (!encoded || size <= 0 || size_t(size) >= png.size()) {
+        why = std::string("cannot encode the picture: ") + SDL_GetError();
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    const unsigned char* p = png.data();
+    size_t left = size_t(size);
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        p += n, left -= size_t(n);
+    }
+    int err = left ? errno : 0;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (left || err) {
+        why = std::strerror(err ? err : EIO);
         return false;
     }
     return true;

@@ -56,8 +56,8 @@ public:
     SDL_Surface* surface() const { return surface_; }
     int width() const { return w_; }
     int height() const { return h_; }
-    // Writes the frame as PNG; false (with a warning) on failure.
-    bool savePng(const std::string& path) const;
+    // Writes the frame as PNG; false, with the reason in `why`, when the file could not be written.
+    bool savePng(const std::string& path, std::string& why) const;
 
 private:
     SDL_Surface* surface_ = nullptr;

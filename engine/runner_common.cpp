@@ -1,15 +1,20 @@
 #include "engine/runner_common.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/printable.h"
 #include "engine/renderer.h"
 #include "engine/settings.h"
 #include "engine/test_scene.h"
@@ -113,16 +118,40 @@ bool jumpToStart(const RunOptions& options) {
 }
 
 bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "pizza: cannot read script %s\n", path.c_str());
+    std::string name = printable(path, 200);
+    // Non-blocking, so that a FIFO or a device is refused at once instead of waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        std::fprintf(stderr, "pizza: cannot read script %s: %s\n", name.c_str(), std::strerror(errno));
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    struct stat st;
+    std::string text;
+    const char* fault = nullptr;
+    if (::fstat(fd, &st) != 0)
+        fault = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        fault = "it is a folder, not a file";
+    else if (!S_ISREG(st.st_mode))
+        fault = "it is not a regular file (a device, a FIFO or a socket)";
+    else if (size_t(st.st_size) > kMaxScriptBytes)
+        fault = "it is larger than 1 MiB";
+    char buffer[65536];
+    while (!fault && text.size() <= kMaxScriptBytes) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fault = std::strerror(errno);
+        if (n <= 0) break;
+        text.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    if (fault) {
+        std::fprintf(stderr, "pizza: cannot read script %s: %s\n", name.c_str(), fault);
+        return false;
+    }
     ScriptError error;
-    if (!parseScript(text.str(), out, error)) {
-        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), error.line, error.message.c_str());
+    if (!parseScript(text, out, error)) {
+        std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), error.line, error.message.c_str());
         return false;
     }
     return true;
@@ -150,10 +179,15 @@ void applyOp(const PlayOp& op, const RunOptions& options, OffscreenFrame* frame)
             break;
         case PlayOp::Dump: dumpScene(); break;
         case PlayOp::Shot:
-            if (frame && frame->ok()) {
-                RenderContext ctx(frame->renderer(), frame->width(), frame->height(), d.designSize());
-                d.render(ctx);
-                frame->savePng(options.shots + "/" + op.name);
+            if (frame) {
+                // A screenshot asked for and not written fails the run.
+                std::string path = options.shots + "/" + op.name, why = "no off-screen frame";
+                if (frame->ok()) {
+                    RenderContext ctx(frame->renderer(), frame->width(), frame->height(), d.designSize());
+                    d.render(ctx);
+                    if (frame->savePng(path, why)) break;
+                }
+                Trace::instance().failedWrite("the screenshot " + printable(path, 200), why);
             }
             break;
         case PlayOp::Frames:

@@ -191,9 +191,9 @@ int runWindow(const RunOptions& options) {
         if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000));
     }
     Trace::instance().emit("exit", {{"status", 0}});
-    Trace::instance().close();
+    bool written = Trace::instance().close();
     closeWindow();
-    return 0;
+    return written ? 0 : 1;
 }
 
 }  // namespace eng

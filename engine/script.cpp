@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/printable.h"
+
 namespace eng {
 namespace {
 
@@ -36,6 +38,28 @@ const std::map<std::string, Shape>& shapes() {
     return table;
 }
 
+// The script's own words in a message: short and escaped, whatever the file held.
+std::string quoted(const std::string& word) {
+    return "'" + printable(word, 40) + "'";
+}
+
+// Input events a command stands for once expanded (see expandScript).
+long inputEvents(const ScriptCommand& cmd) {
+    switch (cmd.kind) {
+        case ScriptCommand::Tap:
+        case ScriptCommand::Back:
+        case ScriptCommand::Key: return 2;
+        case ScriptCommand::Down:
+        case ScriptCommand::Move:
+        case ScriptCommand::Up:
+        case ScriptCommand::Cancel:
+        case ScriptCommand::Background:
+        case ScriptCommand::Foreground: return 1;
+        case ScriptCommand::Drag: return long(cmd.numbers[4]) + 2;
+        default: return 0;
+    }
+}
+
 bool readNumber(const std::string& word, double& out) {
     std::istringstream in(word);
     in >> out;
@@ -57,34 +81,39 @@ bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, Scr
     std::istringstream lines(source);
     std::string raw;
     int number = 0;
+    long events = 0;
     auto fail = [&](const std::string& msg) {
         error = {number, msg};
         return false;
     };
+    if (source.size() > kMaxScriptBytes)
+        return fail("the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
     while (std::getline(lines, raw)) {
         ++number;
+        if (raw.size() > kMaxScriptLineBytes)
+            return fail("the line is longer than " + std::to_string(kMaxScriptLineBytes) + " bytes");
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         std::istringstream words(raw);
         std::vector<std::string> w;
         for (std::string s; words >> s;) w.push_back(s);
         if (w.empty()) continue;
         auto found = shapes().find(w[0]);
-        if (found == shapes().end()) return fail("unknown command '" + w[0] + "'");
+        if (found == shapes().end()) return fail("unknown command " + quoted(w[0]));
         const Shape& shape = found->second;
         ScriptCommand cmd{shape.kind, number, {0, 0, 0, 0, 0}, 0, {}};
         size_t args = w.size() - 1;
         if (shape.text) {
-            if (args != 1) return fail("'" + w[0] + "' takes one file name");
+            if (args != 1) return fail(quoted(w[0]) + " takes one file name");
             if (!validShotName(w[1]))
-                return fail("'" + w[1] + "' is not a plain .png file name (letters, digits, '_', '-', '.')");
+                return fail(quoted(w[1]) + " is not a plain .png file name (letters, digits, '_', '-', '.')");
             cmd.text = w[1];
         } else {
             size_t most = shape.numbers + (shape.finger ? 1 : 0);
             if (args < size_t(shape.numbers) || args > most)
-                return fail("'" + w[0] + "' takes " + std::to_string(shape.numbers) + " number(s)" +
+                return fail(quoted(w[0]) + " takes " + std::to_string(shape.numbers) + " number(s)" +
                             (shape.finger ? " and an optional finger id" : "") + ", got " + std::to_string(args));
             for (int i = 0; i < shape.numbers; ++i)
-                if (!readNumber(w[i + 1], cmd.numbers[i])) return fail("'" + w[i + 1] + "' is not a number");
+                if (!readNumber(w[i + 1], cmd.numbers[i])) return fail(quoted(w[i + 1]) + " is not a number");
             if (args == most && shape.finger) {
                 double f = 0;
                 if (!readNumber(w.back(), f) || f < 0 || f > 9 || f != std::floor(f))
@@ -99,14 +128,18 @@ bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, Scr
             case ScriptCommand::Frames:
             case ScriptCommand::Key:
                 if (cmd.numbers[0] < 0 || cmd.numbers[0] != std::floor(cmd.numbers[0]) || cmd.numbers[0] > 2160000)
-                    return fail("'" + w[0] + "' takes a whole number");
+                    return fail(quoted(w[0]) + " takes a whole number");
                 break;
             case ScriptCommand::Drag:
-                if (cmd.numbers[4] < 1 || cmd.numbers[4] != std::floor(cmd.numbers[4]) || cmd.numbers[4] > 100000)
-                    return fail("drag takes a whole number of moves from 1");
+                if (cmd.numbers[4] < 1 || cmd.numbers[4] != std::floor(cmd.numbers[4]) ||
+                    cmd.numbers[4] > kMaxDragMoves)
+                    return fail("drag takes a whole number of moves from 1 to " + std::to_string(kMaxDragMoves));
                 break;
             default: break;
         }
+        events += inputEvents(cmd);
+        if (events > kMaxScriptInputEvents)
+            return fail("the script holds more than " + std::to_string(kMaxScriptInputEvents) + " input events");
         out.push_back(std::move(cmd));
     }
     return true;

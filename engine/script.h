@@ -2,6 +2,7 @@
 // Parsing checks every line before anything runs; a bad line names its number and the fault.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,14 @@ struct ScriptError {
     std::string message;
 };
 
-// Returns false and fills error on the first bad line.
+// What a script may hold, so that a wrong or hostile file is refused before it takes memory.
+constexpr size_t kMaxScriptBytes = 1 << 20;
+constexpr size_t kMaxScriptLineBytes = 1000;
+constexpr long kMaxDragMoves = 1000;
+// Touches, key presses and trips to the background, drags counted move by move.
+constexpr long kMaxScriptInputEvents = 200000;
+
+// Returns false and fills error on the first bad line (line 0: the script as a whole).
 bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, ScriptError& error);
 
 }  // namespace eng

@@ -1,21 +1,225 @@
 #include "engine/settings.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <random>
 
 #include "engine/log.h"
+#include "engine/printable.h"
 #include "engine/trace.h"
 
 namespace eng {
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTempInfix = ".tmp-";
+constexpr size_t kTempRandom = 6;
+static_assert(UserDefault::kMaxFileBytes == 1 << 20, "the message below names the limit");
+constexpr const char* kTooLarge = "larger than 1 MiB";
+
+std::string shown(const std::string& path) {
+    return printable(path, 200);
+}
+
+std::string errorText(int err) {
+    return std::strerror(err);
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something else";
+}
+
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+FileId idOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino};
+}
+
+bool idOfName(const std::string& name, FileId& id) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0) return false;
+    id = idOf(st);
+    return true;
+}
+
+// Renames without ever replacing what is at `to`; false with errno (EEXIST when `to` exists).
+bool renameNoReplace(const std::string& from, const std::string& to) {
+#if defined(SYS_renameat2) && !defined(__EMSCRIPTEN__)
+    constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE, which the C library may not declare
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), kNoReplace) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // File systems without it: a hard link is made only where no name is yet; the old name goes
+    // only while it still names the same file.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    FileId a, b;
+    if (idOfName(from, a) && idOfName(to, b) && a == b) ::unlink(from.c_str());
+    return true;
+}
+
+enum class Aside { Moved, Replaced, Failed };
+
+// Moves the damaged file (known by its identity) to the first free FILE.corrupt name. Another
+// game may have renamed a good file over it meanwhile; such a file is put back (or dropped when an
+// even newer one already took its place) and the caller reads the store again.
+Aside moveAside(const std::string& path, FileId damaged, std::string& aside, int& err) {
+    for (int n = 0;; ++n) {
+        aside = path + ".corrupt" + (n ? "." + std::to_string(n) : "");
+        if (renameNoReplace(path, aside)) break;
+        if (errno == ENOENT) return Aside::Replaced;
+        if (errno != EEXIST || n >= 1000) {
+            err = errno;
+            return Aside::Failed;
+        }
+    }
+    FileId moved;
+    if (idOfName(aside, moved) && moved == damaged) return Aside::Moved;
+    if (!renameNoReplace(aside, path) && errno == EEXIST) ::unlink(aside.c_str());
+    return Aside::Replaced;
+}
+
+// Reads the whole file, at most limit + 1 bytes (one more tells that it is too large).
+bool readAtMost(int fd, size_t limit, std::string& text, int& err) {
+    text.clear();
+    char buffer[65536];
+    while (text.size() <= limit) {
+        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit + 1 - text.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = errno;
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer, size_t(n));
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+std::string fileNameOf(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
+// Temporary files left by games that were killed in the middle of a write. A game that is writing
+// holds a lock on its temporary file from the moment it is made until it has been renamed, so a
+// file whose lock can be taken belongs to nobody alive. The writer checks, once it holds its
+// lock, that its name still leads to its file, in case the file was taken for a stale one in the
+// moment between making and locking it.
+void removeStaleTemps(const std::string& path) {
+    std::string folder = folderOf(path), base = fileNameOf(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (!isStoreTempName(base, name)) continue;
+        std::string full = folder + "/" + name;
+        int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat st;
+        FileId named;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && idOfName(full, named) && named == idOf(st))
+            ::unlink(full.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+std::string randomLetters() {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Not the C library's generator: the game's own random draws must stay as they are.
+    std::random_device device;
+    std::string out;
+    for (size_t i = 0; i < kTempRandom; ++i) out.push_back(letters[device() % (sizeof letters - 1)]);
+    return out;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isStoreTempName(const std::string& base, const std::string& name) {
+    std::string prefix = base + kTempInfix;
+    if (name.size() != prefix.size() + kTempRandom || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+bool parseSettings(const std::string& text, nlohmann::json& out, std::string& fault) {
+    if (text.size() > UserDefault::kMaxFileBytes) {
+        fault = kTooLarge;
+        return false;
+    }
+    auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) {
+        fault = text.empty() ? "empty" : "not valid JSON";
+        return false;
+    }
+    if (!parsed.is_object()) {
+        fault = "not a JSON object";
+        return false;
+    }
+    out = std::move(parsed);
+    return true;
+}
+
+int settingAsInteger(const nlohmann::json& value, int defaultValue) {
+    if (value.is_number_unsigned()) {
+        auto v = value.get<std::uint64_t>();
+        return v <= std::uint64_t(INT_MAX) ? int(v) : defaultValue;
+    }
+    if (value.is_number_integer()) {
+        auto v = value.get<std::int64_t>();
+        return v >= INT_MIN && v <= INT_MAX ? int(v) : defaultValue;
+    }
+    if (value.is_number_float()) {
+        double v = value.get<double>();
+        // Written so that NaN fails too; anything in (INT_MIN - 1, INT_MAX + 1) cuts to an int.
+        if (v > double(INT_MIN) - 1.0 && v < double(INT_MAX) + 1.0) return int(v);
+    }
+    return defaultValue;
+}
 
 UserDefault& UserDefault::instance() {
     static UserDefault store;
@@ -32,64 +236,122 @@ std::string UserDefault::defaultPath() {
 void UserDefault::open(const std::string& path) {
     path_ = path;
     data_ = nlohmann::json::object();
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (!in.bad() && !parsed.is_discarded() && parsed.is_object()) {
-        data_ = std::move(parsed);
-        return;
+    persistent_ = false;
+    if (path.empty()) return;
+    const std::string inMemory = "; the file is left alone and settings are kept in memory only";
+    removeStaleTemps(path);
+    // A damaged file is read again after another game replaced it while it was being moved aside.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        // Non-blocking, so that a FIFO or a device cannot stall the start; never through a link.
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            int err = errno;
+            if (err == ENOENT || err == ENOTDIR) {
+                persistent_ = true;  // a fresh store: the first write makes the file
+                return;
+            }
+            if (err == ELOOP)
+                warning("settings file " + shown(path) + " is a symbolic link" + inMemory);
+            else
+                warning("cannot read settings file " + shown(path) + ": " + errorText(err) + inMemory);
+            return;
+        }
+        struct stat st;
+        std::string text, fault;
+        int err = 0;
+        bool ok = ::fstat(fd, &st) == 0;
+        if (!ok) err = errno;
+        if (ok && !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            warning("settings file " + shown(path) + " is " + kindOf(st.st_mode) + ", not a regular file" + inMemory);
+            return;
+        }
+        if (ok && size_t(st.st_size) > kMaxFileBytes)
+            fault = kTooLarge;
+        else if (ok)
+            ok = readAtMost(fd, kMaxFileBytes, text, err);
+        nlohmann::json parsed;
+        if (ok && fault.empty() && parseSettings(text, parsed, fault)) {
+            ::close(fd);
+            data_ = std::move(parsed);
+            persistent_ = true;
+            return;
+        }
+        if (!ok) {
+            ::close(fd);
+            warning("cannot read settings file " + shown(path) + ": " + errorText(err) + inMemory);
+            return;
+        }
+        // Keep the bad file for whoever wants to look at it; never overwrite an earlier one.
+        // It stays open meanwhile, so that its identity cannot pass to a new file.
+        std::string aside;
+        Aside moved = moveAside(path, idOf(st), aside, err);
+        ::close(fd);
+        switch (moved) {
+            case Aside::Moved:
+                warning("settings file " + shown(path) + " is damaged (" + fault +
+                        "); starting with empty settings (old file kept as " + shown(aside) + ")");
+                persistent_ = true;
+                return;
+            case Aside::Failed:
+                warning("settings file " + shown(path) + " is damaged (" + fault + ") and cannot be moved aside (" +
+                        errorText(err) + ")" + inMemory);
+                return;
+            case Aside::Replaced: break;
+        }
     }
-    // Keep the bad file for whoever wants to look at it; never overwrite an earlier one.
-    std::string aside = path + ".corrupt";
-    for (int n = 1; fs::exists(aside, ec); ++n) aside = path + ".corrupt." + std::to_string(n);
-    fs::rename(path, aside, ec);
-    warning("settings file " + path + " is unreadable; starting with empty settings (old file kept as " + aside + ")");
+    warning("settings file " + shown(path) + " keeps changing while it is read" + inMemory);
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
     auto it = data_.find(key);
-    if (it == data_.end()) return defaultValue;
-    if (it->is_number_integer()) return it->get<int>();
-    if (it->is_number()) return static_cast<int>(it->get<double>());
-    return defaultValue;
+    return it == data_.end() ? defaultValue : settingAsInteger(*it, defaultValue);
 }
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
     data_[key] = value;
     Trace::instance().emit("store", {{"key", key}, {"value", value}});
-    if (!path_.empty() && !save()) warning("cannot save settings to " + path_ + ": " + std::strerror(errno));
+    if (persistent_ && !save()) warning("cannot save settings to " + shown(path_) + ": " + errorText(errno));
 }
 
 bool UserDefault::save() {
     std::error_code ec;
-    fs::path target(path_);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string tmp = path_ + ".tmp";
+    std::string folder = folderOf(path_);
+    fs::create_directories(folder, ec);
+    // The new file keeps the mode of the one it replaces (a read-only store stays read-only).
+    struct stat old;
+    bool keepMode = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::string text = data_.dump(2) + "\n";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
+    std::string tmp;
+    int fd = -1;
+    for (int tries = 0; fd < 0; ++tries) {
+        tmp = folder + "/" + fileNameOf(path_) + kTempInfix + randomLetters();
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || tries >= 100)) return false;
+        if (fd < 0) continue;
+        struct stat mine;
+        FileId named;
+        bool locked = ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0;
+        if (!locked) ::unlink(tmp.c_str());
+        if (!locked || !idOfName(tmp, named) || named != idOf(mine)) {
+            // Taken for a stale file by a game starting up (it is gone already); make another.
             ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
+            fd = -1;
+            if (tries >= 100) return false;
         }
-        p += n;
-        left -= size_t(n);
     }
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path_.c_str()) != 0) {
+    auto fail = [&] {
+        int err = errno;
         ::unlink(tmp.c_str());
+        ::close(fd);
+        errno = err;
         return false;
-    }
+    };
+    if (keepMode && ::fchmod(fd, old.st_mode & 07777) != 0) return fail();
+    if (!writeAll(fd, text) || ::fsync(fd) != 0) return fail();
+    // Renamed while the lock is held, so that no starting game can take it for a stale file.
+    if (std::rename(tmp.c_str(), path_.c_str()) != 0) return fail();
+    ::close(fd);
     return true;
 }
 

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <set>
 
+#include "engine/live_counts.h"
 #include "engine/log.h"
+#include "engine/picture_header.h"
 
 namespace eng {
 namespace {
@@ -56,10 +58,14 @@ Texture::Texture(std::string name, SDL_Surface* surface, bool placeholder)
       height_(surface ? surface->h : 0),
       placeholder_(placeholder) {
     liveTextures().insert(this);
+    ++liveCounts().textures;
+    if (surface_) ++liveCounts().surfaces;
 }
 
 Texture::~Texture() {
     liveTextures().erase(this);
+    --liveCounts().textures;
+    if (surface_) --liveCounts().surfaces;
     if (gpu_) SDL_DestroyTexture(gpu_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -104,7 +110,8 @@ TextureCache& TextureCache::instance() {
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     std::string path = assetPath(name);
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    // The header first: a file that is no picture, or too large a one, is never decoded.
+    SDL_Surface* loaded = pictureSizeProblem(path).empty() ? IMG_Load(path.c_str()) : nullptr;
     SDL_Surface* rgba = nullptr;
     if (loaded) {
         rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -114,7 +121,7 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
     if (rgba) {
         tex = std::make_shared<Texture>(name, rgba);
     } else {
-        warning("missing picture \"" + name + "\" (" + path + "): showing a placeholder");
+        warning(placeholderWarning(name, path, assetRoot(), IMG_GetError()));
         tex = std::make_shared<Texture>(name, makePlaceholder(), true);
     }
     textures_[name] = tex;

@@ -1,6 +1,10 @@
 #include "engine/trace.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include "engine/printable.h"
 
 namespace eng {
 
@@ -11,6 +15,8 @@ Trace& Trace::instance() {
 
 bool Trace::open(const std::string& path) {
     close();
+    failed_ = false;
+    path_ = path;
     if (path.empty()) return true;
     if (path == "-") {
         out_ = stdout;
@@ -24,16 +30,37 @@ bool Trace::open(const std::string& path) {
     return out_ != nullptr;
 }
 
-void Trace::close() {
-    if (out_ && ownsFile_)
-        std::fclose(out_);
-    else if (out_)
-        std::fflush(out_);
+bool Trace::close() {
+    if (out_) {
+        // Buffered lines reach the disk only now; a full disk shows here first.
+        errno = 0;
+        bool ok = std::fflush(out_) == 0 && !std::ferror(out_);
+        int err = errno;
+        if (ownsFile_ && std::fclose(out_) != 0 && ok) ok = false, err = errno;
+        out_ = nullptr;
+        ownsFile_ = false;
+        if (!ok) failedWrite("the trace to " + printable(path_, 200), err ? std::strerror(err) : "write error");
+    }
+    return !failed_;
+}
+
+void Trace::failedWrite(const std::string& what, const std::string& why) {
+    std::fprintf(stderr, "pizza: cannot write %s: %s\n", what.c_str(), why.c_str());
+    failed_ = true;
+}
+
+void Trace::checkStream() {
+    if (!out_ || !std::ferror(out_)) return;
+    int err = errno;
+    // The rest of the trace would fail the same way: one message, and no more writing.
+    if (ownsFile_) std::fclose(out_);
     out_ = nullptr;
     ownsFile_ = false;
+    failedWrite("the trace to " + printable(path_, 200), err ? std::strerror(err) : "write error");
 }
 
 void Trace::emit(const char* ev, nlohmann::json fields) {
+    if (observer_) observer_(ev, fields);
     if (!out_) return;
     nlohmann::ordered_json line;
     line["t"] = roundTime(clock_);
@@ -41,11 +68,12 @@ void Trace::emit(const char* ev, nlohmann::json fields) {
     for (auto& [key, value] : fields.items()) line[key] = value;
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     text.push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), out_);
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) checkStream();
 }
 
 void Trace::flush() {
-    if (out_) std::fflush(out_);
+    if (out_ && std::fflush(out_) != 0) checkStream();
 }
 
 double roundTime(double t) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -14,12 +15,21 @@ public:
 
     // Takes a file name or "-" for standard output; an empty name turns the trace off.
     bool open(const std::string& path);
-    void close();
+    // Writes out what is left. False when any part of the trace, or any other file the run was
+    // asked to write (see failedWrite), could not be written: such a run has failed.
+    bool close();
     bool enabled() const { return out_ != nullptr; }
 
     // Adds "t" and "ev" in front of the given fields and writes the line.
     void emit(const char* ev, nlohmann::json fields = nlohmann::json::object());
+    // Sees every event as it is emitted, with or without a trace file (tests that play in process).
+    using Observer = std::function<void(const char* ev, const nlohmann::json& fields)>;
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
     void flush();
+
+    // A file the run was asked to write (a trace line, a screenshot) could not be written: says
+    // so on standard error and makes close() report the failure.
+    void failedWrite(const std::string& what, const std::string& why);
 
     // Seconds of simulated time since start; the headless runner and the window loop advance it.
     double clock() const { return clock_; }
@@ -27,8 +37,13 @@ public:
     void resetClock() { clock_ = 0; }
 
 private:
+    void checkStream();
+
     std::FILE* out_ = nullptr;
+    Observer observer_;
+    std::string path_;
     bool ownsFile_ = false;
+    bool failed_ = false;
     double clock_ = 0;
 };
 

@@ -7,6 +7,7 @@ packages=(
   libcairo2-dev libfontconfig-dev libmp3lame-dev libimagequant-dev libpng-dev libmpg123-dev
   nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth xfonts-base x11-utils xdotool twm
 )
 missing=()

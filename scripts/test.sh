@@ -9,6 +9,13 @@ jobs="$(nproc)"
 # The code keeps the repository's clang-format style.
 (cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
 
+# The parsers of files from outside (settings, play scripts) are fuzzed for a short while beside
+# the builds; scripts/fuzz.sh runs them longer (see the README).
+fuzz_log="$(mktemp)"
+"$root/scripts/fuzz.sh" "${PIZZA_FUZZ_SECONDS:-12}" >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
+trap 'kill "$fuzz_pid" 2>/dev/null || true' EXIT
+
 "$root/scripts/build.sh" "$root/build" -DPIZZA_WERROR=ON
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
@@ -17,3 +24,9 @@ if [ "${PIZZA_SKIP_SANITIZE:-0}" != "1" ]; then
     -DCMAKE_BUILD_TYPE=Debug
   (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
 fi
+
+fuzz_status=0
+wait "$fuzz_pid" || fuzz_status=$?
+cat "$fuzz_log"
+rm -f "$fuzz_log"
+exit "$fuzz_status"

@@ -1,13 +1,53 @@
 // --check-assets DIR: compares a folder of pictures and sounds with the manifest the game was
-// built with. Lists every missing file and every picture of the wrong pixel size.
+// built with. Every picture and every sound is decoded as the game would; each file that is
+// missing, cannot be decoded or has the wrong pixel size is named with what is wrong with it.
+#include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/picture_header.h"
+#include "engine/printable.h"
 #include "tools/manifest.h"
+
+namespace {
+
+// One line of the report: what is wrong, the file, and the detail.
+std::string fault(const char* kind, const std::string& name, const std::string& detail) {
+    return std::string(kind) + ": " + name + " " + detail;
+}
+
+// Empty when the picture decodes to the size the manifest gives, else what is wrong.
+std::string checkPicture(const std::string& path, const tools::AssetEntry& e) {
+    if (std::string problem = eng::pictureSizeProblem(path); !problem.empty())
+        return fault("cannot decode", e.name, "(" + problem + ")");
+    SDL_Surface* img = IMG_Load(path.c_str());
+    if (!img) return fault("cannot decode", e.name, "(" + eng::printable(IMG_GetError(), 100) + ")");
+    std::string wrong;
+    if (img->w != e.width || img->h != e.height)
+        wrong = fault("wrong size", e.name,
+                      "is " + std::to_string(img->w) + "x" + std::to_string(img->h) + ", expected " +
+                          std::to_string(e.width) + "x" + std::to_string(e.height));
+    SDL_FreeSurface(img);
+    return wrong;
+}
+
+// Decodes the whole sound (as the game does for effects) into the format of a silent device.
+std::string checkSound(const std::string& path, const tools::AssetEntry& e, bool audioOpen) {
+    if (!audioOpen)
+        return fault("cannot decode", e.name, "(no audio decoder: " + eng::printable(Mix_GetError(), 100) + ")");
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) return fault("cannot decode", e.name, "(" + eng::printable(Mix_GetError(), 100) + ")");
+    bool empty = chunk->alen == 0;
+    Mix_FreeChunk(chunk);
+    return empty ? fault("cannot decode", e.name, "(no sound in it)") : "";
+}
+
+}  // namespace
 
 int checkAssets(const std::string& dir) {
     std::vector<tools::AssetEntry> entries;
@@ -16,28 +56,32 @@ int checkAssets(const std::string& dir) {
         std::fprintf(stderr, "pizza: %s\n", error.c_str());
         return 2;
     }
-    int missing = 0, wrongSize = 0;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "pizza: --check-assets: %s is not a folder\n", eng::printable(dir, 200).c_str());
+        return 2;
+    }
+    // A device that plays nothing is enough to decode into.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    bool audioOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0 &&
+                     Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    int missing = 0, bad = 0;
     for (const auto& e : entries) {
         std::string path = dir + "/" + e.name;
-        std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) {
             std::printf("missing: %s\n", e.name.c_str());
             ++missing;
             continue;
         }
-        if (e.isSound()) continue;
-        SDL_Surface* img = IMG_Load(path.c_str());
-        if (!img) {
-            std::printf("unreadable: %s\n", e.name.c_str());
-            ++wrongSize;
-            continue;
+        std::string wrong = e.isSound() ? checkSound(path, e, audioOpen) : checkPicture(path, e);
+        if (!wrong.empty()) {
+            std::printf("%s\n", wrong.c_str());
+            ++bad;
         }
-        if (img->w != e.width || img->h != e.height) {
-            std::printf("size: %s is %dx%d, expected %dx%d\n", e.name.c_str(), img->w, img->h, e.width, e.height);
-            ++wrongSize;
-        }
-        SDL_FreeSurface(img);
     }
-    std::printf("%zu files checked: %d missing, %d with the wrong size\n", entries.size(), missing, wrongSize);
-    return missing ? 1 : 0;
+    if (audioOpen) Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::printf("%zu files checked: %d missing, %d that cannot be used\n", entries.size(), missing, bad);
+    return missing || bad ? 1 : 0;
 }

@@ -2,12 +2,15 @@
 // executable, calls its start-up hook, then plays in a window or headless from a script.
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "engine/printable.h"
 #include "engine/run_options.h"
 #include "engine/runner.h"
 #include "engine/trace.h"
@@ -26,7 +29,7 @@ void usage(std::FILE* out) {
         "  --seed N              seed the C library's random generator\n"
         "  --shots DIR           folder for screenshots (default: .)\n"
         "  --size WxH            screen size in pixels (default 640x1096)\n"
-        "  --check-assets DIR    list missing or wrongly sized asset files\n",
+        "  --check-assets DIR    decode every asset file; list missing, broken or wrongly sized ones\n",
         out);
 }
 
@@ -101,21 +104,22 @@ int main(int argc, char** argv) {
             value(v);
             unsigned s = 0;
             if (!parseSeed(v, s)) {
-                std::fprintf(stderr, "pizza: --seed takes a whole number, not '%s'\n", v.c_str());
+                std::fprintf(stderr, "pizza: --seed takes a whole number, not '%s'\n", eng::printable(v).c_str());
                 return 2;
             }
             opt.seed = s;
         } else if (a == "--size") {
             value(v);
             if (!parseSize(v, opt.width, opt.height)) {
-                std::fprintf(stderr, "pizza: --size takes WxH in pixels (16 to 8192), not '%s'\n", v.c_str());
+                std::fprintf(stderr, "pizza: --size takes WxH in pixels (16 to 8192), not '%s'\n",
+                             eng::printable(v).c_str());
                 return 2;
             }
         } else if (a == "--help" || a == "-h") {
             usage(stdout);
             return 0;
         } else {
-            std::fprintf(stderr, "pizza: unknown option '%s'\n", a.c_str());
+            std::fprintf(stderr, "pizza: unknown option '%s'\n", eng::printable(a).c_str());
             usage(stderr);
             return 2;
         }
@@ -126,7 +130,8 @@ int main(int argc, char** argv) {
 
     // The trace opens first, so that it also holds what the start-up hook logs.
     if (!eng::Trace::instance().open(opt.trace)) {
-        std::fprintf(stderr, "pizza: cannot write the trace to %s\n", opt.trace.c_str());
+        std::fprintf(stderr, "pizza: cannot write the trace to %s: %s\n", eng::printable(opt.trace, 200).c_str(),
+                     std::strerror(errno));
         return 2;
     }
     std::string lib = (here / "libpizzagame.so").string();

@@ -33,7 +33,53 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"shot ../escape.png\n", 1, "plain .png"}, BadLine{"shot /tmp/x.png\n", 1, "plain .png"},
                       BadLine{"shot picture.jpg\n", 1, "plain .png"}, BadLine{"wait -1\n", 1, "wait takes"},
                       BadLine{"frames 2.5\n", 1, "whole number"}, BadLine{"drag 1 2 3 4 0\n", 1, "drag takes"},
-                      BadLine{"down 1 2 99\n", 1, "finger"}, BadLine{"quit now\n", 1, "takes 0"}));
+                      BadLine{"down 1 2 99\n", 1, "finger"}, BadLine{"quit now\n", 1, "takes 0"},
+                      BadLine{"wait 1\ndrag 0 0 10 10 1001\n", 2, "1 to 1000"}));
+
+// Sizes that a script may not pass, each refused with a message that says which.
+TEST(Script, LimitsRefuseHugeScriptsLinesAndDrags) {
+    struct Case {
+        std::string source;
+        int line;
+        const char* mentions;
+    };
+    std::string drags;
+    for (int i = 0; i < 300; ++i) drags += "drag 0 0 100 100 1000\n";  // 300,600 events
+    const Case cases[] = {
+        {std::string(kMaxScriptBytes + 1, '\n'), 0, "larger than 1 MiB"},
+        {"wait 1\ntap 1 2 " + std::string(kMaxScriptLineBytes, ' ') + "\n", 2, "longer than 1000 bytes"},
+        {drags, 200, "more than 200000 input events"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptCommand> out;
+        ScriptError error;
+        EXPECT_FALSE(parseScript(c.source, out, error)) << c.mentions;
+        EXPECT_EQ(error.line, c.line) << c.mentions;
+        EXPECT_NE(error.message.find(c.mentions), std::string::npos) << error.message;
+    }
+}
+
+// A bad word is shown short and escaped: no raw control bytes, no NUL cutting the message short.
+TEST(Script, MessagesShowBadWordsShortAndEscaped) {
+    struct Case {
+        std::string source;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"tap\x1b[2J 1 2\n", "'tap\\x1b[2J'"},
+        {std::string("ta\0p 1 2\n", 10), "'ta\\x00p'"},
+        {"tap 1 \xff\xfe\n", "'\\xff\\xfe' is not a number"},
+        {std::string(900, 'x') + "\n", "... (900 bytes)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptCommand> out;
+        ScriptError error;
+        ASSERT_FALSE(parseScript(c.source, out, error));
+        EXPECT_NE(error.message.find(c.shows), std::string::npos) << error.message;
+        EXPECT_LT(error.message.size(), 120u) << error.message;
+        for (char ch : error.message) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20) << error.message;
+    }
+}
 
 TEST(Script, InputCommandsAreEachFollowedByOneFrame) {
     std::vector<ScriptCommand> cmds;

@@ -1,12 +1,22 @@
-// The settings store: persistence, unknown keys, atomic writes, and unreadable files.
+// The settings store: persistence, unknown keys, atomic writes, damaged files, and files that
+// are not the store's to touch (links, folders, devices, FIFOs, files the player may not read).
 #include "engine/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/trace.h"
 #include "support/engine_fixture.h"
 
 using eng::UserDefault;
@@ -36,7 +46,7 @@ TEST_F(SettingsTest, AMissingFileIsAnEmptyStoreAndWritesSurviveReopening) {
     store.open(path());
     EXPECT_EQ(store.getIntegerForKey("Pizza", 0), 1);
     EXPECT_EQ(store.getIntegerForKey("Cup", 0), 3);
-    EXPECT_FALSE(fs::exists(path() + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);  // the store and the trace
     auto writes = trace("store");
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[0]["key"], "Pizza");
@@ -73,7 +83,11 @@ TEST_P(UnreadableSettings, GiveAnEmptyStoreOneWarningAndKeepTheFileAside) {
     auto& store = UserDefault::instance();
     store.open(path());
     EXPECT_EQ(store.getIntegerForKey("Pizza", 0), 0);
-    EXPECT_EQ(trace("warning").size(), 1u);
+    auto warnings = trace("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    std::string text = warnings[0]["text"];
+    EXPECT_NE(text.find("kept as " + path() + ".corrupt.1)"), std::string::npos) << text;
+    EXPECT_LT(text.size(), 300u);
     EXPECT_EQ(readAll(path() + ".corrupt.1"), content);
     EXPECT_EQ(readAll(path() + ".corrupt"), "an older bad file");
     store.setIntegerForKey("Pizza", 1);
@@ -85,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableSettings,
                          ::testing::Values(BadFile{"garbage", "this is not json at all"},
                                            BadFile{"truncated", R"({"Pizza": 1, "Flav)"},
                                            BadFile{"binary", std::string("\x00\xff\xfe\x01\x02", 5)},
-                                           BadFile{"notAnObject", "[1, 2, 3]"}),
+                                           BadFile{"notAnObject", "[1, 2, 3]"}, BadFile{"empty", ""},
+                                           // Valid JSON, but far larger than any store of ours.
+                                           BadFile{"huge", "{" + std::string(UserDefault::kMaxFileBytes, ' ') + "}"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, AWriteThatCannotBeSavedKeepsTheValueInMemory) {
@@ -95,6 +111,204 @@ TEST_F(SettingsTest, AWriteThatCannotBeSavedKeepsTheValueInMemory) {
     store.setIntegerForKey("Pizza", 1);
     EXPECT_EQ(store.getIntegerForKey("Pizza", 0), 1);
     EXPECT_EQ(trace("warning").size(), 1u);
+}
+
+TEST_F(SettingsTest, TheTemporaryFileIsNeverOpenedThroughALink) {
+    // A link planted where a fixed temporary name would be, and one for every name of ours seen.
+    std::ofstream(dir + "/victim.txt") << "precious";
+    fs::create_symlink(dir + "/victim.txt", path() + ".tmp");
+    auto& store = UserDefault::instance();
+    store.open(path());
+    store.setIntegerForKey("Pizza", 1);
+    EXPECT_EQ(readAll(dir + "/victim.txt"), "precious");
+    EXPECT_TRUE(fs::is_symlink(path() + ".tmp"));
+    EXPECT_EQ(nlohmann::json::parse(readAll(path()))["Pizza"], 1);
+    EXPECT_TRUE(trace("warning").empty());
+}
+
+struct IntegerCase {
+    const char* json;
+    int expected;  // read with default 7
+};
+
+class StoredIntegers : public SettingsTest, public ::testing::WithParamInterface<IntegerCase> {};
+
+TEST_P(StoredIntegers, OutsideIntRangeReadAsTheDefault) {
+    std::ofstream(path()) << "{\"Pizza\": " << GetParam().json << "}";
+    auto& store = UserDefault::instance();
+    store.open(path());
+    EXPECT_EQ(store.getIntegerForKey("Pizza", 7), GetParam().expected) << GetParam().json;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredIntegers,
+                         ::testing::Values(IntegerCase{"1", 1}, IntegerCase{"-3", -3}, IntegerCase{"2.9", 2},
+                                           IntegerCase{"2147483647", INT_MAX}, IntegerCase{"-2147483648", INT_MIN},
+                                           IntegerCase{"2147483648", 7}, IntegerCase{"-2147483649", 7},
+                                           IntegerCase{"4294967297", 7}, IntegerCase{"18446744073709551615", 7},
+                                           IntegerCase{"-9223372036854775808", 7}, IntegerCase{"1e10", 7},
+                                           IntegerCase{"-1e10", 7}, IntegerCase{"1e308", 7},
+                                           IntegerCase{"2147483647.5", INT_MAX}, IntegerCase{"true", 7},
+                                           IntegerCase{"\"1\"", 7}, IntegerCase{"null", 7}));
+
+TEST_F(SettingsTest, AReadOnlyFileKeepsItsMode) {
+    std::ofstream(path()) << R"({"Pizza": 0})";
+    fs::permissions(path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto& store = UserDefault::instance();
+    store.open(path());
+    store.setIntegerForKey("Pizza", 1);
+    struct stat st;
+    ASSERT_EQ(::stat(path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(nlohmann::json::parse(readAll(path()))["Pizza"], 1);
+}
+
+// What is at the store's path and is no regular file; the setup returns false when this machine
+// cannot make it (device nodes need root).
+struct NotAFile {
+    const char* name;
+    bool (*make)(const std::string& path);
+    const char* says;
+};
+
+class NotARegularFile : public SettingsTest, public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(NotARegularFile, IsRefusedLeftAloneAndTheGamePlaysOnInMemory) {
+    if (!GetParam().make(path())) GTEST_SKIP() << "cannot make " << GetParam().name << " here (needs root)";
+    struct stat before;
+    ASSERT_EQ(::lstat(path().c_str(), &before), 0);
+    auto& store = UserDefault::instance();
+    store.open(path());  // must not block on a FIFO or read a device for ever
+    EXPECT_FALSE(store.persistent());
+    store.setIntegerForKey("Pizza", 1);
+    EXPECT_EQ(store.getIntegerForKey("Pizza", 0), 1);
+    struct stat after;
+    ASSERT_EQ(::lstat(path().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    // Nothing renamed, nothing new beside it.
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.json", "trace.jsonl"}));
+    auto warnings = trace("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    std::string text = warnings[0]["text"];
+    EXPECT_NE(text.find(GetParam().says), std::string::npos) << text;
+    EXPECT_NE(text.find("kept in memory only"), std::string::npos) << text;
+    EXPECT_EQ(text.find("corrupt"), std::string::npos) << text;
+}
+
+bool makeFolder(const std::string& p) {
+    fs::create_directory(p);
+    std::ofstream(p + "/inside.txt") << "x";
+    return true;
+}
+bool makeFifo(const std::string& p) {
+    return ::mkfifo(p.c_str(), 0644) == 0;
+}
+bool makeNullDevice(const std::string& p) {
+    return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+bool makeZeroDevice(const std::string& p) {
+    return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+}
+bool makeLink(const std::string& p) {
+    fs::create_symlink("/dev/zero", p);
+    return true;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile,
+                         ::testing::Values(NotAFile{"folder", makeFolder, "is a folder"},
+                                           NotAFile{"fifo", makeFifo, "is a FIFO"},
+                                           NotAFile{"nullDevice", makeNullDevice, "is a device"},
+                                           NotAFile{"zeroDevice", makeZeroDevice, "is a device"},
+                                           NotAFile{"link", makeLink, "is a symbolic link"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, AFileThePlayerMayNotReadIsReportedAndLeftAlone) {
+    const std::string content = R"({"Pizza": 1, "Cup": 2})";
+    std::ofstream(path()) << content;
+    fs::permissions(path(), fs::perms::owner_read | fs::perms::owner_write);
+    // Root reads everything: the store is opened by a child that gives up root first.
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    if (::geteuid() != 0) fs::permissions(path(), fs::perms::none);
+    eng::Trace::instance().flush();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        auto& store = UserDefault::instance();
+        store.open(path());
+        store.setIntegerForKey("Pizza", 0);
+        int status = store.persistent() ? 11 : store.getIntegerForKey("Pizza", 9) != 0 ? 12 : 0;
+        eng::Trace::instance().flush();
+        ::_exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::permissions(path(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readAll(path()), content);
+    EXPECT_FALSE(fs::exists(path() + ".corrupt"));
+    auto warnings = trace("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    std::string text = warnings[0]["text"];
+    EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
+    EXPECT_NE(text.find("left alone"), std::string::npos) << text;
+}
+
+TEST_F(SettingsTest, ADamagedFileThatCannotBeMovedIsNotSaidToBeKept) {
+    std::ofstream(path()) << "not json";
+    // A folder the player may read but not change; root may change anything, so a child gives it up.
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    eng::Trace::instance().flush();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        UserDefault::instance().open(path());
+        eng::Trace::instance().flush();
+        ::_exit(UserDefault::instance().persistent() ? 11 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    fs::permissions(dir, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readAll(path()), "not json");
+    auto warnings = trace("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    std::string text = warnings[0]["text"];
+    EXPECT_EQ(text.find("kept as"), std::string::npos) << text;
+    EXPECT_NE(text.find("cannot be moved aside"), std::string::npos) << text;
+}
+
+TEST_F(SettingsTest, StaleTemporaryFilesOfOursAreRemovedAndNothingElse) {
+    std::ofstream(path()) << R"({"Pizza": 1})";
+    const std::vector<std::string> ours = {"settings.json.tmp-Ab12Cd", "settings.json.tmp-000000"};
+    const std::vector<std::string> others = {"settings.json.tmp-Ab12C",  "settings.json.tmp-Ab12Cd1",
+                                             "settings.json.tmp-Ab.2Cd", "other.json.tmp-Ab12Cd",
+                                             "settings.json.tmp",        "settings.json.tmp-linkxx"};
+    for (auto& n : ours) std::ofstream(dir + "/" + n) << "{";
+    for (auto& n : others)
+        if (n != "settings.json.tmp-linkxx") std::ofstream(dir + "/" + n) << "{";
+    std::ofstream(dir + "/target") << "x";
+    fs::create_symlink(dir + "/target", dir + "/settings.json.tmp-linkxx");
+    // A writer that is alive holds the lock on its temporary file: that one stays.
+    std::string live = dir + "/settings.json.tmp-Live01";
+    int fd = ::open(live.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    UserDefault::instance().open(path());
+    for (auto& n : ours) EXPECT_FALSE(fs::exists(dir + "/" + n)) << n;
+    for (auto& n : others) EXPECT_TRUE(fs::exists(fs::symlink_status(dir + "/" + n))) << n;
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(dir + "/target"));
+    ::close(fd);
+    EXPECT_EQ(UserDefault::instance().getIntegerForKey("Pizza"), 1);
 }
 
 }  // namespace

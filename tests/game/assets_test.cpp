@@ -256,7 +256,7 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     EXPECT_NE(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
     std::string text = readAll(report);
     EXPECT_NE(text.find("missing: p7_olive.png"), std::string::npos) << text;
-    EXPECT_NE(text.find("size: c_ruber.png is 32x32, expected 88x88"), std::string::npos) << text;
+    EXPECT_NE(text.find("wrong size: c_ruber.png is 32x32, expected 88x88"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 

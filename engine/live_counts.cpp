@@ -1,0 +1,11 @@
+#include "engine/live_counts.h"
+
+namespace eng {
+
+LiveCounts& liveCounts() {
+    // Never destroyed: objects held by other statics are counted out after any destruction order.
+    static auto* counts = new LiveCounts;
+    return *counts;
+}
+
+}  // namespace eng

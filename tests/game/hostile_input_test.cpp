@@ -1,0 +1,233 @@
+// The pizza program against a hostile environment: settings, scripts and asset folders that are
+// not what they should be, outputs that cannot be written. Each is refused or survived with a
+// short, truthful message, and the exit status says whether the run did what it was asked.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Result {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out, err;
+};
+
+class Hostile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/pizza-hostile-XXXXXX";
+        dir = mkdtemp(tmpl);
+        std::ofstream(dir + "/script.txt") << "wait 0.5\ntap 491 272\nwait 1.5\ndump\n";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Runs pizza with the arguments. A run that hangs is ended by an alarm set before exec.
+    Result run(std::vector<std::string> args) {
+        args.insert(args.begin(), PIZZA_BINARY);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, 1), ::dup2(err, 2);
+            ::alarm(60);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        Result r;
+        int st = 0;
+        if (pid > 0 && ::waitpid(pid, &st, 0) == pid) r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        r.out = readAll(outPath);
+        r.err = readAll(errPath);
+        return r;
+    }
+
+    // A headless run of the short script with the store, trace and shots in the test's folder.
+    Result play(std::vector<std::string> extra, const std::string& script = "") {
+        std::vector<std::string> args = {"--headless",    "--script",   script.empty() ? dir + "/script.txt" : script,
+                                         "--assets",      PIZZA_ASSETS, "--store",
+                                         dir + "/s.json", "--seed",     "3"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args);
+    }
+
+    std::string dir;
+};
+
+void expectShortMessage(const std::string& err) {
+    EXPECT_LT(err.size(), 400u) << err.substr(0, 400);
+    for (char c : err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << err.substr(0, 400);
+}
+
+TEST_F(Hostile, AStoreThatIsAFolderIsRefusedAndNothingIsRenamed) {
+    fs::create_directory(dir + "/s.json");
+    std::ofstream(dir + "/s.json/keep.txt") << "mine";
+    auto r = play({"--trace", dir + "/trace.jsonl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("is a folder, not a regular file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kept in memory only"), std::string::npos) << r.err;
+    EXPECT_EQ(readAll(dir + "/s.json/keep.txt"), "mine");
+    EXPECT_FALSE(fs::exists(dir + "/s.json.corrupt"));
+    // The choice is still made and read in memory.
+    EXPECT_NE(readAll(dir + "/trace.jsonl").find("\"ev\":\"scene\",\"name\":\"Selection1\""), std::string::npos);
+}
+
+TEST_F(Hostile, AFifoOrADeviceAsStoreOrScriptIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo((dir + "/s.json").c_str(), 0644), 0);
+    auto store = play({});
+    EXPECT_EQ(store.status, 0) << store.err;
+    EXPECT_NE(store.err.find("is a FIFO"), std::string::npos) << store.err;
+    EXPECT_EQ(fs::status(dir + "/s.json").type(), fs::file_type::fifo);
+    fs::rename(dir + "/s.json", dir + "/fifo");
+    auto fifoScript = play({}, dir + "/fifo");
+    EXPECT_EQ(fifoScript.status, 2);
+    EXPECT_NE(fifoScript.err.find("not a regular file"), std::string::npos) << fifoScript.err;
+    // Reading a zero device never ends; it is refused before any of it is read.
+    auto zero = play({}, "/dev/zero");
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_NE(zero.err.find("not a regular file"), std::string::npos) << zero.err;
+    auto folder = play({}, dir);
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(folder.err.find("is a folder"), std::string::npos) << folder.err;
+}
+
+TEST_F(Hostile, HugeInputsAreRefusedWithAClearMessage) {
+    // Settings of 200 MB (sparse: nothing is written to disk) are not read.
+    {
+        std::ofstream(dir + "/s.json") << "[";
+        fs::resize_file(dir + "/s.json", 200u << 20);
+    }
+    auto store = play({});
+    EXPECT_EQ(store.status, 0);
+    EXPECT_NE(store.err.find("larger than 1 MiB"), std::string::npos) << store.err;
+    EXPECT_NE(store.err.find("kept as " + dir + "/s.json.corrupt"), std::string::npos) << store.err;
+    EXPECT_EQ(fs::file_size(dir + "/s.json.corrupt"), 200u << 20);
+
+    std::string drags;
+    for (int i = 0; i < 1000; ++i) drags += "drag 10 10 600 1000 100000\n";
+    std::ofstream(dir + "/drags.txt") << drags;
+    auto drag = play({}, dir + "/drags.txt");
+    EXPECT_EQ(drag.status, 2);
+    EXPECT_NE(drag.err.find("drags.txt:1: drag takes a whole number of moves from 1 to 1000"), std::string::npos)
+        << drag.err;
+
+    // A 10 MB bad word: refused as a whole, never echoed.
+    std::ofstream(dir + "/token.txt") << std::string(10u << 20, 'x') << " 1 2\n";
+    auto token = play({}, dir + "/token.txt");
+    EXPECT_EQ(token.status, 2);
+    EXPECT_NE(token.err.find("larger than 1 MiB"), std::string::npos) << token.err.substr(0, 300);
+    expectShortMessage(token.err);
+    std::ofstream(dir + "/line.txt") << "wait 1\n" << std::string(5000, 'y') << "\n";
+    auto line = play({}, dir + "/line.txt");
+    EXPECT_EQ(line.status, 2);
+    EXPECT_NE(line.err.find("line.txt:2: the line is longer than 1000 bytes"), std::string::npos) << line.err;
+    expectShortMessage(line.err);
+}
+
+TEST_F(Hostile, BinaryBytesInAScriptAreShownEscaped) {
+    std::ofstream(dir + "/binary.txt", std::ios::binary) << std::string("wait 1\n\x1b]0;owned\x07\0zap 1 2\n", 24);
+    auto r = play({}, dir + "/binary.txt");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("binary.txt:2: unknown command '\\x1b]0;owned\\x07\\x00zap'"), std::string::npos) << r.err;
+    expectShortMessage(r.err);
+}
+
+TEST_F(Hostile, AFailedTraceOrScreenshotWriteIsAnError) {
+    auto full = play({"--trace", "/dev/full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("cannot write the trace to /dev/full: No space left on device"), std::string::npos)
+        << full.err;
+
+    // A shot whose file lands on a full disk.
+    fs::create_directory(dir + "/shots");
+    fs::create_symlink("/dev/full", dir + "/shots/home.png");
+    std::ofstream(dir + "/shot.txt") << "wait 0.5\nshot home.png\nwait 0.5\n";
+    auto shot = play({"--shots", dir + "/shots"}, dir + "/shot.txt");
+    EXPECT_EQ(shot.status, 1);
+    EXPECT_NE(shot.err.find("cannot write the screenshot " + dir + "/shots/home.png: No space left on device"),
+              std::string::npos)
+        << shot.err;
+
+    // A shots "folder" that is a file.
+    std::ofstream(dir + "/notafolder") << "x";
+    auto file = play({"--shots", dir + "/notafolder"}, dir + "/shot.txt");
+    EXPECT_EQ(file.status, 1);
+    EXPECT_NE(file.err.find("cannot write the screenshot"), std::string::npos) << file.err;
+
+    // And a good one still passes.
+    auto good = play({"--shots", dir + "/good"}, dir + "/shot.txt");
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_GT(fs::file_size(dir + "/good/home.png"), 1000u);
+}
+
+TEST_F(Hostile, AMissingAssetFolderIsNamedOnce) {
+    auto r = play({"--assets", dir + "/no-art", "--trace", dir + "/trace.jsonl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream trace(readAll(dir + "/trace.jsonl"));
+    std::vector<std::string> warnings;
+    for (std::string line; std::getline(trace, line);) {
+        auto ev = nlohmann::json::parse(line);
+        if (ev["ev"] == "warning") warnings.push_back(ev["text"]);
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "asset folder " + dir + "/no-art is missing: every picture shows as a placeholder");
+}
+
+// --check-assets on a copy of the art with broken files of every kind.
+TEST_F(Hostile, CheckAssetsDecodesEveryFileAndNamesEachFault) {
+    fs::path art = dir + "/art";
+    fs::create_directory(art);
+    for (auto& f : fs::directory_iterator(PIZZA_ASSETS))
+        if (f.is_regular_file()) fs::copy_file(f.path(), art / f.path().filename());
+    auto clean = run({"--check-assets", art.string()});
+    EXPECT_EQ(clean.status, 0) << clean.out;
+
+    std::mt19937 rng(5);
+    std::string noise(4000, '\0');
+    for (char& c : noise) c = char(rng());
+    fs::resize_file(art / "h_logo.png", 200);                       // truncated
+    std::ofstream(art / "h_bg.jpg", std::ios::trunc);               // zero bytes
+    std::ofstream(art / "c_star.png", std::ios::binary) << noise;   // garbage
+    std::ofstream(art / "m_click.mp3", std::ios::binary) << noise;  // random bytes
+    std::ofstream(art / "m_bg.mp3", std::ios::trunc);               // empty
+    fs::remove(art / "p7_olive.png");
+    {
+        // A header that claims 16000 x 16000 pixels.
+        std::string png = readAll(art / "e_overlay.png");
+        for (int i = 0; i < 4; ++i) png[16 + i] = char(16000 >> (24 - 8 * i)), png[20 + i] = png[16 + i];
+        std::ofstream(art / "e_overlay.png", std::ios::binary) << png;
+    }
+    auto r = run({"--check-assets", art.string()});
+    EXPECT_EQ(r.status, 1);
+    for (const char* line :
+         {"cannot decode: h_logo.png (", "cannot decode: h_bg.jpg (not a PNG or JPEG picture)",
+          "cannot decode: c_star.png (not a PNG or JPEG picture)", "cannot decode: m_click.mp3 (",
+          "cannot decode: m_bg.mp3 (", "missing: p7_olive.png", "cannot decode: e_overlay.png (too large (16000x16000"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_NE(r.out.find("1 missing, 6 that cannot be used"), std::string::npos) << r.out;
+}
+
+}  // namespace
