@@ -5,10 +5,19 @@
 
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/texture.h"
 #include "engine/touch.h"
 #include "engine/trace.h"
 
 namespace eng {
+namespace {
+// Pictures the subtree may draw; with visibleOnly, only those of nodes shown now.
+void collectTextures(const Node& node, bool visibleOnly, std::vector<std::shared_ptr<Texture>>& out) {
+    if (visibleOnly && !node.isVisible()) return;
+    node.textures(out);
+    for (auto& child : node.children()) collectTextures(*child, visibleOnly, out);
+}
+}  // namespace
 
 Director& Director::instance() {
     static Director director;
@@ -26,6 +35,7 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
         return;
     }
     running_ = std::move(scene);
+    scenesChanged();
     Trace::instance().emit("scene", {{"name", running_->className()}});
 }
 
@@ -51,7 +61,21 @@ void Director::replaceSceneNow(std::unique_ptr<Scene> scene) {
     pending_.reset(), incoming_.reset(), outgoing_.reset();
     running_ = std::move(scene);
     Node::collectGarbage();
+    scenesChanged();
     Trace::instance().emit("scene", {{"name", running_->className()}});
+}
+
+void Director::scenesChanged() {
+    TextureCache::instance().releaseUnused();
+    // Pictures are decoded side by side on worker threads ahead of their first drawing: during a
+    // fade every picture of the new scene (its dark first half hides them all); after a cut, those
+    // on screen now, as the next frame draws them.
+    std::vector<std::shared_ptr<Texture>> wanted;
+    if (incoming_)
+        collectTextures(*incoming_, false, wanted);
+    else if (running_)
+        collectTextures(*running_, true, wanted);
+    for (auto& t : wanted) t->decodeInBackground();
 }
 
 void Director::beginPending() {
@@ -65,6 +89,7 @@ void Director::beginPending() {
             // Destroy outside the graph pass; nodes removed earlier in the frame go first.
             old.reset();
         }
+        scenesChanged();
         Trace::instance().emit("scene", {{"name", running_->className()}});
         return;
     }
@@ -72,6 +97,7 @@ void Director::beginPending() {
     incoming_ = std::move(pending_);
     fade_ = pendingFade_;
     fadeElapsed_ = 0;
+    scenesChanged();
 }
 
 void Director::finishTransition() {
@@ -79,6 +105,7 @@ void Director::finishTransition() {
     running_ = std::move(incoming_);
     outgoing_.reset();
     fade_ = fadeElapsed_ = 0;
+    scenesChanged();
     Trace::instance().emit("scene", {{"name", running_->className()}});
 }
 
@@ -115,6 +142,7 @@ void Director::tick(double dt) {
             claims_.clear();
             running_.reset(), incoming_.reset(), outgoing_.reset(), pending_.reset();
             Node::collectGarbage();
+            scenesChanged();
         }
         return;
     }
@@ -214,6 +242,7 @@ void Director::reset() {
     claims_.clear();
     running_.reset(), outgoing_.reset(), incoming_.reset(), pending_.reset();
     Node::collectGarbage();
+    scenesChanged();
     pendingFade_ = fade_ = fadeElapsed_ = 0;
     interval_ = 1.0 / 60;
     stats_ = true, animating_ = true, ended_ = false;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/layer.h"
@@ -14,6 +15,7 @@
 namespace eng {
 
 class RenderContext;
+class Texture;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
@@ -28,6 +30,8 @@ public:
     void replaceSceneNow(std::unique_ptr<Scene> scene);
     // The scene on screen; during a fade, the one that is coming in.
     Scene* runningScene() const { return running_ ? running_.get() : incoming_.get(); }
+    // During a fade, the scene that is going; otherwise null.
+    Scene* outgoingScene() const { return outgoing_.get(); }
     bool isTransitioning() const { return static_cast<bool>(incoming_) || static_cast<bool>(pending_); }
     // The fade's progress 0..1 (0 when none runs); the renderer darkens by it.
     double transitionProgress() const;
@@ -66,6 +70,8 @@ public:
 private:
     void beginPending();
     void finishTransition();
+    // After a scene has gone or come: pictures no live scene holds are let go.
+    void scenesChanged();
 
     std::unique_ptr<Scene> running_, outgoing_, incoming_, pending_;
     double pendingFade_ = 0, fade_ = 0, fadeElapsed_ = 0;

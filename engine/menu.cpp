@@ -29,6 +29,11 @@ void MenuItemImage::setSelected(bool selected) {
     setTexture(selected ? pressed_ : normal_);
 }
 
+void MenuItemImage::textures(std::vector<std::shared_ptr<Texture>>& out) const {
+    if (normal_) out.push_back(normal_);
+    if (pressed_ && pressed_ != normal_) out.push_back(pressed_);
+}
+
 void MenuItemImage::activate() {
     if (enabled_ && callback_) callback_(this);
 }

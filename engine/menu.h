@@ -29,6 +29,7 @@ public:
     bool hit(Vec2 pointInParent) const { return boundingBox().containsPoint(pointInParent); }
 
     const char* kind() const override { return "menu_item"; }
+    void textures(std::vector<std::shared_ptr<Texture>>& out) const override;
 
 private:
     std::shared_ptr<Texture> normal_, pressed_;

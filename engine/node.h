@@ -15,6 +15,7 @@ namespace eng {
 
 class RenderContext;
 class TouchListener;
+class Texture;
 
 class Node {
 public:
@@ -85,6 +86,8 @@ public:
     virtual void update(double) {}
 
     virtual void draw(RenderContext&, const Affine& /*world*/, float /*opacity*/) {}
+    // The pictures this node may draw, so they can be decoded before it is first drawn.
+    virtual void textures(std::vector<std::shared_ptr<Texture>>& /*out*/) const {}
     void visit(RenderContext& ctx, const Affine& parentWorld, float parentOpacity);
     // The draw order of one level: `child` for each child below z-order 0, then `self`, then
     // `child` for the other children. Drawing and the touch order both follow it.

@@ -54,6 +54,9 @@ public:
     void update(double dt) override;
     void draw(RenderContext& ctx, const Affine& world, float opacity) override;
     const char* kind() const override { return "particles"; }
+    void textures(std::vector<std::shared_ptr<Texture>>& out) const override {
+        if (texture_) out.push_back(texture_);
+    }
     std::string assetName() const override;
     void dumpFields(nlohmann::json& out) const override;
 

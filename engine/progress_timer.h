@@ -22,6 +22,9 @@ public:
 
     void draw(RenderContext& ctx, const Affine& world, float opacity) override;
     const char* kind() const override { return "progress"; }
+    void textures(std::vector<std::shared_ptr<Texture>>& out) const override {
+        if (sprite_) sprite_->textures(out);
+    }
     std::string assetName() const override { return sprite_ ? sprite_->assetName() : std::string(); }
     void dumpFields(nlohmann::json& out) const override;
 

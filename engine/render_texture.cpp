@@ -24,6 +24,13 @@ float factor(BlendFactor f, float srcA, float dstA) {
     return 0;
 }
 
+// A channel 0..1 to a byte, rounding half up as std::lround does for values that are not
+// negative; in double the sum is exact, so the result is the same, without a library call per
+// channel and pixel.
+uint8_t toByte(float v) {
+    return uint8_t(double(std::clamp(v, 0.f, 1.f) * 255) + 0.5);
+}
+
 }  // namespace
 
 std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
@@ -79,10 +86,10 @@ void RenderTexture::drawSprite(const Sprite& sprite, BlendFunc blend) {
             float fs = factor(blend.src, sa, da), fd = factor(blend.dst, sa, da);
             for (int c = 0; c < 3; ++c) {
                 float v = sp[c] / 255.f * tint[c] * fs + dp[c] / 255.f * fd;
-                dp[c] = uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+                dp[c] = toByte(v);
             }
             float a = sa * fs + da * fd;
-            dp[3] = uint8_t(std::lround(std::clamp(a, 0.f, 1.f) * 255));
+            dp[3] = toByte(a);
         }
     }
     dirty_ = true;

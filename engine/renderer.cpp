@@ -33,16 +33,49 @@ void RenderContext::fillBlack(float alpha) {
     ++drawCalls_;
 }
 
+namespace {
+// A whole number of picture pixels, within float noise.
+bool whole(float v, int& out) {
+    float r = std::round(v);
+    if (std::fabs(v - r) > 1e-3f) return false;
+    out = int(r);
+    return true;
+}
+}  // namespace
+
 void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine& world, const Rect& local, Color3B tint,
                                 float opacity) {
     if (opacity <= 0 || texture.width() == 0 || texture.height() == 0) return;
     SDL_Texture* gpu = texture.textureFor(renderer_);
     if (!gpu) return;
+    Uint8 alpha = Uint8(std::lround(std::clamp(opacity, 0.f, 1.f) * 255));
+    // An unrotated picture is one rectangle copy: two triangles would each be rasterised on their
+    // own, and the software renderer's triangles do not meet exactly once the picture is stretched,
+    // which shows as a seam along the diagonal and breaks in the texture's steps.
+    SDL_Rect srcPx;
+    if (world.b == 0 && world.c == 0 && whole(src.minX(), srcPx.x) && whole(src.minY(), srcPx.y) &&
+        whole(src.size.width, srcPx.w) && whole(src.size.height, srcPx.h) && srcPx.w > 0 && srcPx.h > 0) {
+        Vec2 p0 = toPixels(world.apply({local.minX(), local.minY()}));
+        Vec2 p1 = toPixels(world.apply({local.maxX(), local.maxY()}));
+        // Edges snap to the nearest pixel boundary: the pixels whose centres the quad covers, as
+        // the triangles would fill, and neighbours that share an edge share it exactly.
+        float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
+        float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
+        if (x1 <= x0 || y1 <= y0) return;
+        // Local y runs up and pixel rows run down, so an unflipped picture has p0 below p1.
+        int flip = (p1.x < p0.x ? SDL_FLIP_HORIZONTAL : 0) | (p1.y > p0.y ? SDL_FLIP_VERTICAL : 0);
+        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetTextureColorMod(gpu, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(gpu, alpha);
+        SDL_RenderCopyExF(renderer_, gpu, &srcPx, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        ++drawCalls_;
+        return;
+    }
     float tw = float(texture.width()), th = float(texture.height());
     float u0 = src.minX() / tw, u1 = src.maxX() / tw;
     // Local y grows upward, picture rows grow downward: the bottom edge samples the last row.
     float vTop = src.minY() / th, vBottom = src.maxY() / th;
-    SDL_Color c{tint.r, tint.g, tint.b, Uint8(std::lround(std::clamp(opacity, 0.f, 1.f) * 255))};
+    SDL_Color c{tint.r, tint.g, tint.b, alpha};
     Vec2 corners[4] = {{local.minX(), local.minY()},
                        {local.maxX(), local.minY()},
                        {local.maxX(), local.maxY()},
@@ -69,17 +102,15 @@ void RenderContext::drawTriangles(Texture* texture, const std::vector<SDL_Vertex
     ++drawCalls_;
 }
 
-OffscreenFrame::OffscreenFrame(int w, int h) : w_(w), h_(h) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+OffscreenFrame::OffscreenFrame(int w, int h)
+    : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)), w_(w), h_(h) {
     if (surface_) ++liveCounts().surfaces;
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
     if (!renderer_) warning(std::string("cannot make an off-screen frame: ") + SDL_GetError());
 }
 
 OffscreenFrame::~OffscreenFrame() {
     TextureCache::instance().releaseGpuTextures();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
     if (surface_) --liveCounts().surfaces;
 }
 
@@ -92,7 +123,7 @@ bool OffscreenFrame::savePng(const std::string& path, std::string& why) const {
     size_t raw = size_t(surface_->pitch) * size_t(surface_->h);
     std::vector<unsigned char> png(raw + raw / 4 + 65536);
     SDL_RWops* mem = SDL_RWFromMem(png.data(), int(png.size()));
-    bool encoded = mem && IMG_SavePNG_RW(surface_, mem, 0) == 0;
+    bool encoded = mem && IMG_SavePNG_RW(surface_.get(), mem, 0) == 0;
     Sint64 size = mem ? SDL_RWtell(mem) : -1;
     if (mem) SDL_RWclose(mem);
     if (!encoded || size <= 0 || size_t(size) >= png.size()) {

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "engine/sdl_handles.h"
 
-struct SDL_Renderer;
-struct SDL_Surface;
 struct SDL_Vertex;
 
 namespace eng {
@@ -48,20 +47,22 @@ private:
 class OffscreenFrame {
 public:
     OffscreenFrame(int width, int height);
+    // GPU copies made for this renderer go first.
     ~OffscreenFrame();
     OffscreenFrame(const OffscreenFrame&) = delete;
     OffscreenFrame& operator=(const OffscreenFrame&) = delete;
     bool ok() const { return renderer_ != nullptr; }
-    SDL_Renderer* renderer() const { return renderer_; }
-    SDL_Surface* surface() const { return surface_; }
+    SDL_Renderer* renderer() const { return renderer_.get(); }
+    SDL_Surface* surface() const { return surface_.get(); }
     int width() const { return w_; }
     int height() const { return h_; }
     // Writes the frame as PNG; false, with the reason in `why`, when the file could not be written.
     bool savePng(const std::string& path, std::string& why) const;
 
 private:
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    // Declared in this order so the renderer goes before the surface it draws into.
+    SurfacePtr surface_;
+    RendererPtr renderer_;
     int w_, h_;
 };
 

@@ -24,6 +24,10 @@ void Sprite::setTextureRect(const Rect& pixels) {
     textureRect_ = pixels;
 }
 
+void Sprite::textures(std::vector<std::shared_ptr<Texture>>& out) const {
+    if (texture_) out.push_back(texture_);
+}
+
 void Sprite::draw(RenderContext& ctx, const Affine& world, float opacity) {
     if (!texture_) return;
     Size cs = contentSize();

@@ -23,6 +23,7 @@ public:
     const Rect& textureRect() const { return textureRect_; }
 
     void draw(RenderContext& ctx, const Affine& world, float opacity) override;
+    void textures(std::vector<std::shared_ptr<Texture>>& out) const override;
     const char* kind() const override { return "sprite"; }
     std::string assetName() const override { return texture_ ? texture_->name() : std::string(); }
 

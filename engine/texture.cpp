@@ -3,14 +3,30 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "engine/live_counts.h"
 #include "engine/log.h"
 #include "engine/picture_header.h"
 
 namespace eng {
+
+void SdlFree::operator()(SDL_Surface* s) const {
+    SDL_FreeSurface(s);
+}
+void SdlFree::operator()(SDL_Texture* t) const {
+    SDL_DestroyTexture(t);
+}
+void SdlFree::operator()(SDL_Renderer* r) const {
+    SDL_DestroyRenderer(r);
+}
+
 namespace {
 // Every live texture, so GPU copies can all be dropped before their renderer goes.
 // Never destroyed: textures held by other statics may outlive any destruction order at exit.
@@ -25,13 +41,12 @@ std::string& rootDir() {
 }
 
 // Magenta and white checks: unmistakable on screen, so a missing picture is noticed and fixed.
-SDL_Surface* makePlaceholder() {
-    const int n = 64;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+SurfacePtr makePlaceholder(int w, int h) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!s) return nullptr;
-    for (int y = 0; y < n; ++y) {
+    for (int y = 0; y < h; ++y) {
         auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < n; ++x) {
+        for (int x = 0; x < w; ++x) {
             bool dark = ((x / 8) + (y / 8)) % 2 == 0;
             uint8_t* p = row + x * 4;
             p[0] = 255, p[1] = dark ? 0 : 255, p[2] = 255, p[3] = 255;
@@ -39,6 +54,62 @@ SDL_Surface* makePlaceholder() {
     }
     return s;
 }
+
+// The file's pixels as RGBA32. PNGs with an alpha channel (palette ones included) usually load
+// in that layout already and are kept as they are; the rest are converted once.
+SurfacePtr decodeFile(const std::string& path) {
+    SurfacePtr loaded(IMG_Load(path.c_str()));
+    if (!loaded || loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
+    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+// A few threads that decode pictures ahead, so a scene's pictures decode side by side instead of
+// one after another in the frame that first draws them. A job knows only its file, never the
+// texture, so a texture may go while its picture is being decoded. Never destroyed: its threads
+// wait for work until the process ends.
+class DecodePool {
+public:
+    static DecodePool& instance() {
+        static auto* pool = new DecodePool;
+        return *pool;
+    }
+    std::future<SurfacePtr> decode(std::string path) {
+        std::promise<SurfacePtr> promise;
+        auto result = promise.get_future();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back({std::move(path), std::move(promise)});
+        }
+        wake_.notify_one();
+        return result;
+    }
+
+private:
+    struct Job {
+        std::string path;
+        std::promise<SurfacePtr> result;
+    };
+    DecodePool() {
+        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
+        for (unsigned i = 0; i < n; ++i) std::thread([this] { work(); }).detach();
+    }
+    void work() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return !jobs_.empty(); });
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job.result.set_value(decodeFile(job.path));
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+};
+
 }  // namespace
 
 void setAssetRoot(const std::string& dir) {
@@ -51,54 +122,95 @@ std::string assetPath(const std::string& name) {
     return rootDir().empty() ? name : rootDir() + "/" + name;
 }
 
-Texture::Texture(std::string name, SDL_Surface* surface, bool placeholder)
+Texture::Texture(std::string name, SurfacePtr surface, bool placeholder)
     : name_(std::move(name)),
-      surface_(surface),
-      width_(surface ? surface->w : 0),
-      height_(surface ? surface->h : 0),
+      surface_(std::move(surface)),
+      width_(surface_ ? surface_->w : 0),
+      height_(surface_ ? surface_->h : 0),
       placeholder_(placeholder) {
     liveTextures().insert(this);
     ++liveCounts().textures;
     if (surface_) ++liveCounts().surfaces;
 }
 
+Texture::Texture(std::string name, std::string path, int width, int height)
+    : name_(std::move(name)), path_(std::move(path)), width_(width), height_(height), placeholder_(false) {
+    liveTextures().insert(this);
+    ++liveCounts().textures;
+}
+
 Texture::~Texture() {
     liveTextures().erase(this);
     --liveCounts().textures;
     if (surface_) --liveCounts().surfaces;
-    if (gpu_) SDL_DestroyTexture(gpu_);
-    if (surface_) SDL_FreeSurface(surface_);
 }
 
 std::shared_ptr<Texture> Texture::fromPixels(std::string name, int w, int h, const uint8_t* rgba) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!s) return nullptr;
     for (int y = 0; y < h; ++y)
         std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, rgba + size_t(y) * w * 4, size_t(w) * 4);
-    return std::make_shared<Texture>(std::move(name), s);
+    return std::make_shared<Texture>(std::move(name), std::move(s));
+}
+
+void Texture::decodeInBackground() {
+    if (surface_ || path_.empty() || decoding_.valid()) return;
+    decoding_ = DecodePool::instance().decode(path_);
+}
+
+SDL_Surface* Texture::surface() {
+    if (surface_ || path_.empty()) return surface_.get();
+    surface_ = decoding_.valid() ? decoding_.get() : decodeFile(path_);
+    if (surface_ && (surface_->w != width_ || surface_->h != height_)) {
+        warning("picture \"" + name_ + "\" (" + path_ +
+                ") decodes to another size than its header says: showing a placeholder");
+        surface_.reset();
+    } else if (!surface_) {
+        warning(placeholderWarning(name_, path_, assetRoot(), IMG_GetError()));
+    }
+    if (!surface_) {
+        // Keeps the size its boxes were made with; from now on it stays the placeholder.
+        surface_ = makePlaceholder(width_, height_);
+        placeholder_ = true;
+        path_.clear();
+    }
+    if (surface_) ++liveCounts().surfaces;
+    return surface_.get();
+}
+
+void Texture::releasePixels() {
+    if (path_.empty()) return;
+    if (decoding_.valid()) decoding_.wait();
+    decoding_ = {};
+    gpu_.reset();
+    gpuOwner_ = nullptr;
+    if (surface_) --liveCounts().surfaces;
+    surface_.reset();
+}
+
+size_t Texture::decodedBytes() const {
+    return surface_ ? size_t(surface_->pitch) * surface_->h : 0;
 }
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
-    if (!surface_ || !renderer) return nullptr;
-    if (gpu_ && gpuOwner_ != renderer) {
-        SDL_DestroyTexture(gpu_);
-        gpu_ = nullptr;
-    }
+    if (!renderer) return nullptr;
+    if (gpu_ && gpuOwner_ != renderer) gpu_.reset();
     if (!gpu_) {
-        gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
+        SDL_Surface* s = surface();
+        if (!s) return nullptr;
+        gpu_.reset(SDL_CreateTextureFromSurface(renderer, s));
         gpuOwner_ = renderer;
-        if (gpu_) SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+        if (gpu_) SDL_SetTextureBlendMode(gpu_.get(), SDL_BLENDMODE_BLEND);
         dirty_ = false;
-    } else if (dirty_) {
-        SDL_UpdateTexture(gpu_, nullptr, surface_->pixels, surface_->pitch);
+    } else if (dirty_ && surface_) {
+        SDL_UpdateTexture(gpu_.get(), nullptr, surface_->pixels, surface_->pitch);
         dirty_ = false;
     }
-    return gpu_;
+    return gpu_.get();
 }
 
 void Texture::releaseGpu() {
-    if (gpu_) SDL_DestroyTexture(gpu_);
-    gpu_ = nullptr;
+    gpu_.reset();
     gpuOwner_ = nullptr;
 }
 
@@ -110,22 +222,41 @@ TextureCache& TextureCache::instance() {
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     std::string path = assetPath(name);
-    // The header first: a file that is no picture, or too large a one, is never decoded.
-    SDL_Surface* loaded = pictureSizeProblem(path).empty() ? IMG_Load(path.c_str()) : nullptr;
-    SDL_Surface* rgba = nullptr;
-    if (loaded) {
-        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-    }
     std::shared_ptr<Texture> tex;
-    if (rgba) {
-        tex = std::make_shared<Texture>(name, rgba);
+    int w = 0, h = 0;
+    // The header first: a file that is no picture, or too large a one, is never decoded.
+    if (pictureSizeProblem(path).empty() && readPictureSize(path, w, h)) {
+        tex = std::make_shared<Texture>(name, path, w, h);
+        if (plain_) tex->decode();
     } else {
         warning(placeholderWarning(name, path, assetRoot(), IMG_GetError()));
-        tex = std::make_shared<Texture>(name, makePlaceholder(), true);
+        tex = std::make_shared<Texture>(name, makePlaceholder(64, 64), true);
     }
     textures_[name] = tex;
     return tex;
+}
+
+void TextureCache::releaseUnused() {
+    for (auto it = textures_.begin(); it != textures_.end();)
+        it = it->second.use_count() == 1 ? textures_.erase(it) : std::next(it);
+}
+
+TextureStats TextureCache::stats() const {
+    TextureStats s;
+    for (auto& [name, tex] : textures_) {
+        ++s.pictures;
+        s.decoded += tex->isDecoded();
+        s.decoding += tex->isDecodingInBackground();
+        s.decodedBytes += tex->decodedBytes();
+    }
+    s.liveTextures = liveTextures().size();
+    return s;
+}
+
+std::vector<std::string> TextureCache::names() const {
+    std::vector<std::string> out;
+    for (auto& [name, tex] : textures_) out.push_back(name);
+    return out;
 }
 
 void TextureCache::releaseGpuTextures() {

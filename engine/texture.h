@@ -1,25 +1,28 @@
-// Decoded pictures and the texture cache: each file is decoded once and shared by every sprite
-// that shows it. A file that cannot be read gives a visible placeholder and one warning.
+// Pictures and the texture cache. Each file is shared by every sprite that shows it, sized from
+// its header when first named and decoded only when first drawn (or ahead, while a fade hides the
+// screen). The cache lets go of a picture at the scene change after which no one holds it. A file
+// that cannot be read gives a visible placeholder and one warning.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/geometry.h"
-
-struct SDL_Surface;
-struct SDL_Texture;
-struct SDL_Renderer;
+#include "engine/sdl_handles.h"
 
 namespace eng {
 
 class Texture {
 public:
-    // Takes ownership of an RGBA32 surface.
-    Texture(std::string name, SDL_Surface* surface, bool placeholder = false);
+    // A picture already decoded to RGBA32; it stays so.
+    Texture(std::string name, SurfacePtr surface, bool placeholder = false);
+    // A picture file of the given size (from its header), decoded when its pixels are first needed.
+    Texture(std::string name, std::string path, int width, int height);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -32,20 +35,40 @@ public:
     int height() const { return height_; }
     Size size() const { return {float(width_), float(height_)}; }
     bool isPlaceholder() const { return placeholder_; }
-    SDL_Surface* surface() const { return surface_; }
+
+    // The RGBA32 pixels, width() x height(); a file's picture is decoded here on first use (or
+    // taken from its decoding in the background, waiting for it if need be).
+    SDL_Surface* surface();
+    bool isDecoded() const { return surface_ != nullptr; }
+    bool isDecodingInBackground() const { return !surface_ && decoding_.valid(); }
+    void decode() { surface(); }
+    // Starts decoding a file's picture on a worker thread; surface() then takes the result.
+    void decodeInBackground();
+    // Frees a file's decoded pixels and GPU copy; they are made again when next needed.
+    void releasePixels();
+    size_t decodedBytes() const;
+
     // The GPU copy for a renderer, made on first use; markDirty() re-uploads after a pixel change.
     SDL_Texture* textureFor(SDL_Renderer* renderer);
     void markDirty() { dirty_ = true; }
     void releaseGpu();
 
 private:
-    std::string name_;
-    SDL_Surface* surface_;
-    SDL_Texture* gpu_ = nullptr;
+    std::string name_, path_;  // path_ is empty for pictures made in memory
+    SurfacePtr surface_;
+    std::future<SurfacePtr> decoding_;
+    GpuTexturePtr gpu_;
     SDL_Renderer* gpuOwner_ = nullptr;
     int width_, height_;
     bool placeholder_;
     bool dirty_ = false;
+};
+
+// What the cache holds: pictures named, how many of them are decoded (or being decoded in the
+// background), and the decoded pixels' bytes; and every live texture, those made in memory too.
+struct TextureStats {
+    size_t pictures = 0, decoded = 0, decoding = 0, decodedBytes = 0, liveTextures = 0;
+    bool operator==(const TextureStats&) const = default;
 };
 
 class TextureCache {
@@ -53,10 +76,20 @@ public:
     static TextureCache& instance();
     // Looks the name up under the asset folder; never returns null.
     std::shared_ptr<Texture> addImage(const std::string& name);
+    // Forgets the pictures that no one but the cache holds: the director calls this whenever a
+    // scene has gone or a new one has been made, so only what the live scenes use stays.
+    void releaseUnused();
+    TextureStats stats() const;
+    // The cached pictures' names (tests).
+    std::vector<std::string> names() const;
     // Drops every GPU copy (before the renderer that made them is destroyed).
     void releaseGpuTextures();
+    // Plain pictures: each decoded in full when first named. The reference that tests draw
+    // against, to show that decoding later changes no pixel.
+    void setPlain(bool on) { plain_ = on; }
 
 private:
+    bool plain_ = false;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
 };
 

@@ -12,6 +12,10 @@ public:
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Play10> create();
     bool init() override;
+    // The bite brush is drawn only into the eating surface, never in the tree; it counts all the same.
+    void textures(std::vector<std::shared_ptr<eng::Texture>>& out) const override {
+        if (biteBrush_) biteBrush_->textures(out);
+    }
 
     eng::Sprite* background = nullptr;
     eng::RenderTexture* eatingSurface = nullptr;

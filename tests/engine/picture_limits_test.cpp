@@ -101,7 +101,10 @@ TEST_F(PictureLimits, EachKindOfBadPictureSaysWhatIsWrong) {
                                                          {"cut_limits.png", "cannot be decoded"},
                                                          {"absent_limits.png", "missing picture"}};
     for (auto& [name, says] : cases) {
-        EXPECT_TRUE(TextureCache::instance().addImage(name)->isPlaceholder()) << name;
+        // A file whose header is whole is decoded when first drawn; a fault in its data shows then.
+        auto picture = TextureCache::instance().addImage(name);
+        picture->decode();
+        EXPECT_TRUE(picture->isPlaceholder()) << name;
         auto warnings = trace("warning");
         ASSERT_FALSE(warnings.empty());
         std::string text = warnings.back()["text"];

@@ -75,7 +75,9 @@ TEST_F(Lifetime, FiveHundredSceneChangesLeaveNothingBehind) {
     const eng::LiveCounts baseline = eng::liveCounts();
     EXPECT_EQ(baseline.nodes, 0);
     EXPECT_EQ(baseline.actions, 0);
-    EXPECT_GT(baseline.textures, 100);  // the cache keeps every picture once loaded
+    // With no scene left the cache holds no picture; what stays is the engine's own particle dot.
+    EXPECT_EQ(eng::TextureCache::instance().stats().pictures, 0u);
+    EXPECT_LE(baseline.textures, 1);
 
     in_process::launch(7);
     replacements = 0;

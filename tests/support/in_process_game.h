@@ -103,6 +103,26 @@ inline void apply(const eng::PlayOp& op) {
         eng::applyOp(op, options, nullptr);
 }
 
+// Runs the operations one frame at a time and calls each(frame number from 1) after every frame;
+// stops after frame `stopAfter` unless it is 0, leaving the game as it stands (to draw it).
+template <class Each>
+inline long playFrames(const std::vector<eng::PlayOp>& ops, Each&& each, long stopAfter = 0) {
+    static const eng::RunOptions options;
+    long frame = 0;
+    for (const eng::PlayOp& op : ops) {
+        if (op.kind != eng::PlayOp::Frames) {
+            eng::applyOp(op, options, nullptr);
+            continue;
+        }
+        for (long i = 0; i < op.frames; ++i) {
+            frames(1);
+            each(++frame);
+            if (frame == stopAfter) return frame;
+        }
+    }
+    return frame;
+}
+
 // The exit overlay of the scene's screen, or null for screens without one.
 inline ExitOverlay* overlayOf(eng::Scene* scene) {
     if (!scene || scene->children().empty()) return nullptr;

@@ -1,0 +1,138 @@
+// A picture stretched over a screen of another size must be one continuous picture: every pixel
+// shows the picture's pixel under its centre, as a plain nearest-neighbour scale of the picture
+// would, in the software renderer and in the accelerated one, at any size and shape.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/renderer.h"
+#include "engine/sprite.h"
+#include "support/engine_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+// Cells of odd sizes with sharp colour steps: a seam or a skipped row moves a cell edge.
+std::vector<uint8_t> checkers(int w, int h) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            bool dark = ((x / 7) + (y / 5)) % 2 == 0;
+            p[0] = dark ? 40 : 230, p[1] = uint8_t(x * 255 / w), p[2] = uint8_t(y * 255 / h), p[3] = 255;
+        }
+    return px;
+}
+
+struct Stretch {
+    const char* name;
+    int pictureW, pictureH;
+    float scaleX, scaleY;  // the sprite's own scale; the picture then fills 640 x 1096
+};
+
+const Stretch kStretches[] = {
+    {"full-screen picture", 640, 1096, 1, 1},
+    {"half-size picture at scale 2", 320, 548, 2, 2},
+    {"mirrored full-screen picture", 640, 1096, -1, 1},
+};
+
+struct ScreenSize {
+    int w, h;
+};
+
+// The shapes a player meets: wider, taller, twice as big, the default window, landscape, odd.
+const ScreenSize kSizes[] = {{900, 1096}, {640, 1400}, {1280, 2192}, {360, 616}, {1000, 700}, {641, 1097}};
+
+class StretchedPicture : public EngineTest {
+protected:
+    // Draws the picture over the whole design space into the renderer's current target.
+    void draw(SDL_Renderer* r, int w, int h, const Stretch& s, const std::vector<uint8_t>& px) {
+        director().reset();
+        Layer* layer = runLayer();
+        auto* sprite = layer->addChild(
+            Sprite::createWithTexture(Texture::fromPixels("checkers", s.pictureW, s.pictureH, px.data())));
+        sprite->setPosition(320, 548);
+        sprite->setScaleX(s.scaleX);
+        sprite->setScaleY(s.scaleY);
+        RenderContext ctx(r, w, h);
+        director().render(ctx);
+        SDL_RenderFlush(r);
+    }
+
+    // Share of the screen's pixels that show none of the picture's pixels next to the one under
+    // their centre. Where a picture's pixel boundary falls on a pixel centre, renderers may round
+    // either way; a seam or a break shifts the picture further than that.
+    static double mismatch(SDL_Renderer* r, int w, int h, const Stretch& s, const std::vector<uint8_t>& px) {
+        std::vector<uint8_t> out(size_t(w) * h * 4);
+        if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) != 0) return 1;
+        auto same = [](const uint8_t* a, const uint8_t* b) {
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(a[c] - b[c]) > 2) return false;
+            return true;
+        };
+        long bad = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int cx = int((x + 0.5) * s.pictureW / w), cy = int((y + 0.5) * s.pictureH / h);
+                if (s.scaleX < 0) cx = s.pictureW - 1 - cx;
+                const uint8_t* got = &out[(size_t(y) * w + x) * 4];
+                bool found = false;
+                for (int sy = std::max(0, cy - 1); sy <= std::min(s.pictureH - 1, cy + 1) && !found; ++sy)
+                    for (int sx = std::max(0, cx - 1); sx <= std::min(s.pictureW - 1, cx + 1) && !found; ++sx)
+                        found = same(got, &px[(size_t(sy) * s.pictureW + sx) * 4]);
+                bad += !found;
+            }
+        return double(bad) / (double(w) * h);
+    }
+};
+
+TEST_F(StretchedPicture, IsOnePictureInTheSoftwareRenderer) {
+    for (const Stretch& s : kStretches) {
+        auto px = checkers(s.pictureW, s.pictureH);
+        for (ScreenSize size : kSizes) {
+            OffscreenFrame frame(size.w, size.h);
+            ASSERT_TRUE(frame.ok());
+            draw(frame.renderer(), size.w, size.h, s, px);
+            EXPECT_EQ(mismatch(frame.renderer(), size.w, size.h, s, px), 0.0)
+                << s.name << " at " << size.w << "x" << size.h;
+        }
+    }
+}
+
+// The accelerated renderer needs a display: the build runs this case once more under a virtual
+// one of its own (PIZZA_TEST_DISPLAY is set there), never on the desktop of whoever runs the tests.
+TEST_F(StretchedPicture, IsOnePictureInTheAcceleratedRenderer) {
+    if (!std::getenv("PIZZA_TEST_DISPLAY")) GTEST_SKIP() << "needs the virtual display of Window.StretchedPicture";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("stretch", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!r) {
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no accelerated renderer here: " << SDL_GetError();
+    }
+    for (const Stretch& s : kStretches) {
+        auto px = checkers(s.pictureW, s.pictureH);
+        for (ScreenSize size : kSizes) {
+            SDL_Texture* target =
+                SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, size.w, size.h);
+            ASSERT_NE(target, nullptr) << SDL_GetError();
+            SDL_SetRenderTarget(r, target);
+            draw(r, size.w, size.h, s, px);
+            EXPECT_EQ(mismatch(r, size.w, size.h, s, px), 0.0) << s.name << " at " << size.w << "x" << size.h;
+            SDL_SetRenderTarget(r, nullptr);
+            SDL_DestroyTexture(target);
+        }
+    }
+    TextureCache::instance().releaseGpuTextures();
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace

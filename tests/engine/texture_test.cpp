@@ -1,0 +1,194 @@
+// Pictures from files: their size from the header before any decoding, their pixels when first
+// drawn or during a fade, and the cache holding only what the live scenes use.
+#include "engine/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/picture_header.h"
+#include "engine/renderer.h"
+#include "engine/sprite.h"
+#include "support/engine_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+class Pictures : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        oldRoot = assetRoot();
+        setAssetRoot(dir);
+        TextureCache::instance().releaseUnused();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        TextureCache::instance().releaseUnused();
+        setAssetRoot(oldRoot);
+    }
+
+    // A w x h picture whose pixel (x, y) has red x, green y, and alpha by the column.
+    void writePng(const std::string& name, int w, int h) {
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = 7, p[3] = uint8_t(x % 2 ? 255 : 128);
+            }
+        ASSERT_EQ(IMG_SavePNG(s.get(), (dir + "/" + name).c_str()), 0) << SDL_GetError();
+    }
+
+    // Scene of one sprite per picture.
+    static std::unique_ptr<Scene> sceneOf(const std::vector<std::string>& pictures) {
+        auto scene = Scene::create();
+        for (auto& p : pictures) scene->addChild(Sprite::create(p))->setPosition(320, 548);
+        return scene;
+    }
+
+    static std::vector<std::string> cached() {
+        auto n = TextureCache::instance().names();
+        std::sort(n.begin(), n.end());
+        return n;
+    }
+
+    void draw() {
+        OffscreenFrame frame(64, 110);
+        RenderContext ctx(frame.renderer(), 64, 110);
+        director().render(ctx);
+    }
+
+    std::string oldRoot;
+};
+
+TEST_F(Pictures, TheHeaderGivesTheSizeBeforeAnyDecoding) {
+    writePng("rgba.png", 37, 21);
+    // Palette pictures, as the asset tool may write them, with a transparent entry.
+    SurfacePtr indexed(SDL_CreateRGBSurfaceWithFormat(0, 13, 9, 8, SDL_PIXELFORMAT_INDEX8));
+    SDL_Color colours[2] = {{200, 10, 20, 255}, {0, 0, 0, 0}};
+    SDL_SetPaletteColors(indexed->format->palette, colours, 0, 2);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x) static_cast<uint8_t*>(indexed->pixels)[y * indexed->pitch + x] = x % 2;
+    ASSERT_EQ(IMG_SavePNG(indexed.get(), (dir + "/palette.png").c_str()), 0);
+    SurfacePtr rgb(SDL_CreateRGBSurfaceWithFormat(0, 50, 30, 24, SDL_PIXELFORMAT_RGB24));
+    SDL_FillRect(rgb.get(), nullptr, 0x808080);
+    ASSERT_EQ(IMG_SaveJPG(rgb.get(), (dir + "/photo.jpg").c_str(), 90), 0);
+
+    struct Case {
+        const char* file;
+        int w, h;
+    };
+    for (Case c : {Case{"rgba.png", 37, 21}, Case{"palette.png", 13, 9}, Case{"photo.jpg", 50, 30}}) {
+        int w = 0, h = 0;
+        EXPECT_TRUE(readPictureSize(dir + "/" + c.file, w, h)) << c.file;
+        EXPECT_EQ(w, c.w) << c.file;
+        EXPECT_EQ(h, c.h) << c.file;
+        auto sprite = Sprite::create(c.file);
+        EXPECT_FALSE(sprite->texture()->isDecoded()) << c.file;
+        EXPECT_EQ(sprite->contentSize(), Size(float(c.w), float(c.h))) << c.file;
+        SDL_Surface* s = sprite->texture()->surface();
+        ASSERT_NE(s, nullptr) << c.file;
+        EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_RGBA32) << c.file;
+        EXPECT_EQ(s->w, c.w) << c.file;
+        EXPECT_EQ(s->h, c.h) << c.file;
+    }
+    // The palette's colours and its transparent entry come through.
+    SDL_Surface* s = TextureCache::instance().addImage("palette.png")->surface();
+    auto* p = static_cast<uint8_t*>(s->pixels);
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3], p[7]}), (std::vector<int>{200, 10, 20, 255, 0}));
+    // A file that is no picture is not taken for one.
+    std::string junk = dir + "/junk.png";
+    std::FILE* f = std::fopen(junk.c_str(), "wb");
+    std::fputs("not a picture at all, not even close", f);
+    std::fclose(f);
+    int w = 0, h = 0;
+    EXPECT_FALSE(readPictureSize(junk, w, h));
+}
+
+TEST_F(Pictures, ADecodedPictureKeepsItsPixels) {
+    writePng("rgba.png", 37, 21);
+    auto t = TextureCache::instance().addImage("rgba.png");
+    SDL_Surface* s = t->surface();
+    auto* p = static_cast<uint8_t*>(s->pixels) + 5 * s->pitch + 3 * 4;
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{3, 5, 7, 255}));
+    EXPECT_EQ(t->decodedBytes(), size_t(s->pitch) * 21);
+}
+
+TEST_F(Pictures, TheCacheHoldsWhatTheLiveScenesUse) {
+    for (auto n : {"a.png", "shared.png", "b.png", "c.png"}) writePng(n, 40, 30);
+    const size_t oneDecoded = size_t(40) * 30 * 4;
+    director().runWithScene(sceneOf({"a.png", "shared.png"}));
+    EXPECT_EQ(cached(), (std::vector<std::string>{"a.png", "shared.png"}));
+    EXPECT_EQ(TextureCache::instance().stats().decoded, 0u);
+    draw();
+    EXPECT_EQ(TextureCache::instance().stats().decoded, 2u);
+    EXPECT_EQ(TextureCache::instance().stats().decodedBytes, 2 * oneDecoded);
+
+    // Through a fade both scenes live, and the new one's picture is decoded before it shows.
+    director().replaceScene(sceneOf({"shared.png", "b.png"}), 1.0);
+    frames(2);
+    EXPECT_EQ(cached(), (std::vector<std::string>{"a.png", "b.png", "shared.png"}));
+    EXPECT_EQ(TextureCache::instance().stats().decoded, 2u);
+    EXPECT_EQ(TextureCache::instance().stats().decoding, 1u);
+    frames(60);
+    EXPECT_EQ(cached(), (std::vector<std::string>{"b.png", "shared.png"}));
+
+    // Without a fade the old scene's pictures go at once.
+    director().replaceScene(sceneOf({"c.png"}));
+    frames(1);
+    EXPECT_EQ(cached(), (std::vector<std::string>{"c.png"}));
+    // A picture a scene names and drops again stays until the next change.
+    Sprite::create("a.png");
+    frames(1);
+    EXPECT_EQ(cached(), (std::vector<std::string>{"a.png", "c.png"}));
+    director().replaceScene(sceneOf({"c.png"}));
+    frames(1);
+    EXPECT_EQ(cached(), (std::vector<std::string>{"c.png"}));
+}
+
+TEST_F(Pictures, AfterACutWhatIsOnScreenDecodesAheadAndHiddenPicturesWait) {
+    for (auto n : {"shown.png", "hidden.png"}) writePng(n, 40, 30);
+    auto scene = sceneOf({"shown.png", "hidden.png"});
+    auto hidden = scene->children()[1].get();
+    hidden->setVisible(false);
+    director().runWithScene(std::move(scene));
+    auto& cache = TextureCache::instance();
+    auto shown = cache.addImage("shown.png"), later = cache.addImage("hidden.png");
+    EXPECT_TRUE(shown->isDecoded() || shown->isDecodingInBackground());
+    EXPECT_FALSE(later->isDecoded() || later->isDecodingInBackground());
+    draw();
+    EXPECT_TRUE(shown->isDecoded());
+    EXPECT_FALSE(later->isDecoded());
+    hidden->setVisible(true);
+    draw();
+    EXPECT_TRUE(later->isDecoded());
+}
+
+TEST_F(Pictures, FiveHundredSceneChangesComeBackToWhereTheyStarted) {
+    for (auto n : {"a.png", "b.png", "c.png"}) writePng(n, 40, 30);
+    director().runWithScene(sceneOf({"a.png", "b.png"}));
+    draw();
+    const TextureStats baseline = TextureCache::instance().stats();
+    ASSERT_EQ(baseline.decoded, 2u);
+    for (int i = 0; i < 500; ++i) {
+        // Fades and cuts, scenes that share a picture and scenes that share none.
+        std::vector<std::string> next = i % 3 == 0   ? std::vector<std::string>{"c.png"}
+                                        : i % 3 == 1 ? std::vector<std::string>{"b.png", "c.png"}
+                                                     : std::vector<std::string>{"a.png", "b.png"};
+        director().replaceScene(sceneOf(next), i % 2 ? 0.2 : 0);
+        frames(i % 2 ? 14 : 1);
+        draw();
+        ASSERT_LE(TextureCache::instance().stats().pictures, 3u) << "change " << i;
+    }
+    director().replaceScene(sceneOf({"a.png", "b.png"}));
+    frames(1);
+    draw();
+    EXPECT_EQ(TextureCache::instance().stats(), baseline);
+}
+
+}  // namespace

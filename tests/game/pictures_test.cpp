@@ -1,0 +1,106 @@
+// A whole game's pictures: drawn the same pixel for pixel whether they are decoded when named or
+// later, and held only while a live scene holds them.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "engine/particles.h"
+#include "engine/renderer.h"
+#include "engine/texture.h"
+#include "support/in_process_game.h"
+
+namespace {
+
+class WholeGamePictures : public ::testing::Test {
+protected:
+    void TearDown() override {
+        in_process::shutDown();
+        eng::TextureCache::instance().setPlain(false);
+    }
+    // The saved square-pizza game, launch to the menu, calling each(frame) after every frame.
+    template <class Each>
+    static void playWholeGame(Each&& each) {
+        eng::ParticleSystem::seedRandom(0);  // as in a fresh process
+        in_process::launch(7);
+        in_process::playFrames(in_process::wholeGameOps(), each);
+    }
+};
+
+void collect(const eng::Node& n, std::set<std::string>& names) {
+    std::vector<std::shared_ptr<eng::Texture>> t;
+    n.textures(t);
+    for (auto& p : t) names.insert(p->name());
+    for (auto& c : n.children()) collect(*c, names);
+}
+
+// Pictures that a scene names and drops again may stay until the next change; at every change
+// (a fade starting or ending, a cut) the cache holds only what the live scenes hold.
+TEST_F(WholeGamePictures, AtEverySceneChangeOnlyWhatTheLiveScenesHoldIsKept) {
+    auto& d = eng::Director::instance();
+    std::pair<eng::Scene*, eng::Scene*> scenes{};
+    int changes = 0;
+    playWholeGame([&](long frame) {
+        std::pair<eng::Scene*, eng::Scene*> now{d.runningScene(), d.outgoingScene()};
+        if (now == scenes) return;
+        scenes = now;
+        ++changes;
+        std::set<std::string> held;
+        if (now.first) collect(*now.first, held);
+        if (now.second) collect(*now.second, held);
+        for (auto& name : eng::TextureCache::instance().names())
+            EXPECT_TRUE(held.count(name)) << name << " cached at frame " << frame << " after the change to "
+                                          << (now.first ? now.first->className() : "none");
+    });
+    EXPECT_GT(changes, 20);
+}
+
+// Every frame drawn with pictures decoded when first drawn, or ahead during a fade, is the same
+// pixel for pixel as with every picture decoded in full when named.
+TEST_F(WholeGamePictures, EveryStageDrawsAsWithPlainPictures) {
+    struct Frame {
+        long number;
+        std::string scene;
+        uint64_t hash;
+    };
+    auto record = [&](bool plain, std::vector<Frame>& out) {
+        eng::TextureCache::instance().setPlain(plain);
+        eng::OffscreenFrame screen(640, 1096);
+        ASSERT_TRUE(screen.ok());
+        auto draw = [&](long number) {
+            eng::Director& d = eng::Director::instance();
+            eng::RenderContext ctx(screen.renderer(), 640, 1096, d.designSize());
+            d.render(ctx);
+            SDL_Surface* s = screen.surface();
+            uint64_t h = 1469598103934665603ull;
+            for (int y = 0; y < s->h; ++y) {
+                auto* row = reinterpret_cast<const uint64_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+                for (int i = 0; i < s->w / 2; ++i) h = (h ^ row[i]) * 1099511628211ull;
+            }
+            out.push_back({number, d.runningScene() ? d.runningScene()->className() : "", h});
+        };
+        // Every third of a second, fades included.
+        playWholeGame([&](long frame) {
+            if (frame % 20 == 0) draw(frame);
+        });
+        in_process::shutDown();
+    };
+    std::vector<Frame> plain, lazy;
+    record(true, plain);
+    record(std::getenv("BOTHPLAIN") != nullptr, lazy);
+    ASSERT_EQ(plain.size(), lazy.size());
+    ASSERT_GT(plain.size(), 250u);
+    std::set<std::string> scenes;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        scenes.insert(plain[i].scene);
+        ASSERT_EQ(plain[i].hash, lazy[i].hash) << "frame " << plain[i].number << " in " << plain[i].scene;
+    }
+    for (const char* stage : {"Home", "Selection1", "Play1", "Play2", "Play3", "Play4", "Play5", "Play6", "Play7",
+                              "Play8", "Play9", "Play10"})
+        EXPECT_TRUE(scenes.count(stage)) << stage << " was never drawn";
+}
+
+}  // namespace
