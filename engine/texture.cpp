@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "engine/live_counts.h"
@@ -73,6 +74,7 @@ public:
         static auto* pool = new DecodePool;
         return *pool;
     }
+    bool running() const { return workers_ > 0; }
     std::future<SurfacePtr> decode(std::string path) {
         std::promise<SurfacePtr> promise;
         auto result = promise.get_future();
@@ -90,8 +92,14 @@ private:
         std::promise<SurfacePtr> result;
     };
     DecodePool() {
+#ifndef __EMSCRIPTEN__  // the web build has no threads: its pictures decode when first drawn
         unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
-        for (unsigned i = 0; i < n; ++i) std::thread([this] { work(); }).detach();
+        try {
+            for (unsigned i = 0; i < n; ++i, ++workers_) std::thread([this] { work(); }).detach();
+        } catch (const std::system_error&) {
+            // Fewer helpers (or none) only means more decoding at first draw.
+        }
+#endif
     }
     void work() {
         for (;;) {
@@ -108,6 +116,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
+    unsigned workers_ = 0;
 };
 
 }  // namespace
@@ -154,13 +163,15 @@ std::shared_ptr<Texture> Texture::fromPixels(std::string name, int w, int h, con
 }
 
 void Texture::decodeInBackground() {
-    if (surface_ || path_.empty() || decoding_.valid()) return;
+    if (surface_ || path_.empty() || decoding_.valid() || !DecodePool::instance().running()) return;
     decoding_ = DecodePool::instance().decode(path_);
 }
 
 SDL_Surface* Texture::surface() {
     if (surface_ || path_.empty()) return surface_.get();
-    surface_ = decoding_.valid() ? decoding_.get() : decodeFile(path_);
+    if (decoding_.valid()) surface_ = decoding_.get();
+    // A failed decode is tried again here, on this thread, where SDL's error message tells why.
+    if (!surface_) surface_ = decodeFile(path_);
     if (surface_ && (surface_->w != width_ || surface_->h != height_)) {
         warning("picture \"" + name_ + "\" (" + path_ +
                 ") decodes to another size than its header says: showing a placeholder");
