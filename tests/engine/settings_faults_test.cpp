@@ -25,13 +25,6 @@ namespace {
 
 constexpr int kFiller = 40;
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class SettingsFaults : public EngineTest {
 protected:
     std::string path() const { return dir + "/settings.json"; }

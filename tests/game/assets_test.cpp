@@ -18,6 +18,7 @@
 #include "engine/audio_gapless.h"
 #include "scenes/scene_layout.h"
 #include "stages/stage_layout.h"
+#include "support/engine_fixture.h"
 #include "tools/manifest.h"
 
 extern char** environ;
@@ -30,13 +31,6 @@ std::vector<tools::AssetEntry> manifest() {
     std::string error;
     EXPECT_TRUE(tools::readManifest(std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", entries, error)) << error;
     return entries;
-}
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 int run(std::vector<std::string> args, const std::string& out) {

@@ -9,16 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/engine_fixture.h"
 #include "support/headless.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Equal as JSON, numbers within a hair (the trace prints floats to six places); `where` names the
 // first difference.
@@ -51,10 +45,10 @@ bool sameJson(const nlohmann::json& a, const nlohmann::json& b, std::string& whe
 
 TEST(GoldenTrace, AWholeGamePlaysEventForEventAsSaved) {
     std::string dir = PIZZA_SOURCE_DIR "/tests/data/";
-    auto run = playScript(readFile(dir + "whole_game_script.txt"), {"--seed", "7"});
+    auto run = playScript(readAll(dir + "whole_game_script.txt"), {"--seed", "7"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<nlohmann::json> saved;
-    std::istringstream lines(readFile(dir + "whole_game_trace.jsonl"));
+    std::istringstream lines(readAll(dir + "whole_game_trace.jsonl"));
     for (std::string line; std::getline(lines, line);)
         if (!line.empty()) saved.push_back(nlohmann::json::parse(line));
     ASSERT_GT(saved.size(), 100u);

@@ -13,16 +13,11 @@
 #include <random>
 #include <sstream>
 
+#include "support/engine_fixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Result {
     int status = -1;  // exit status, or 128 + signal

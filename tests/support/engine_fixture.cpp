@@ -3,11 +3,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/settings.h"
 #include "engine/trace.h"
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 void EngineTest::SetUp() {
     eng::setLogEcho(false);

@@ -11,6 +11,9 @@
 #include "engine/director.h"
 #include "engine/layer.h"
 
+// The whole content of a file, bytes as they are; empty when it cannot be read.
+std::string readAll(const std::string& path);
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;
