@@ -5,7 +5,12 @@
 #include "engine/director.h"
 #include "engine/log.h"
 
-AppDelegate::AppDelegate() {
+namespace {
+// Laid out for a phone held upright; the desktop window opens at a little over half that size.
+const eng::AppConfig kConfig{{640, 1096}, "Pizza Maker", {360, 616}};
+}  // namespace
+
+AppDelegate::AppDelegate() : eng::Application(kConfig) {
     musicState = 1;
 }
 AppDelegate::~AppDelegate() = default;
@@ -13,7 +18,7 @@ AppDelegate::~AppDelegate() = default;
 bool AppDelegate::applicationDidFinishLaunching() {
     auto& director = eng::Director::instance();
     director.setDisplayStats(false);
-    director.setDesignResolutionSize(640, 1096, 0);  // 0: exact fit
+    director.setDesignResolutionSize(kConfig.designSize.width, kConfig.designSize.height, 0);  // 0: exact fit
     director.setAnimationInterval(1.0 / 60);
     director.runWithScene(firstScene());
     return true;

@@ -66,7 +66,7 @@ struct DrawFixture {
 
 void BM_DrawFrameEngine(benchmark::State& state) {
     DrawFixture f;
-    RenderContext ctx(f.frame.renderer(), 640, 1096);
+    RenderContext ctx(f.frame.renderer(), 640, 1096, {640, 1096});
     Affine identity;
     for (auto _ : state) {
         ctx.clear();

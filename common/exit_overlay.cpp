@@ -54,7 +54,7 @@ void ExitOverlay::backMenuCallback(eng::Node* sender) {
     eng::Audio::instance().playEffect("m_click.mp3");
     if (sender && sender == yesItem) {
         eng::Director::instance().end();
-        eng::Application::exitProcess(0);
+        eng::Application::quit(0);
     } else if (sender && sender == noItem) {
         show(false);
     }

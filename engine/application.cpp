@@ -18,13 +18,13 @@ UrlOpener& opener() {
     static UrlOpener fn;
     return fn;
 }
-std::function<void()>& exitHook() {
-    static std::function<void()> fn;
+QuitHandler& quitHandler() {
+    static QuitHandler fn;
     return fn;
 }
 }  // namespace
 
-Application::Application() {
+Application::Application(AppConfig config) : config_(std::move(config)) {
     current = this;
 }
 Application::~Application() {
@@ -39,19 +39,26 @@ bool Application::openURL(const std::string& url) {
     return opener() ? opener()(url) : true;
 }
 
-void Application::exitProcess(int status) {
+void Application::quit(int status) {
     Trace::instance().emit("exit", {{"status", status}});
+    if (quitHandler())
+        quitHandler()(status);
+    else
+        endProcess(status);
+}
+
+void endProcess(int status, const std::function<void()>& release) {
     // A run whose trace or screenshots could not be written has failed, whatever the game did.
     if (!Trace::instance().close() && status == 0) status = 1;
-    if (exitHook()) exitHook()();
+    if (release) release();
     std::exit(status);
 }
 
 void setUrlOpener(UrlOpener fn) {
     opener() = std::move(fn);
 }
-void setExitHook(std::function<void()> hook) {
-    exitHook() = std::move(hook);
+void setQuitHandler(QuitHandler handler) {
+    quitHandler() = std::move(handler);
 }
 
 bool openWithSystemOpener(const std::string& url) {

@@ -1,36 +1,57 @@
-// The application object: the life-cycle operations a game overrides, the URL opener and the
-// way out of the process. The shell creates the window or the headless runner and calls these.
+// The application object: what the game tells the engine when it starts (its design size, title
+// and window size), the life-cycle operations it overrides, the URL opener and the one way out.
+// The shell creates the window, the page or the headless runner, which call these.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "engine/geometry.h"
+
 namespace eng {
+
+struct AppConfig {
+    Size designSize;    // the game's layout space; the screen is fitted to it exactly
+    std::string title;  // the window's title
+    Size windowSize;    // the desktop window's first size when no screen size is asked for
+};
 
 class Application {
 public:
-    Application();
+    explicit Application(AppConfig config);
     virtual ~Application();
     static Application* instance();
+    const AppConfig& config() const { return config_; }
 
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
 
-    // Hands the link to the system's opener; the result only says whether it could be started.
+    // Hands the link to the platform's opener; the result only says whether it could be started.
     bool openURL(const std::string& url);
 
-    // Ends the process now with the status, after the trace is written out.
-    [[noreturn]] static void exitProcess(int status);
+    // Ends the game: writes the trace's exit event, then takes the platform's way out. A desktop
+    // or headless run ends the process at once with the status and nothing after the call runs;
+    // a page cannot end itself, so there the call stops the frame loop, shows a goodbye state
+    // and returns.
+    static void quit(int status);
+
+private:
+    AppConfig config_;
 };
 
-// How links are opened: recorded only (headless) or by the desktop opener.
+// How links are opened: recorded only (headless), the desktop opener, or a new browser tab.
 using UrlOpener = std::function<bool(const std::string&)>;
 void setUrlOpener(UrlOpener opener);
 // Starts xdg-open with the link as its one argument (no shell); false when it cannot be started.
 bool openWithSystemOpener(const std::string& url);
 
-// Called right before the process ends, for the shell to release its window and devices.
-void setExitHook(std::function<void()> hook);
+// The platform's way out, called by quit after the exit event. The default flushes the trace
+// and ends the process; the window adds the release of its window and devices first.
+using QuitHandler = std::function<void(int status)>;
+void setQuitHandler(QuitHandler handler);
+// The default: closes the trace (a trace that could not be written turns status 0 into 1), lets
+// the platform release what it holds, and ends the process.
+[[noreturn]] void endProcess(int status, const std::function<void()>& release = {});
 
 }  // namespace eng

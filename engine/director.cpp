@@ -246,8 +246,8 @@ void Director::reset() {
     pendingFade_ = fade_ = fadeElapsed_ = 0;
     interval_ = 1.0 / 60;
     stats_ = true, animating_ = true, ended_ = false;
-    frame_ = {640, 1096};
-    design_ = {640, 1096};
+    frame_ = {0, 0};
+    design_ = {0, 0};
 }
 
 namespace {

@@ -77,7 +77,8 @@ private:
     double pendingFade_ = 0, fade_ = 0, fadeElapsed_ = 0;
     double interval_ = 1.0 / 60;
     bool stats_ = true, animating_ = true, ended_ = false;
-    Size frame_{640, 1096}, design_{640, 1096};
+    // Unset until the run sizes them from the game's configuration.
+    Size frame_{0, 0}, design_{0, 0};
     std::map<int, std::weak_ptr<class TouchListener>> claims_;
 };
 

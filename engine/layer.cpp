@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "engine/director.h"
+
 namespace eng {
 namespace {
 int initFailures = 0;
@@ -12,7 +14,7 @@ int initFailures = 0;
 
 Scene::Scene() {
     setAnchorPoint({0, 0});
-    setContentSize({640, 1096});
+    setContentSize(Director::instance().designSize());
 }
 
 std::string Scene::className() const {
@@ -22,7 +24,7 @@ std::string Scene::className() const {
 
 Layer::Layer() {
     setAnchorPoint({0, 0});
-    setContentSize({640, 1096});
+    setContentSize(Director::instance().designSize());
 }
 
 bool Layer::init() {

@@ -1,5 +1,6 @@
 #include "engine/menu.h"
 
+#include "engine/director.h"
 #include "engine/touch.h"
 
 namespace eng {
@@ -46,7 +47,7 @@ std::unique_ptr<Menu> Menu::create(std::vector<std::unique_ptr<MenuItemImage>> i
 
 Menu::Menu() {
     setAnchorPoint({0, 0});
-    setContentSize({640, 1096});
+    setContentSize(Director::instance().designSize());
     auto listener = std::make_shared<TouchListener>();
     listener->onTouchBegan = [this](Touch* t) {
         if (activeTouch_ >= 0 || !isVisibleInTree()) return false;

@@ -1,6 +1,6 @@
 // Drawing of the scene graph with SDL_Renderer: every picture is a textured quad sent through
 // SDL_RenderGeometry, so rotation, separate x and y scale, tint and opacity need no special case.
-// Design points map to pixels with the exact-fit factors (width / 640, height / 1096).
+// Design points map to pixels with the exact-fit factors (pixel size over design size).
 #pragma once
 
 #include <string>
@@ -17,7 +17,7 @@ class Texture;
 
 class RenderContext {
 public:
-    RenderContext(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, Size design = {640, 1096});
+    RenderContext(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, Size design);
 
     SDL_Renderer* sdl() const { return renderer_; }
     int pixelWidth() const { return w_; }

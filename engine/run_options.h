@@ -15,7 +15,7 @@ struct RunOptions {
     std::string start;        // scene class to start at after launch
     std::string shots = ".";  // folder for `shot`
     std::optional<unsigned> seed;
-    int width = 640, height = 1096;
+    int width = 0, height = 0;  // screen size in pixels; 0 takes the game's design size
 };
 
 }  // namespace eng

@@ -87,6 +87,25 @@ std::vector<PlayOp> expandScript(const std::vector<ScriptCommand>& commands) {
     return ops;
 }
 
+RunOptions withScreenSize(const RunOptions& options) {
+    RunOptions out = options;
+    if (out.width <= 0 || out.height <= 0) {
+        Size design = Application::instance() ? Application::instance()->config().designSize : Size{};
+        out.width = int(design.width), out.height = int(design.height);
+    }
+    return out;
+}
+
+void sendToBackground(bool background) {
+    Trace::instance().emit(background ? "background" : "foreground");
+    auto* app = Application::instance();
+    if (!app) return;
+    if (background)
+        app->applicationDidEnterBackground();
+    else
+        app->applicationWillEnterForeground();
+}
+
 int prepareRun(const RunOptions& options) {
     if (!Trace::instance().enabled() && !Trace::instance().open(options.trace)) {
         std::fprintf(stderr, "pizza: cannot write the trace to %s\n", options.trace.c_str());
@@ -96,12 +115,14 @@ int prepareRun(const RunOptions& options) {
     UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath() : options.store);
     if (options.seed) std::srand(*options.seed);
     registerEngineScenes();
-    Director::instance().setFrameSize(float(options.width), float(options.height));
     Application* app = Application::instance();
     if (!app) {
         std::fprintf(stderr, "pizza: the game did not create its application\n");
         return 1;
     }
+    Size design = app->config().designSize;
+    Director::instance().setDesignResolutionSize(design.width, design.height, 0);
+    Director::instance().setFrameSize(float(options.width), float(options.height));
     if (!app->applicationDidFinishLaunching()) return 1;
     return -1;
 }
@@ -169,14 +190,8 @@ void applyOp(const PlayOp& op, const RunOptions& options, OffscreenFrame* frame)
     switch (op.kind) {
         case PlayOp::Touch: d.handleTouch(TouchPhase(op.phase), op.finger, d.convertToView({op.x, op.y})); break;
         case PlayOp::Key: d.handleKey(op.code, op.pressed); break;
-        case PlayOp::Background:
-            Trace::instance().emit("background");
-            if (auto* app = Application::instance()) app->applicationDidEnterBackground();
-            break;
-        case PlayOp::Foreground:
-            Trace::instance().emit("foreground");
-            if (auto* app = Application::instance()) app->applicationWillEnterForeground();
-            break;
+        case PlayOp::Background: sendToBackground(true); break;
+        case PlayOp::Foreground: sendToBackground(false); break;
         case PlayOp::Dump: dumpScene(); break;
         case PlayOp::Shot:
             if (frame) {

@@ -25,6 +25,13 @@ struct PlayOp {
 
 std::vector<PlayOp> expandScript(const std::vector<ScriptCommand>& commands);
 
+// The options with the screen size filled in from the game's design size where none was asked for.
+RunOptions withScreenSize(const RunOptions& options);
+
+// The game goes to the background (the window is minimised or hidden, the tab is hidden) or
+// comes back: traced, then handed to the application. Every runner sends these through here.
+void sendToBackground(bool background);
+
 // Opens trace and store, sets the asset folder and the seed, and launches the game.
 // Returns -1 to go on, or the exit status to stop with.
 int prepareRun(const RunOptions& options);

@@ -15,7 +15,8 @@
 
 namespace eng {
 
-int runHeadless(const RunOptions& options) {
+int runHeadless(const RunOptions& requested) {
+    const RunOptions options = withScreenSize(requested);
     std::vector<ScriptCommand> commands;
     if (options.script.empty()) {
         std::fprintf(stderr, "pizza: --headless needs --script FILE\n");
@@ -25,6 +26,7 @@ int runHeadless(const RunOptions& options) {
     std::vector<PlayOp> ops = expandScript(commands);
 
     setUrlOpener([](const std::string&) { return true; });
+    setQuitHandler(nullptr);
     Audio::instance().setBackend(nullptr);
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
@@ -51,7 +53,8 @@ int runHeadless(const RunOptions& options) {
         applyOp(op, options, frame.get());
     }
     frame.reset();
-    Application::exitProcess(0);
+    Application::quit(0);
+    return 0;
 }
 
 }  // namespace eng

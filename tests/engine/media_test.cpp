@@ -128,7 +128,7 @@ TEST_F(MediaTest, DrawsRotatedTintedAndFadedSpritesWhereTheyStand) {
     s->setOpacity(128);
     OffscreenFrame frame(64, 110);  // a tenth of the design size
     ASSERT_TRUE(frame.ok());
-    RenderContext ctx(frame.renderer(), 64, 110);
+    RenderContext ctx(frame.renderer(), 64, 110, {640, 1096});
     director().render(ctx);
     SDL_Surface* out = frame.surface();
     auto px = [&](int x, int y) { return static_cast<uint8_t*>(out->pixels) + y * out->pitch + x * 4; };

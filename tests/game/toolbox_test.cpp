@@ -186,6 +186,7 @@ TEST(Animations, ChangeTextureTakesThePicturesSize) {
 
 class TestApp : public Application {
 public:
+    TestApp() : Application({{640, 1096}, "test", {360, 616}}) {}
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}

@@ -25,6 +25,9 @@ void EngineTest::SetUp() {
     eng::Trace::instance().open(tracePath);
     eng::Trace::instance().resetClock();
     director().reset();
+    // The game's design space, as its delegate configures it.
+    director().setDesignResolutionSize(640, 1096, 0);
+    director().setFrameSize(640, 1096);
     eng::UserDefault::instance().open("");
 }
 

@@ -1,0 +1,68 @@
+// One frame of play in a window, as a function over loop state that lives on the heap, so that
+// whoever owns the loop can drive it: the desktop's own loop, or the browser's animation frame.
+// The state owns SDL's video, the window and the renderer, and gives them back in that order.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/run_options.h"
+#include "engine/runner_common.h"
+
+namespace eng {
+
+struct SdlVideo {
+    SdlVideo() = default;
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+    ~SdlVideo() {
+        if (started) SDL_Quit();
+    }
+    bool started = false;
+};
+struct SdlDestroy {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+using WindowHandle = std::unique_ptr<SDL_Window, SdlDestroy>;
+using RendererHandle = std::unique_ptr<SDL_Renderer, SdlDestroy>;
+
+struct WindowLoop {
+    ~WindowLoop();
+
+    RunOptions options;
+    std::vector<PlayOp> ops;  // a play script in real time; empty when the player plays
+    size_t opIndex = 0;
+    long opFrames = 0;
+
+    // Declared in the order they are made; members are released in the reverse.
+    SdlVideo video;
+    WindowHandle window;
+    RendererHandle renderer;
+
+    bool mouseDown = false;
+    bool background = false;
+    Uint64 last = 0;
+    // Windows that are minimised send that; a browser tab sends only hidden and shown, and late
+    // (when it is visible again), so the page reports its visibility itself instead.
+    bool hiddenMeansBackground = true;
+    // False while touches must wait (the page is still fetching pictures); they are held, in order.
+    std::function<bool()> inputReady;
+    std::vector<SDL_Event> held;
+};
+
+// Opens the window and launches the game; null (with the exit status in `status`) when it cannot.
+std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 windowFlags, int& status);
+
+enum class FrameResult { Drawn, Idle, Quit };
+// Handles the events that came in, plays the script's due steps, steps the game and draws.
+// Idle: nothing was drawn (the game is in the background). Quit: the game is over.
+FrameResult runFrame(WindowLoop& loop);
+
+// Moves the game to the background or back, once per change.
+void setBackground(WindowLoop& loop, bool background);
+
+}  // namespace eng

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds SDL2, SDL2_image and SDL2_mixer for the web, static, from Debian's own source packages
+# (Debian's emscripten cannot fetch or build its ports). The result is cached: a prefix under
+# $PIZZA_WEB_DEPS (default ~/.cache/pizza-web-deps) named by the package versions, so a second
+# run costs nothing. Prints the prefix on its last line.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+base="${PIZZA_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/pizza-web-deps}"
+# Debian's node lacks nothing emcc needs; the machine's may (acorn), so emcc takes Debian's modules.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+version() { apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -1; }
+v_sdl="$(version libsdl2)"
+v_img="$(version libsdl2-image)"
+v_mix="$(version libsdl2-mixer)"
+v_emcc="$(emcc --version | head -1 | grep -o '[0-9][0-9.]*' | head -1)"
+if [ -z "$v_sdl" ] || [ -z "$v_img" ] || [ -z "$v_mix" ]; then
+  echo "build_web_deps: no source packages for SDL2 (is there a deb-src entry? run scripts/setup_web.sh)" >&2
+  exit 1
+fi
+prefix="$base/emcc$v_emcc-sdl$v_sdl-img$v_img-mix$v_mix"
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+work="$base/src"
+rm -rf "$work" "$prefix"
+mkdir -p "$work" "$prefix/include"
+(cd "$work" && apt-get source -qq libsdl2 libsdl2-image libsdl2-mixer >/dev/null 2>&1)
+src() { find "$work" -maxdepth 1 -type d -name "$1-[0-9]*" | head -1; }
+
+configure() {  # source folder, build folder, options...
+  local s="$1" b="$2"
+  shift 2
+  emcmake cmake -S "$s" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+  cmake --build "$b" -j "${PIZZA_JOBS:-8}" >/dev/null
+  cmake --install "$b" >/dev/null
+}
+
+echo "build_web_deps: SDL2 $v_sdl" >&2
+configure "$(src libsdl2)" "$work/b-sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
+  -DSDL_THREADS=OFF
+echo "build_web_deps: SDL2_image $v_img" >&2
+configure "$(src libsdl2-image)" "$work/b-img" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF \
+  -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
+  -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+  -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_PNG=ON \
+  -DSDL2IMAGE_JPG_SAVE=OFF -DSDL2IMAGE_PNG_SAVE=OFF
+echo "build_web_deps: SDL2_mixer $v_mix" >&2
+configure "$(src libsdl2-mixer)" "$work/b-mix" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+  -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
+  -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF
+
+# Header-only libraries go into the prefix: the host's include folder must never reach emcc.
+cp -r /usr/include/nlohmann "$prefix/include/"
+rm -rf "$work"
+touch "$prefix/.complete"
+echo "$prefix"
