@@ -2,6 +2,7 @@
 
 #include "app/game_state.h"
 #include "app/scene_flow.h"
+#include "common/bridge.h"
 #include "engine/director.h"
 #include "engine/log.h"
 
@@ -30,6 +31,12 @@ void AppDelegate::applicationDidEnterBackground() {
 
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::instance().startAnimation();
+}
+
+std::string AppDelegate::webPage(const std::string& link) const {
+    const std::string details = "market://details?id=";
+    if (link.rfind(details, 0) == 0) return webDetailsLink(link.substr(details.size()));
+    return link;
 }
 
 extern "C" __attribute__((visibility("default"))) void pizza_app_init() {

@@ -12,6 +12,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // A store app's link ("market://details?id=...") as the store's web page.
+    std::string webPage(const std::string& link) const override;
 };
 
 extern "C" void pizza_app_init();

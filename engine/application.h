@@ -29,6 +29,9 @@ public:
 
     // Hands the link to the platform's opener; the result only says whether it could be started.
     bool openURL(const std::string& url);
+    // The web page to open for a link that only an installed app understands (a page has none
+    // to hand it to); other links are their own page.
+    virtual std::string webPage(const std::string& link) const { return link; }
 
     // Ends the game: writes the trace's exit event, then takes the platform's way out. A desktop
     // or headless run ends the process at once with the status and nothing after the call runs;

@@ -9,5 +9,7 @@ namespace eng {
 // Exit status: 0 after the script, 2 for a bad script or option, 1 when the run cannot start.
 int runHeadless(const RunOptions& options);
 int runWindow(const RunOptions& options);
+// In a browser page: starts the browser's frame loop and returns at once (0 when it runs).
+int runWeb(const RunOptions& options);
 
 }  // namespace eng

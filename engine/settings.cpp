@@ -311,7 +311,11 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) cons
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
     data_[key] = value;
     Trace::instance().emit("store", {{"key", key}, {"value", value}});
-    if (persistent_ && !save()) warning("cannot save settings to " + shown(path_) + ": " + errorText(errno));
+    if (!persistent_) return;
+    if (!save())
+        warning("cannot save settings to " + shown(path_) + ": " + errorText(errno));
+    else if (savedHook_)
+        savedHook_();
 }
 
 bool UserDefault::save() {

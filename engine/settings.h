@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -33,11 +34,15 @@ public:
     // The per-user default: $XDG_DATA_HOME/pizza/settings.json, else ~/.local/share/pizza/settings.json.
     static std::string defaultPath();
 
+    // Called after each successful save; a page uses it to copy the file to lasting storage.
+    void setSavedHook(std::function<void()> hook) { savedHook_ = std::move(hook); }
+
 private:
     bool save();
     std::string path_;
     bool persistent_ = false;
     nlohmann::json data_ = nlohmann::json::object();
+    std::function<void()> savedHook_;
 };
 
 // The text of a settings file as a store: true with its object, or false with what is wrong.

@@ -1,6 +1,10 @@
-// pizza: the desktop and headless entry point. Loads the game library that sits beside the
-// executable, calls its start-up hook, then plays in a window or headless from a script.
+// pizza: the desktop, headless and web entry point. On the desktop it loads the game library
+// that sits beside the executable, calls its start-up hook, then plays in a window or headless
+// from a script. In a page the game is linked in, the page passes its URL's options as the
+// command line, and the browser's frame loop plays.
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -33,11 +37,13 @@ void usage(std::FILE* out) {
         out);
 }
 
+#ifndef __EMSCRIPTEN__
 std::filesystem::path exeDir() {
     std::error_code ec;
     auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::current_path() : p.parent_path();
 }
+#endif
 
 bool parseSize(const std::string& text, int& w, int& h) {
     unsigned a = 0, b = 0;
@@ -57,6 +63,7 @@ bool parseSeed(const std::string& text, unsigned& seed) {
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
 // A short tour of the game for machines without a display; screenshots show what it looked like.
 const char* kDemoScript =
     "# built-in demo: the main menu, the shape choice and the first stage\n"
@@ -64,10 +71,31 @@ const char* kDemoScript =
     "tap 491 272\nwait 1.5\nshot demo_selection.png\n"
     "tap 420 308\nwait 2.5\nshot demo_dough.png\n"
     "tap 320 848\nwait 2\nshot demo_dough_pouring.png\nwait 4\n";
+#endif
 
 }  // namespace
 
 int checkAssets(const std::string& dir);
+
+#ifdef __EMSCRIPTEN__
+extern "C" void pizza_app_init();
+
+namespace {
+// The page mounts lasting storage here and packs the pictures and sounds here.
+const char* kWebStore = "/persist/settings.json";
+const char* kWebAssets = "/assets";
+
+int playInPage(eng::RunOptions opt) {
+    if (opt.assets.empty()) opt.assets = kWebAssets;
+    if (opt.store.empty()) opt.store = kWebStore;
+    // The page prints the trace to its console, as headless play prints it to standard output.
+    if (!eng::Trace::instance().open(opt.trace.empty() ? "-" : opt.trace)) return 2;
+    pizza_app_init();
+    // A page always has a screen: never the headless demo, whatever the environment says.
+    return eng::runWeb(opt);
+}
+}  // namespace
+#endif
 
 int main(int argc, char** argv) {
     eng::RunOptions opt;
@@ -124,6 +152,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+#ifdef __EMSCRIPTEN__
+    (void)check;
+    return playInPage(opt);
+#else
     std::filesystem::path here = exeDir();
     if (check) return checkAssets(checkDir);
     if (opt.assets.empty()) opt.assets = (here / "assets").string();
@@ -167,4 +199,5 @@ int main(int argc, char** argv) {
         return eng::runHeadless(opt);
     }
     return eng::runWindow(opt);
+#endif
 }

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the game for the web into a folder (default build-web/site) holding the page, its
+# script, the wasm module, the asset packs, the manifest, the icons and the offline cache's
+# worker. Dependencies are built once and cached (scripts/build_web_deps.sh); the pictures and
+# sounds are drawn by a native build of the asset generator.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="${1:-$root/build-web/site}"
+work="$root/build-web"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+jobs="${PIZZA_JOBS:-8}"
+
+"$root/scripts/setup_web.sh"
+prefix="$("$root/scripts/build_web_deps.sh" | tail -1)"
+
+# The pictures and sounds, and a native player to check the first pack with.
+cmake -S "$root" -B "$work/host" -G Ninja -DPIZZA_TESTS=OFF -DPIZZA_BENCH=OFF >/dev/null
+cmake --build "$work/host" --target assets pizza -j "$jobs" >/dev/null
+
+# The first pack holds what the main menu (and its exit dialog) shows and plays; the page starts
+# on it and fetches the rest while the menu plays.
+stage="$work/stage"
+rm -rf "$stage"
+mkdir -p "$stage/first" "$stage/rest"
+for f in "$work/host/assets"/*; do
+  name="$(basename "$f")"
+  case "$name" in
+    h_* | e_* | m_bg.mp3 | m_click.mp3) cp "$f" "$stage/first/" ;;
+    *) cp "$f" "$stage/rest/" ;;
+  esac
+done
+# The menu must not ask for anything outside the first pack: play it and its exit dialog on the
+# first pack alone and fail on any warning.
+printf 'wait 3\nback\nwait 1.5\nback\nwait 1.5\n' > "$stage/menu-script.txt"
+"$work/host/pizza" --headless --script "$stage/menu-script.txt" --assets "$stage/first" \
+  --store "$stage/menu-store.json" 2> "$stage/menu-warnings.txt" >/dev/null
+if grep -v 'pizza_app_init' "$stage/menu-warnings.txt" | grep -q .; then
+  echo "build_web: the main menu needs files outside its pack:" >&2
+  cat "$stage/menu-warnings.txt" >&2
+  exit 1
+fi
+
+emcmake cmake -S "$root" -B "$work/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIZZA_WEB_PREFIX="$prefix" \
+  -DPIZZA_WEB_FIRST_ASSETS="$stage/first" -Wno-dev >/dev/null 2>&1
+# The first pack is read at link time; relink whenever the pictures may have changed.
+rm -f "$work/wasm/pizza.js"
+cmake --build "$work/wasm" -j "$jobs" >/dev/null
+
+rm -rf "$out"
+mkdir -p "$out"
+cp "$work/wasm/pizza.js" "$work/wasm/pizza.wasm" "$work/wasm/pizza.data" "$out/"
+# Named from inside the folder, so the pack's loader holds no path of this machine.
+packager="$(em-config EMSCRIPTEN_ROOT)/tools/file_packager.py"
+(cd "$out" && python3 "$packager" pizza-rest.data --preload "$stage/rest@/assets" --js-output=pizza-rest.js \
+  >/dev/null 2>&1)
+cp "$root/shell/web/index.html" "$root/shell/web/page.js" "$root/shell/web/manifest.webmanifest" "$out/"
+/usr/bin/python3 "$root/shell/web/make_icons.py" "$work/host/assets" "$out"
+
+# The offline cache lists every file and is named by their contents, so a new build replaces it.
+files=(./ index.html page.js pizza.js pizza.wasm pizza.data pizza-rest.js pizza-rest.data manifest.webmanifest
+  icon-192.png icon-512.png)
+version="$(cd "$out" && cat "${files[@]:1}" | sha256sum | cut -c1-16)"
+list="$(printf '"%s",' "${files[@]}")"
+sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" "$root/shell/web/sw.js" > "$out/sw.js"
+echo "$out"

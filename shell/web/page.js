@@ -1,0 +1,133 @@
+// The page around the game: passes the URL's options on as the command line, keeps the settings
+// in the browser's lasting storage, unlocks audio on the first real gesture, fetches the pictures
+// past the main menu while the menu plays, shows the goodbye state, and installs the offline cache.
+'use strict';
+
+(function () {
+  const params = new URLSearchParams(location.search);
+  // ?start=Play8&seed=3 reads as --start Play8 --seed 3; a bare ?headless-free flag as --flag.
+  const args = [];
+  for (const [key, value] of params) {
+    args.push('--' + key);
+    if (value !== '') args.push(value);
+  }
+  const startsDeep = params.has('start');  // a jump past the menu needs every picture before it starts
+
+  const canvas = document.getElementById('canvas');
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  const log = (text) => console.log('pizza: ' + text);
+
+  // The settings file lives in IndexedDB; copied in before the game starts, out after each save.
+  let syncing = false, syncAgain = false;
+  function saveStore() {
+    if (syncing) { syncAgain = true; return; }
+    syncing = true;
+    Module.FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.warn('pizza: cannot keep the settings: ' + err);
+      if (syncAgain) { syncAgain = false; saveStore(); }
+    });
+  }
+
+  // Browsers start audio only from a gesture they accept: a touch's end, not its start. Try on
+  // each accepted one until the audio runs.
+  const gestures = ['touchend', 'pointerup', 'click', 'keydown'];
+  function audioContext() { return Module.SDL2 && Module.SDL2.audioContext; }
+  function unlockAudio() {
+    const ctx = audioContext();
+    if (!ctx) return;
+    if (ctx.state === 'running') {
+      for (const g of gestures) document.removeEventListener(g, unlockAudio, true);
+      return;
+    }
+    ctx.resume();
+  }
+  for (const g of gestures) document.addEventListener(g, unlockAudio, true);
+  function watchAudio() {
+    const ctx = audioContext();
+    if (!ctx) return;
+    log('audio ' + ctx.state);
+    ctx.addEventListener('statechange', () => log('audio ' + ctx.state));
+  }
+
+  // Pictures and sounds past the main menu, fetched while the menu plays.
+  function loadRest(before) {
+    const script = document.createElement('script');
+    script.src = 'pizza-rest.js';
+    script.async = !before;
+    document.body.appendChild(script);
+  }
+  let restRequested = false;
+  function monitor(left) {
+    if (restRequested && left === 0 && !Module.pizzaAssetsReady) {
+      Module.pizzaAssetsReady = true;
+      log('all assets in');
+    }
+  }
+
+  window.Module = {
+    arguments: args,
+    canvas: canvas,
+    preRun: [function () {
+      Module.FS.mkdir('/persist');
+      Module.FS.mount(IDBFS, {}, '/persist');
+      Module.addRunDependency('persist');
+      Module.FS.syncfs(true, (err) => {
+        if (err) console.warn('pizza: no lasting settings: ' + err);
+        Module.removeRunDependency('persist');
+      });
+    }],
+    monitorRunDependencies: monitor,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    pizzaAssetsReady: false,
+    pizzaFirstFrame: function () {
+      window.pizzaFirstFrameAt = performance.now();
+      log('first frame ' + Math.round(window.pizzaFirstFrameAt) + ' ms');
+      watchAudio();
+      if (!restRequested) {
+        restRequested = true;
+        loadRest(false);
+      }
+    },
+    pizzaStoreSaved: saveStore,
+    pizzaGoodbye: function () {
+      saveStore();
+      const ctx = audioContext();
+      if (ctx) ctx.suspend();
+      canvas.hidden = true;
+      const bye = document.getElementById('goodbye');
+      bye.hidden = false;
+      bye.addEventListener('click', () => location.reload());
+      log('goodbye');
+    },
+  };
+  if (startsDeep) {
+    restRequested = true;
+    Module.pizzaAssetsReady = true;
+    loadRest(true);
+  }
+
+  // Keep the settings and quiet the audio when the tab goes away; the game itself hears of it too.
+  document.addEventListener('visibilitychange', () => {
+    const ctx = audioContext();
+    if (document.hidden) {
+      saveStore();
+      if (ctx && ctx.state === 'running') ctx.suspend();
+    } else if (ctx && ctx.state === 'suspended' && navigator.userActivation && navigator.userActivation.hasBeenActive) {
+      ctx.resume();
+    }
+  });
+  window.addEventListener('pagehide', saveStore);
+
+  const game = document.createElement('script');
+  game.src = 'pizza.js';
+  game.async = false;  // after the early pack, when there is one
+  document.body.appendChild(game);
+
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
+      .then(() => log('ready offline'))
+      .catch((err) => console.warn('pizza: no offline copy: ' + err));
+  }
+})();

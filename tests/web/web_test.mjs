@@ -1,0 +1,251 @@
+// The web build in headless Chromium, played by touch on a phone-sized page: the main menu comes
+// up, Play and a shape answer real touch events, the audio starts on the first touch's end (not
+// its start), the choice survives a reload, the page reloads and plays with the server gone,
+// and a whole game is played to the celebration; Yes in the exit dialog leaves the goodbye state.
+// Waits are on the page's own events (its console carries the game's trace) and on the game's
+// clock, never on the wall clock.
+//
+// Usage: node web_test.mjs SITE_DIR WHOLE_GAME_SCRIPT [SHOTS_DIR]
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [siteArg, scriptPath, shotsArg] = process.argv.slice(2);
+const siteDir = path.resolve(siteArg);
+const chromium = process.env.PIZZA_CHROMIUM || '/usr/bin/chromium';
+const shots = shotsArg || fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-shots-'));
+fs.mkdirSync(shots, { recursive: true });
+// Generous: a loaded two-core machine draws this page in software, slowly.
+const STEP = 120000;
+
+const phone = { width: 360, height: 640, dpr: 3 };
+const design = { width: 640, height: 1096 };
+// Design points (origin bottom left) to page points: the canvas fills the page exactly.
+const toPage = (x, y) => ({ x: (x * phone.width) / design.width, y: ((design.height - y) * phone.height) / design.height });
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+// A static server for the site that the test can stop, to take the network away.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+const sockets = new Set();
+const server = http.createServer((req, res) => {
+  let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  if (name.endsWith('/')) name += 'index.html';
+  const file = path.join(siteDir, path.normalize(name));
+  if (!file.startsWith(siteDir) || !fs.existsSync(file)) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+  fs.createReadStream(file).pipe(res);
+});
+server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-profile-'));
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  userDataDir: profile,
+  protocolTimeout: STEP * 2,
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    // As on a phone: audio may start only after an accepted gesture.
+    '--autoplay-policy=document-user-activation-required'],
+});
+
+// Every console line, in order; trace lines also parsed. Waiters are woken by each new line.
+const lines = [];
+const waiters = new Set();
+function onLine(text) {
+  let event = null;
+  if (text.startsWith('{')) try { event = JSON.parse(text); } catch { /* not a trace line */ }
+  lines.push({ text, event });
+  if (process.env.PIZZA_WEB_VERBOSE) console.log('  console:', text.slice(0, 160));
+  for (const w of [...waiters]) w();
+}
+// Resolves with the first line at or after `from` that matches; fails after the timeout.
+function waitLine(match, what, from = 0, timeout = STEP) {
+  return new Promise((resolve, reject) => {
+    const test = () => {
+      for (let i = from; i < lines.length; i++) {
+        if (match(lines[i])) {
+          waiters.delete(test);
+          clearTimeout(timer);
+          resolve(i);
+          return;
+        }
+      }
+    };
+    const timer = setTimeout(() => { waiters.delete(test); reject(new Error(`timed out waiting for ${what}`)); }, timeout);
+    waiters.add(test);
+    test();
+  });
+}
+const isEvent = (ev, fields = {}) => (l) => l.event && l.event.ev === ev &&
+  Object.entries(fields).every(([k, v]) => l.event[k] === v);
+const isText = (t) => (l) => l.text === t;
+const waitScene = (name, from) => waitLine(isEvent('scene', { name }), `scene ${name}`, from);
+
+const page = await browser.newPage();
+page.setDefaultTimeout(STEP);
+await page.emulate({ viewport: { width: phone.width, height: phone.height, deviceScaleFactor: phone.dpr, isMobile: true, hasTouch: true },
+  userAgent: (await browser.userAgent()).replace('Headless', '') });
+page.on('console', (m) => onLine(m.text()));
+page.on('pageerror', (e) => onLine('pageerror: ' + e.message));
+const cdp = await page.createCDPSession();
+
+// Real touch events, as a finger makes them: start, then end a frame or more later.
+async function touch(type, x, y, id = 0) {
+  const p = toPage(x, y);
+  const points = type === 'touchEnd' || type === 'touchCancel' ? [] : [{ x: p.x, y: p.y, id }];
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+}
+// Runs an expression in the page the way a script of the page would, not as a gesture: the
+// driver's usual evaluate counts as one and would unlock the audio, hiding the fault under test.
+async function run(expression) {
+  const r = await cdp.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true, userGesture: false });
+  if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.text} ${expression}`);
+  return r.result.value;
+}
+// Waits until the game's clock has moved `seconds` on; 0 waits for one frame that starts after the call.
+const waitGame = (seconds) => run(`new Promise((resolve) => {
+  const start = Module._pizza_web_clock(), end = start + ${seconds} - 1e-6;
+  const poll = () => { const t = Module._pizza_web_clock(); (t > start && t >= end) ? resolve() : requestAnimationFrame(poll); };
+  poll();
+})`);
+const nextFrame = () => waitGame(0);
+async function tap(x, y) {
+  await touch('touchStart', x, y);
+  await nextFrame();
+  await touch('touchEnd', x, y);
+  await nextFrame();
+}
+async function shot(name) {
+  await page.screenshot({ path: path.join(shots, name), type: 'jpeg', quality: 70,
+    clip: { x: 0, y: 0, width: phone.width, height: phone.height, scale: 1 / phone.dpr } });
+}
+
+try {
+  // 1. First visit: the menu, with the audio still locked.
+  let from = lines.length;
+  await page.goto(base + '?seed=3');
+  await waitScene('Home', from);
+  await waitLine((l) => l.text.startsWith('pizza: first frame'), 'the first frame', from);
+  const audioAtStart = await waitLine((l) => l.text.startsWith('pizza: audio '), 'the audio state', from);
+  check(lines[audioAtStart].text === 'pizza: audio suspended', `audio waits for a gesture (${lines[audioAtStart].text})`);
+  const size = await run("[document.getElementById('canvas').width, document.getElementById('canvas').height]");
+  check(size[0] === phone.width * 2 && size[1] === phone.height * 2,
+    `canvas fills the page at a pixel ratio capped at 2 (${size.join('x')} for a ${phone.width}x${phone.height} page at ${phone.dpr}x)`);
+  await shot('web_home.jpg');
+
+  // 2. Play by touch. A touch's start is no gesture for audio; its end is.
+  from = lines.length;
+  const play = toPage(491, 272);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: play.x, y: play.y, id: 0 }] });
+  await nextFrame();
+  await nextFrame();
+  const endAt = lines.length;
+  check(!lines.slice(from).some(isText('pizza: audio running')), 'the audio is still locked after the touch start');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await waitLine(isText('pizza: audio running'), 'the audio to run after the touch end', endAt);
+  check(true, 'the audio runs after the first touch end');
+  await waitScene('Selection1', from);
+  check(true, 'Play leads to the shape choice');
+  await nextFrame();
+  await shot('web_selection.jpg');
+  from = lines.length;
+  await tap(420, 308);
+  await waitLine(isEvent('store', { key: 'Pizza' }), 'the shape to be stored', from);
+  check(true, '"Pizza" is stored after the shape is tapped');
+  await waitScene('Play1', from);
+  check(true, 'the shape leads to the dough stage');
+  await waitGame(2.2);
+  await shot('web_dough.jpg');
+
+  // 3. A reload keeps the choice: the file the game reads at start came back from lasting storage.
+  const stored = lines.filter(isEvent('store', { key: 'Pizza' })).pop().event.value;
+  from = lines.length;
+  await page.reload();
+  await waitScene('Home', from);
+  const kept = JSON.parse(await run("Module.FS.readFile('/persist/settings.json', { encoding: 'utf8' })"));
+  check(kept.Pizza === stored, `the choice survives a reload (Pizza = ${kept.Pizza}, stored ${stored})`);
+
+  // 4. Offline: the server is gone and the network is off; the page still comes up.
+  await waitLine(isText('pizza: ready offline'), 'the offline copy');
+  await new Promise((r) => { server.close(r); for (const s of sockets) s.destroy(); });
+  await page.setOfflineMode(true);
+  from = lines.length;
+  await page.goto(base + '?seed=7');
+  await waitScene('Home', from);
+  check(true, 'with no network a reload reaches the main menu');
+
+  // 5. A whole game by touch, still offline, from the saved whole-game script.
+  const steps = fs.readFileSync(scriptPath, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
+  from = lines.length;
+  const scenesSeen = [];
+  const wanted = { Play5: 'web_sauce.jpg', Play10: 'web_serving.jpg' };
+  // The celebration: the star burst's sparkle on the serving stage, once the pizza is eaten.
+  const celebrated = () => {
+    const serving = lines.findIndex((l, i) => i >= from && isEvent('scene', { name: 'Play10' })(l));
+    return serving >= 0 && lines.slice(serving).some(isEvent('effect', { file: 'm_sparkle.mp3' }));
+  };
+  for (const step of steps) {
+    const [word, ...rest] = step.split(/\s+/);
+    const n = rest.map(Number);
+    if (word === 'wait') await waitGame(n[0]);
+    else if (word === 'tap') await tap(n[0], n[1]);
+    else if (word === 'down') { await touch('touchStart', n[0], n[1]); await nextFrame(); }
+    else if (word === 'move') { await touch('touchMove', n[0], n[1]); await nextFrame(); }
+    else if (word === 'up') { await touch('touchEnd', n[0], n[1]); await nextFrame(); }
+    else if (word === 'dump' || word === 'shot') {
+      const scene = lines.filter(isEvent('scene')).pop().event.name;
+      if (wanted[scene] && !scenesSeen.includes(scene)) { scenesSeen.push(scene); await shot(wanted[scene]); }
+      if (scene === 'Play10' && celebrated() && !scenesSeen.includes('party')) {
+        scenesSeen.push('party');
+        await shot('web_celebration.jpg');
+      }
+    } else throw new Error(`the web test cannot play "${step}"`);
+  }
+  const order = lines.slice(from).filter(isEvent('scene')).map((l) => l.event.name);
+  check(JSON.stringify(order) === JSON.stringify(['Selection1', 'Play1', 'Play2', 'Play3', 'Play4', 'Play5', 'Play6',
+    'Play7', 'Play8', 'Play9', 'Play10', 'Home']), `a whole game by touch: ${order.join(' ')}`);
+  check(celebrated(), 'the pizza eaten, the celebration plays');
+  const missing = lines.filter((l) => l.text.includes('missing picture'));
+  check(missing.length === 0, `no stage waited for a picture${missing.length ? ': ' + missing[0].text : ''}`);
+
+  // 6. Yes in the exit dialog: the loop stops and the page says goodbye; a tap plays again.
+  from = lines.length;
+  await page.keyboard.press('Escape');
+  await nextFrame();
+  await waitGame(0.2);
+  await tap(240, 498);
+  await waitLine(isText('pizza: goodbye'), 'the goodbye state', from);
+  const exit = lines.slice(from).filter(isEvent('exit'));
+  check(exit.length === 1 && exit[0].event.status === 0 && lines.slice(from).some(isEvent('end')),
+    'Yes ends the game with the trace\'s end and exit events');
+  check(await run("!document.getElementById('goodbye').hidden"), 'the goodbye state shows');
+  await shot('web_goodbye.jpg');
+  from = lines.length;
+  await page.touchscreen.tap(phone.width / 2, phone.height / 2);
+  await waitScene('Home', from);
+  check(true, 'a tap on goodbye plays again');
+} catch (err) {
+  check(false, err.message);
+  console.log('last console lines:\n  ' + lines.slice(-15).map((l) => l.text.slice(0, 200)).join('\n  '));
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+  if (!shotsArg) fs.rmSync(shots, { recursive: true, force: true });
+}
+console.log(failures ? `web test FAILED (${failures})` : 'web test passed');
+process.exit(failures ? 1 : 0);
