@@ -19,6 +19,11 @@ trap 'kill "$fuzz_pid" 2>/dev/null || true' EXIT
 "$root/scripts/build.sh" "$root/build" -DPIZZA_WERROR=ON
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
+# The web version in headless Chromium, beside the sanitizer build (it mostly waits on the page).
+web_log="$(mktemp)"
+"$root/tests/web/run.sh" >"$web_log" 2>&1 &
+web_pid=$!
+
 if [ "${PIZZA_SKIP_SANITIZE:-0}" != "1" ]; then
   "$root/scripts/build.sh" "$root/build-sanitize" -DPIZZA_WERROR=ON -DPIZZA_SANITIZE=ON -DPIZZA_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug
@@ -29,4 +34,16 @@ fuzz_status=0
 wait "$fuzz_pid" || fuzz_status=$?
 cat "$fuzz_log"
 rm -f "$fuzz_log"
+
+web_status=0
+wait "$web_pid" || web_status=$?
+echo "--- browser test (tests/web) ---"
+cat "$web_log"
+rm -f "$web_log"
+if [ "$web_status" = 77 ]; then
+  echo "NOTE: the browser test was SKIPPED (see above)."
+elif [ "$web_status" != 0 ]; then
+  echo "the browser test failed"
+  exit "$web_status"
+fi
 exit "$fuzz_status"

@@ -62,7 +62,17 @@
     if (restRequested && left === 0 && !Module.pizzaAssetsReady) {
       Module.pizzaAssetsReady = true;
       log('all assets in');
+      keepOffline();
     }
+  }
+
+  // The offline copy is made once the game has what it needs, so that its downloads do not
+  // compete with the first frame's.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
+      .then(() => log('ready offline'))
+      .catch((err) => console.warn('pizza: no offline copy: ' + err));
   }
 
   window.Module = {
@@ -106,6 +116,7 @@
     restRequested = true;
     Module.pizzaAssetsReady = true;
     loadRest(true);
+    keepOffline();
   }
 
   // Keep the settings and quiet the audio when the tab goes away; the game itself hears of it too.
@@ -124,10 +135,4 @@
   game.src = 'pizza.js';
   game.async = false;  // after the early pack, when there is one
   document.body.appendChild(game);
-
-  if ('serviceWorker' in navigator) {
-    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
-      .then(() => log('ready offline'))
-      .catch((err) => console.warn('pizza: no offline copy: ' + err));
-  }
 })();

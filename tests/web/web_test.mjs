@@ -1,7 +1,8 @@
 // The web build in headless Chromium, played by touch on a phone-sized page: the main menu comes
 // up, Play and a shape answer real touch events, the audio starts on the first touch's end (not
 // its start), the choice survives a reload, the page reloads and plays with the server gone,
-// and a whole game is played to the celebration; Yes in the exit dialog leaves the goodbye state.
+// and a whole game is played to the celebration; a hidden tab pauses the game; Yes in the exit
+// dialog leaves the goodbye state.
 // Waits are on the page's own events (its console carries the game's trace) and on the game's
 // clock, never on the wall clock.
 //
@@ -116,10 +117,18 @@ async function run(expression) {
   if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.text} ${expression}`);
   return r.result.value;
 }
-// Waits until the game's clock has moved `seconds` on; 0 waits for one frame that starts after the call.
-const waitGame = (seconds) => run(`new Promise((resolve) => {
+// Waits until the game's clock has moved `seconds` on; 0 waits for one frame that starts after the
+// call. Fails when the clock stands still for a long while (the game stopped).
+const waitGame = (seconds) => run(`new Promise((resolve, reject) => {
   const start = Module._pizza_web_clock(), end = start + ${seconds} - 1e-6;
-  const poll = () => { const t = Module._pizza_web_clock(); (t > start && t >= end) ? resolve() : requestAnimationFrame(poll); };
+  let last = start, still = performance.now();
+  const poll = () => {
+    const t = Module._pizza_web_clock();
+    if (t > start && t >= end) return resolve();
+    if (t !== last) last = t, still = performance.now();
+    if (performance.now() - still > ${STEP / 2}) return reject(new Error('the game clock stood still at ' + t));
+    requestAnimationFrame(poll);
+  };
   poll();
 })`);
 const nextFrame = () => waitGame(0);
@@ -145,6 +154,7 @@ try {
   const size = await run("[document.getElementById('canvas').width, document.getElementById('canvas').height]");
   check(size[0] === phone.width * 2 && size[1] === phone.height * 2,
     `canvas fills the page at a pixel ratio capped at 2 (${size.join('x')} for a ${phone.width}x${phone.height} page at ${phone.dpr}x)`);
+  await waitGame(1.5);  // the logo has flown in
   await shot('web_home.jpg');
 
   // 2. Play by touch. A touch's start is no gesture for audio; its end is.
@@ -170,6 +180,21 @@ try {
   check(true, 'the shape leads to the dough stage');
   await waitGame(2.2);
   await shot('web_dough.jpg');
+
+  // A hidden tab (another tab in front) sends the game to the background and quiets it; back in
+  // front, the game and its sound go on.
+  from = lines.length;
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await waitLine(isEvent('background'), 'the game to go to the background', from);
+  await waitLine(isText('pizza: audio suspended'), 'the audio to pause', from);
+  check(true, 'a hidden tab sends the game to the background and pauses the audio');
+  from = lines.length;
+  await page.bringToFront();
+  await waitLine(isEvent('foreground'), 'the game to come back', from);
+  await waitLine(isText('pizza: audio running'), 'the audio to go on', from);
+  check(true, 'back in front, the game and the audio go on');
+  await other.close();
 
   // 3. A reload keeps the choice: the file the game reads at start came back from lasting storage.
   const stored = lines.filter(isEvent('store', { key: 'Pizza' })).pop().event.value;
@@ -227,7 +252,10 @@ try {
   await page.keyboard.press('Escape');
   await nextFrame();
   await waitGame(0.2);
-  await tap(240, 498);
+  // No frame wait after this touch's end: the game stops in the frame that handles it.
+  await touch('touchStart', 240, 498);
+  await nextFrame();
+  await touch('touchEnd', 240, 498);
   await waitLine(isText('pizza: goodbye'), 'the goodbye state', from);
   const exit = lines.slice(from).filter(isEvent('exit'));
   check(exit.length === 1 && exit[0].event.status === 0 && lines.slice(from).some(isEvent('end')),
