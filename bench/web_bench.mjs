@@ -33,9 +33,18 @@ const server = http.createServer((req, res) => {
   if (name.endsWith('/')) name += 'index.html';
   const file = path.join(site, path.normalize(name));
   if (!file.startsWith(site) || !fs.existsSync(file)) return res.writeHead(404).end();
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  const type = types[path.extname(file)] || 'application/octet-stream';
+  // As a static host does: scripts, wasm and the page go compressed; the packs of pictures and
+  // sounds (which barely compress) as they are.
+  if (/gzip/.test(req.headers['accept-encoding'] || '') && !file.endsWith('.data') && !file.endsWith('.png')) {
+    if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
+    res.writeHead(200, { 'Content-Type': type, 'Content-Encoding': 'gzip' });
+    return res.end(gzipped.get(file));
+  }
+  res.writeHead(200, { 'Content-Type': type });
   fs.createReadStream(file).pipe(res);
 });
+const gzipped = new Map();
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
 const base = `http://127.0.0.1:${server.address().port}/`;
 

@@ -19,7 +19,7 @@ const chromium = process.env.PIZZA_CHROMIUM || '/usr/bin/chromium';
 const shots = shotsArg || fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-shots-'));
 fs.mkdirSync(shots, { recursive: true });
 // Generous: a loaded two-core machine draws this page in software, slowly.
-const STEP = 120000;
+const STEP = Number(process.env.PIZZA_WEB_STEP_MS || 120000);
 
 const phone = { width: 360, height: 640, dpr: 3 };
 const design = { width: 640, height: 1096 };
