@@ -3,12 +3,13 @@
 #include "app/game_state.h"
 #include "app/scene_flow.h"
 #include "common/bridge.h"
+#include "common/layout.h"
 #include "engine/director.h"
 #include "engine/log.h"
 
 namespace {
 // Laid out for a phone held upright; the desktop window opens at a little over half that size.
-const eng::AppConfig kConfig{{640, 1096}, "Pizza Maker", {360, 616}};
+const eng::AppConfig kConfig{layout::screen::size, "Pizza Maker", {360, 616}};
 }  // namespace
 
 AppDelegate::AppDelegate() : eng::Application(kConfig) {
