@@ -23,6 +23,8 @@ trap 'kill "$fuzz_pid" 2>/dev/null || true' EXIT
 web_log="$(mktemp)"
 "$root/tests/web/run.sh" >"$web_log" 2>&1 &
 web_pid=$!
+# If a step below fails, the browser test does not outlive this script.
+trap 'kill "$fuzz_pid" "$web_pid" 2>/dev/null || true; rm -f "$web_log"' EXIT
 
 if [ "${PIZZA_SKIP_SANITIZE:-0}" != "1" ]; then
   "$root/scripts/build.sh" "$root/build-sanitize" -DPIZZA_WERROR=ON -DPIZZA_SANITIZE=ON -DPIZZA_BENCH=OFF \
