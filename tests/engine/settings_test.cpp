@@ -304,4 +304,23 @@ TEST_F(SettingsTest, StaleTemporaryFilesOfOursAreRemovedAndNothingElse) {
     EXPECT_EQ(UserDefault::instance().getIntegerForKey("Pizza"), 1);
 }
 
+// A page copies the file to lasting storage on this hook, so it must follow every save that
+// reached the file, and only those.
+TEST_F(SettingsTest, TheSavedHookFollowsEachSaveThatReachedTheFile) {
+    auto& store = UserDefault::instance();
+    int saved = 0;
+    store.setSavedHook([&] { ++saved; });
+    store.open(path());
+    store.setIntegerForKey("Pizza", 1);
+    store.setIntegerForKey("Flavour", 2);
+    EXPECT_EQ(saved, 2);
+    std::ofstream(dir + "/plainfile") << "x";
+    store.open(dir + "/plainfile/settings.json");
+    store.setIntegerForKey("Pizza", 0);
+    store.open("");
+    store.setIntegerForKey("Pizza", 0);
+    EXPECT_EQ(saved, 2);
+    store.setSavedHook(nullptr);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/app_delegate.h"
 #include "app/game_state.h"
 #include "app/scene_flow.h"
+#include "common/bridge.h"
 #include "engine/application.h"
 #include "engine/director.h"
 #include "scenes/home.h"
@@ -41,6 +42,28 @@ TEST_F(Launch, ConfiguresTheEngineAndRunsHome) {
     EXPECT_FALSE(director().isAnimating());
     appDelegateOwner()->applicationWillEnterForeground();
     EXPECT_TRUE(director().isAnimating());
+}
+
+TEST_F(Launch, TheGameGivesTheEngineItsSizesAndTitle) {
+    pizza_app_init();
+    const AppConfig& config = Application::instance()->config();
+    EXPECT_EQ(config.designSize, Size(640, 1096));
+    EXPECT_EQ(config.windowSize, Size(360, 616));
+    EXPECT_EQ(config.title, "Pizza Maker");
+}
+
+// A page has no store app: the store's own link becomes its web page, other links stay.
+TEST_F(Launch, AStoreAppLinkReadsAsTheStoresWebPage) {
+    pizza_app_init();
+    struct Case {
+        std::string link, page;
+    } cases[] = {
+        {storeDetailsLink("com.example.pizzamaker"), webDetailsLink("com.example.pizzamaker")},
+        {webDeveloperLink("Example+Kids+Studio"), webDeveloperLink("Example+Kids+Studio")},
+        {"market://search?q=pizza", "market://search?q=pizza"},
+        {"https://example.com/market://details?id=x", "https://example.com/market://details?id=x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(appDelegateOwner()->webPage(c.link), c.page) << c.link;
 }
 
 TEST_F(Launch, StartUpHookReplacesTheDelegateAndPutsMusicBackOn) {

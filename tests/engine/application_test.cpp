@@ -1,0 +1,68 @@
+// The application object and what every runner shares: the way out, going to the background and
+// back, and the screen size a run takes from the game.
+#include "engine/application.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/runner_common.h"
+#include "support/engine_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+class RecordingApp : public Application {
+public:
+    RecordingApp() : Application({{320, 480}, "Recorder", {160, 240}}) {}
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    std::vector<std::string> calls;
+};
+
+class ApplicationTest : public EngineTest {
+protected:
+    void TearDown() override {
+        setQuitHandler(nullptr);
+        EngineTest::TearDown();
+    }
+    RecordingApp app;
+};
+
+// A page cannot end its process: its way out returns, after the trace has said the game ended.
+TEST_F(ApplicationTest, QuitTracesTheExitThenTakesThePlatformsWayOut) {
+    std::vector<int> statuses;
+    setQuitHandler([&](int status) {
+        statuses.push_back(status);
+        EXPECT_EQ(trace("exit").size(), 1u);  // already written when the platform takes over
+    });
+    Application::quit(0);
+    ASSERT_EQ(statuses, std::vector<int>{0});
+    auto exits = trace("exit");
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0]["status"], 0);
+}
+
+TEST_F(ApplicationTest, BackgroundAndForegroundAreTracedAndHandedToTheGame) {
+    sendToBackground(true);
+    sendToBackground(false);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+    auto events = trace();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["ev"], "background");
+    EXPECT_EQ(events[1]["ev"], "foreground");
+}
+
+TEST_F(ApplicationTest, ARunWithoutAScreenSizeTakesTheGamesDesignSize) {
+    RunOptions none;
+    RunOptions asked;
+    asked.width = 900, asked.height = 1096;
+    EXPECT_EQ(withScreenSize(none).width, 320);
+    EXPECT_EQ(withScreenSize(none).height, 480);
+    EXPECT_EQ(withScreenSize(asked).width, 900);
+    EXPECT_EQ(withScreenSize(asked).height, 1096);
+}
+
+}  // namespace
