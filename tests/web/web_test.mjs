@@ -60,7 +60,9 @@ const browser = await puppeteer.launch({
   protocolTimeout: STEP * 2,
   args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     // As on a phone: audio may start only after an accepted gesture.
-    '--autoplay-policy=document-user-activation-required'],
+    '--autoplay-policy=document-user-activation-required',
+    // Nothing but this machine's own server answers: a link the game opens goes nowhere.
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
 });
 
 // Every console line, in order; trace lines also parsed. Waiters are woken by each new line.
@@ -204,6 +206,19 @@ try {
   const kept = JSON.parse(await run("Module.FS.readFile('/persist/settings.json', { encoding: 'utf8' })"));
   check(kept.Pizza === stored, `the choice survives a reload (Pizza = ${kept.Pizza}, stored ${stored})`);
 
+  // Rate Us opens the store's web page in a new tab (a page has no store app for market: links).
+  await waitLine(isText('pizza: all assets in'), 'the rest of the assets', from);
+  const opened = browser.waitForTarget((t) => t.url().includes('/store/apps/details'), { timeout: STEP });
+  from = lines.length;
+  await tap(577, 122);
+  const tab = await opened;
+  const link = lines.slice(from).find(isEvent('url'));
+  check(link && link.event.url.startsWith('market://details?id=') &&
+    tab.url().includes('/store/apps/details?id=' + link.event.url.split('id=')[1]),
+    `Rate Us opens ${tab.url()} in a new tab for ${link && link.event.url}`);
+  await (await tab.page())?.close();
+  await page.bringToFront();
+
   // 4. Offline: the server is gone and the network is off; the page still comes up.
   await waitLine(isText('pizza: ready offline'), 'the offline copy');
   await new Promise((r) => { server.close(r); for (const s of sockets) s.destroy(); });
@@ -212,6 +227,16 @@ try {
   await page.goto(base + '?seed=7');
   await waitScene('Home', from);
   check(true, 'with no network a reload reaches the main menu');
+
+  // The command line's options in the URL: a jump straight to a stage, every picture there.
+  from = lines.length;
+  await page.goto(base + '?start=Play8&seed=3');
+  await waitScene('Play8', from);
+  await waitGame(0.5);
+  check(!lines.slice(from).some((l) => l.text.includes('missing picture')), '?start=Play8 opens the meat stage whole');
+  from = lines.length;
+  await page.goto(base + '?seed=7');
+  await waitScene('Home', from);
 
   // 5. A whole game by touch, still offline, from the saved whole-game script.
   const steps = fs.readFileSync(scriptPath, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
