@@ -1,5 +1,6 @@
 #include "engine/audio_gapless.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>

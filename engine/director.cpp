@@ -123,6 +123,8 @@ void Director::end() {
 void Director::setDesignResolutionSize(float w, float h, int /*policy*/) {
     // Only the exact-fit policy exists: separate x and y factors, no borders.
     design_ = {w, h};
+    // A view that no runner has sized yet is taken to be the design space itself.
+    if (frame_.width <= 0 || frame_.height <= 0) frame_ = design_;
 }
 
 Vec2 Director::convertToGL(Vec2 view) const {

@@ -25,6 +25,7 @@ mkdir -p "$stage/first" "$stage/rest"
 for f in "$work/host/assets"/*; do
   name="$(basename "$f")"
   case "$name" in
+    icon_*) ;;  # the page's icons, not the game's
     h_* | e_* | m_bg.mp3 | m_click.mp3) cp "$f" "$stage/first/" ;;
     *) cp "$f" "$stage/rest/" ;;
   esac
@@ -40,11 +41,14 @@ if grep -v 'pizza_app_init' "$stage/menu-warnings.txt" | grep -q .; then
   exit 1
 fi
 
-emcmake cmake -S "$root" -B "$work/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIZZA_WEB_PREFIX="$prefix" \
-  -DPIZZA_WEB_FIRST_ASSETS="$stage/first" -Wno-dev >/dev/null 2>&1
+# Quiet when it works; the whole output when it does not.
+log="$work/wasm-build.log"
+quiet() { "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "build_web: failed: $*" >&2; exit 1; }; }
+quiet emcmake cmake -S "$root" -B "$work/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIZZA_WEB_PREFIX="$prefix" \
+  -DPIZZA_WEB_FIRST_ASSETS="$stage/first" -Wno-dev
 # The first pack is read at link time; relink whenever the pictures may have changed.
 rm -f "$work/wasm/pizza.js"
-cmake --build "$work/wasm" -j "$jobs" >/dev/null
+quiet cmake --build "$work/wasm" -j "$jobs"
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -54,7 +58,9 @@ packager="$(em-config EMSCRIPTEN_ROOT)/tools/file_packager.py"
 (cd "$out" && python3 "$packager" pizza-rest.data --preload "$stage/rest@/assets" --js-output=pizza-rest.js \
   >/dev/null 2>&1)
 cp "$root/shell/web/index.html" "$root/shell/web/page.js" "$root/shell/web/manifest.webmanifest" "$out/"
-/usr/bin/python3 "$root/shell/web/make_icons.py" "$work/host/assets" "$out"
+# The home-screen icons are drawn by the asset generator with the rest of the pictures.
+cp "$work/host/assets/icon_192.png" "$out/icon-192.png"
+cp "$work/host/assets/icon_512.png" "$out/icon-512.png"
 
 # The offline cache lists every file and is named by their contents, so a new build replaces it.
 files=(./ index.html page.js pizza.js pizza.wasm pizza.data pizza-rest.js pizza-rest.data manifest.webmanifest

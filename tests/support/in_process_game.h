@@ -47,7 +47,7 @@ inline void launch(unsigned seed) {
     eng::UserDefault::instance().open("");
     eng::setAssetRoot(PIZZA_ASSETS);
     eng::setUrlOpener([](const std::string&) { return true; });
-    eng::setExitHook([] { throw GameExited{0}; });
+    eng::setQuitHandler([](int status) { throw GameExited{status}; });
     std::srand(seed);
     pizza_app_init();
     if (!appDelegateOwner()->applicationDidFinishLaunching()) throw std::runtime_error("launch failed");
@@ -56,7 +56,7 @@ inline void launch(unsigned seed) {
 inline void shutDown() {
     eng::Director::instance().reset();
     appDelegateOwner().reset();
-    eng::setExitHook(nullptr);
+    eng::setQuitHandler(nullptr);
     eng::setUrlOpener(nullptr);
 }
 
