@@ -120,10 +120,10 @@ void playTo(const Stage& stage) {
 void engineFrame(benchmark::State& state, Stage stage) {
     playTo(stage);
     eng::OffscreenFrame frame(640, 1096);
-    eng::RenderContext warmUp(frame.renderer(), 640, 1096);
+    eng::RenderContext warmUp(frame.renderer(), 640, 1096, {640, 1096});
     // Pictures are decoded and uploaded at their first drawing, as the floor's are before its loop.
     eng::Director::instance().render(warmUp);
-    eng::RenderContext ctx(frame.renderer(), 640, 1096);
+    eng::RenderContext ctx(frame.renderer(), 640, 1096, {640, 1096});
     for (auto _ : state) {
         ctx.clear();
         eng::Director::instance().render(ctx);
@@ -137,7 +137,7 @@ void floorFrame(benchmark::State& state, Stage stage) {
     playTo(stage);
     eng::OffscreenFrame frame(640, 1096);
     SDL_Renderer* r = frame.renderer();
-    eng::RenderContext ctx(r, 640, 1096);
+    eng::RenderContext ctx(r, 640, 1096, {640, 1096});
     auto* scene = eng::Director::instance().runningScene();
     std::vector<FloorCommand> commands = floorCommands(*scene, ctx);
     for (auto _ : state) {

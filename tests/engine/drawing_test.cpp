@@ -58,7 +58,7 @@ protected:
         sprite->setPosition(320, 548);
         sprite->setScaleX(s.scaleX);
         sprite->setScaleY(s.scaleY);
-        RenderContext ctx(r, w, h);
+        RenderContext ctx(r, w, h, {640, 1096});
         director().render(ctx);
         SDL_RenderFlush(r);
     }

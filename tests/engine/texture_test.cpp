@@ -59,7 +59,7 @@ protected:
 
     void draw() {
         OffscreenFrame frame(64, 110);
-        RenderContext ctx(frame.renderer(), 64, 110);
+        RenderContext ctx(frame.renderer(), 64, 110, {640, 1096});
         director().render(ctx);
     }
 
