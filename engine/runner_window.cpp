@@ -12,6 +12,7 @@
 #include "engine/renderer.h"
 #include "engine/runner.h"
 #include "engine/runner_common.h"
+#include "engine/settings.h"
 #include "engine/texture.h"
 #include "engine/trace.h"
 
@@ -72,6 +73,7 @@ int runWindow(const RunOptions& options) {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(renderer, &pw, &ph);
     Director& d = Director::instance();
+    UserDefault::instance().setWriteBehind(true);  // a flush to disk must not stall a frame
     if (int status = prepareRun(options); status >= 0) {
         closeWindow();
         return status;
@@ -190,6 +192,7 @@ int runWindow(const RunOptions& options) {
         double interval = d.animationInterval() > 0 ? d.animationInterval() : 1.0 / 60;
         if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000));
     }
+    UserDefault::instance().flush();
     Trace::instance().emit("exit", {{"status", 0}});
     bool written = Trace::instance().close();
     closeWindow();
