@@ -93,6 +93,10 @@ TEST_F(SettingsWriteBehind, AfterFlushTheFileHoldsTheNewestValueAndTheTraceIsAsB
     EXPECT_EQ(saved["Pizza"], 3);
     EXPECT_EQ(saved["Cup"], 2);
     EXPECT_EQ(tempFiles(), 0);
+    // Reopening right after a write reads the write back.
+    store.setIntegerForKey("Pizza", 4);
+    store.open(path());
+    EXPECT_EQ(store.getIntegerForKey("Pizza"), 4);
     EXPECT_TRUE(trace("warning").empty());
 }
 
@@ -175,6 +179,7 @@ TEST_P(FailedSave, IsOneWarningFromTheGamesThread) {
             return !warnings.empty() || elsewhere;
         })) << "no warning came through "
             << GetParam().name;
+    EXPECT_EQ(warnings.size(), 1u) << "through " << GetParam().name;
     store.flush();
     store.poll();
     EXPECT_FALSE(elsewhere) << "the writer thread wrote to the trace";
