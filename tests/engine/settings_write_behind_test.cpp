@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <thread>
 
 #include "engine/application.h"
@@ -30,13 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFiller = 40;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Waits for something another thread or process does, without sleeping; gives up after a while
 // far longer than any loaded machine needs, so that a fault fails instead of hanging.
