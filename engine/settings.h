@@ -4,7 +4,8 @@
 // battery or a second game writing at the same moment leaves one complete file, never half of one.
 // Writes are saved before setIntegerForKey returns, unless write-behind is on (the desktop window,
 // where the flush to disk would stall a frame): then one writer thread saves the newest text while
-// the game goes on, and flush() waits for it. The web build has no threads and always saves at once.
+// the game goes on, and flush() waits for it; a crash then may lose the last moment's writes, still
+// leaving a complete file. The web build has no threads and always saves at once.
 #pragma once
 
 #include <atomic>
