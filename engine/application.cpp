@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/settings.h"
 #include "engine/trace.h"
 
 extern char** environ;
@@ -40,6 +41,7 @@ bool Application::openURL(const std::string& url) {
 }
 
 void Application::quit(int status) {
+    UserDefault::instance().flush();  // before the trace closes, so that a failed save is in it
     Trace::instance().emit("exit", {{"status", status}});
     if (quitHandler())
         quitHandler()(status);

@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/settings.h"
 #include "engine/texture.h"
 #include "engine/touch.h"
 #include "engine/trace.h"
@@ -138,6 +139,7 @@ Vec2 Director::convertToView(Vec2 design) const {
 }
 
 void Director::tick(double dt) {
+    UserDefault::instance().poll();  // a failed save in the background is reported from here
     if (ended_) {
         // The engine shuts its scenes down at the frame after end().
         if (running_ || incoming_ || outgoing_ || pending_) {

@@ -5,6 +5,7 @@
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/runner.h"
+#include "engine/settings.h"
 #include "engine/trace.h"
 #include "engine/window_loop.h"
 
@@ -17,6 +18,7 @@ std::unique_ptr<WindowLoop> active;
 int runWindow(const RunOptions& options) {
     setUrlOpener(openWithSystemOpener);
     setQuitHandler([](int code) { endProcess(code, [] { active.reset(); }); });
+    UserDefault::instance().setWriteBehind(true);  // a flush to disk must not stall a frame
     int status = 0;
     active = openWindowLoop(withScreenSize(options), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, status);
     if (!active) return status;

@@ -14,6 +14,15 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
+#include <vector>
+#ifndef __EMSCRIPTEN__
+#include <pthread.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 #include "engine/log.h"
 #include "engine/printable.h"
@@ -174,7 +183,92 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+// Saves the text as the store's file; false with errno. Touches nothing but the file system, so
+// the writer thread may run it.
+bool saveFile(const std::string& path, const std::string& text) {
+    std::error_code ec;
+    std::string folder = folderOf(path);
+    fs::create_directories(folder, ec);
+    // The new file keeps the mode of the one it replaces (a read-only store stays read-only).
+    struct stat old;
+    bool keepMode = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    std::string tmp;
+    int fd = -1;
+    for (int tries = 0; fd < 0; ++tries) {
+        tmp = folder + "/" + fileNameOf(path) + kTempInfix + randomLetters();
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || tries >= 100)) return false;
+        if (fd < 0) continue;
+        struct stat mine;
+        FileId named;
+        bool locked = ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0;
+        if (!locked) ::unlink(tmp.c_str());
+        if (!locked || !idOfName(tmp, named) || named != idOf(mine)) {
+            // Taken for a stale file by a game starting up (it is gone already); make another.
+            ::close(fd);
+            fd = -1;
+            if (tries >= 100) return false;
+        }
+    }
+    auto fail = [&] {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        ::close(fd);
+        errno = err;
+        return false;
+    };
+    if (keepMode && ::fchmod(fd, old.st_mode & 07777) != 0) return fail();
+    if (!writeAll(fd, text) || ::fsync(fd) != 0) return fail();
+    // Renamed while the lock is held, so that no starting game can take it for a stale file.
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail();
+    ::close(fd);
+    return true;
+}
+
+std::string saveFailure(const std::string& path, int err) {
+    return "cannot save settings to " + shown(path) + ": " + errorText(err);
+}
+
 }  // namespace
+
+#ifndef __EMSCRIPTEN__
+// The writer thread and what it shares with the game's thread, all under `lock`. Only the newest
+// text waits; it is taken only once the save before it has ended, so no text overtakes a later one.
+struct UserDefault::Writer {
+    std::mutex lock;
+    std::condition_variable wake, idle;
+    std::string path, text;
+    bool waiting = false, saving = false, stop = false;
+    std::vector<std::pair<std::string, int>> failures;  // a path and its errno, for the game's thread
+    std::atomic<bool> failed{false};
+    std::thread thread;
+
+    void run(std::atomic<unsigned long>& written) {
+        std::unique_lock hold(lock);
+        for (;;) {
+            wake.wait(hold, [&] { return waiting || stop; });
+            if (!waiting) return;  // stopping, with nothing left to save
+            std::string file = path, content = std::move(text);
+            waiting = false;
+            saving = true;
+            hold.unlock();
+            bool ok = saveFile(file, content);
+            int err = errno;
+            hold.lock();
+            saving = false;
+            if (ok) {
+                ++written;
+            } else if (failures.empty() || failures.back() != std::pair(file, err)) {
+                failures.emplace_back(file, err);
+                failed = true;
+            }
+            if (!waiting) idle.notify_all();
+        }
+    }
+};
+#else
+struct UserDefault::Writer {};
+#endif
 
 bool isStoreTempName(const std::string& base, const std::string& name) {
     std::string prefix = base + kTempInfix;
@@ -226,6 +320,81 @@ UserDefault& UserDefault::instance() {
     return store;
 }
 
+UserDefault::~UserDefault() {
+#ifndef __EMSCRIPTEN__
+    if (!writer_) return;
+    stopWriter();
+    // The trace and the warning log may be gone by now: standard error is all that is left.
+    for (auto& [file, err] : writer_->failures) std::fprintf(stderr, "warning: %s\n", saveFailure(file, err).c_str());
+#endif
+}
+
+void UserDefault::setWriteBehind(bool on) {
+#ifndef __EMSCRIPTEN__
+    if (!on) {
+        flush();
+        stopWriter();
+    }
+    writeBehind_ = on;
+#else
+    (void)on;
+#endif
+}
+
+void UserDefault::flush() {
+#ifndef __EMSCRIPTEN__
+    if (!writer_) return;
+    {
+        std::unique_lock hold(writer_->lock);
+        writer_->idle.wait(hold, [&] { return !writer_->waiting && !writer_->saving; });
+    }
+    reportFailures();
+#endif
+}
+
+void UserDefault::poll() {
+#ifndef __EMSCRIPTEN__
+    if (writer_ && writer_->failed.load(std::memory_order_relaxed)) reportFailures();
+#endif
+}
+
+void UserDefault::reportFailures() {
+#ifndef __EMSCRIPTEN__
+    if (!writer_) return;
+    std::vector<std::pair<std::string, int>> found;
+    {
+        std::lock_guard hold(writer_->lock);
+        found.swap(writer_->failures);
+        writer_->failed = false;
+    }
+    for (auto& [file, err] : found) warning(saveFailure(file, err));
+#endif
+}
+
+void UserDefault::stopWriter() {
+#ifndef __EMSCRIPTEN__
+    if (!writer_ || !writer_->thread.joinable()) return;
+    {
+        std::lock_guard hold(writer_->lock);
+        writer_->stop = true;
+    }
+    writer_->wake.notify_one();
+    writer_->thread.join();  // after it has saved what was waiting
+    writer_->stop = false;
+#endif
+}
+
+void UserDefault::forgetWriterAfterFork() {
+#ifndef __EMSCRIPTEN__
+    // A forked child has no writer thread, and its lock may have been held by that thread: the
+    // child starts a writer of its own when it needs one. The parent saves what was waiting. The
+    // old one is kept where the leak checker can see it, as destroying it would end the process.
+    static std::vector<Writer*> orphans;
+    UserDefault& store = instance();
+    if (store.writer_) orphans.push_back(store.writer_.release());
+#endif
+}
+
 std::string UserDefault::defaultPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pizza/settings.json";
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -234,6 +403,7 @@ std::string UserDefault::defaultPath() {
 }
 
 void UserDefault::open(const std::string& path) {
+    flush();
     path_ = path;
     data_ = nlohmann::json::object();
     persistent_ = false;
@@ -312,51 +482,33 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
     data_[key] = value;
     Trace::instance().emit("store", {{"key", key}, {"value", value}});
     if (!persistent_) return;
-    if (!save())
-        warning("cannot save settings to " + shown(path_) + ": " + errorText(errno));
-    else if (savedHook_)
-        savedHook_();
-}
-
-bool UserDefault::save() {
-    std::error_code ec;
-    std::string folder = folderOf(path_);
-    fs::create_directories(folder, ec);
-    // The new file keeps the mode of the one it replaces (a read-only store stays read-only).
-    struct stat old;
-    bool keepMode = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::string text = data_.dump(2) + "\n";
-    std::string tmp;
-    int fd = -1;
-    for (int tries = 0; fd < 0; ++tries) {
-        tmp = folder + "/" + fileNameOf(path_) + kTempInfix + randomLetters();
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || tries >= 100)) return false;
-        if (fd < 0) continue;
-        struct stat mine;
-        FileId named;
-        bool locked = ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0;
-        if (!locked) ::unlink(tmp.c_str());
-        if (!locked || !idOfName(tmp, named) || named != idOf(mine)) {
-            // Taken for a stale file by a game starting up (it is gone already); make another.
-            ::close(fd);
-            fd = -1;
-            if (tries >= 100) return false;
+#ifndef __EMSCRIPTEN__
+    if (writeBehind_) {
+        reportFailures();
+        if (!writer_) {
+            static bool forkHandled = ::pthread_atfork(nullptr, nullptr, &forgetWriterAfterFork) == 0;
+            (void)forkHandled;
+            writer_ = std::make_unique<Writer>();
         }
+        {
+            std::lock_guard hold(writer_->lock);
+            writer_->path = path_;
+            writer_->text = std::move(text);
+            writer_->waiting = true;
+        }
+        if (!writer_->thread.joinable())
+            writer_->thread = std::thread([w = writer_.get(), this] { w->run(filesWritten_); });
+        writer_->wake.notify_one();
+        return;
     }
-    auto fail = [&] {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        ::close(fd);
-        errno = err;
-        return false;
-    };
-    if (keepMode && ::fchmod(fd, old.st_mode & 07777) != 0) return fail();
-    if (!writeAll(fd, text) || ::fsync(fd) != 0) return fail();
-    // Renamed while the lock is held, so that no starting game can take it for a stale file.
-    if (std::rename(tmp.c_str(), path_.c_str()) != 0) return fail();
-    ::close(fd);
-    return true;
+#endif
+    if (saveFile(path_, text)) {
+        ++filesWritten_;
+        if (savedHook_) savedHook_();
+    } else {
+        warning(saveFailure(path_, errno));
+    }
 }
 
 }  // namespace eng
