@@ -13,7 +13,7 @@ version() { apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort
 v_sdl="$(version libsdl2)"
 v_img="$(version libsdl2-image)"
 v_mix="$(version libsdl2-mixer)"
-v_emcc="$(emcc --version | head -1 | grep -o '[0-9][0-9.]*' | head -1)"
+v_emcc="$(emcc --version | sed -n 1p | grep -o '[0-9][0-9.]*' | sed -n 1p)"
 if [ -z "$v_sdl" ] || [ -z "$v_img" ] || [ -z "$v_mix" ]; then
   echo "build_web_deps: no source packages for SDL2 (is there a deb-src entry? run scripts/setup_web.sh)" >&2
   exit 1
@@ -28,7 +28,7 @@ work="$base/src"
 rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix/include"
 (cd "$work" && apt-get source -qq libsdl2 libsdl2-image libsdl2-mixer >/dev/null 2>&1)
-src() { find "$work" -maxdepth 1 -type d -name "$1-[0-9]*" | head -1; }
+src() { find "$work" -maxdepth 1 -type d -name "$1-[0-9]*" | sed -n 1p; }
 
 configure() {  # source folder, build folder, options...
   local s="$1" b="$2"
