@@ -19,33 +19,13 @@
 
 #include "engine/audio.h"
 #include "engine/audio_gapless.h"
+#include "support/mpg123_decode.h"
 
 namespace {
 
 std::vector<uint8_t> readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Decoded samples (the files are mono), as mpg123 gives them in one of its modes.
-std::vector<int16_t> decode(const std::vector<uint8_t>& mp3, bool trims, bool tagFrameAsAudio) {
-    mpg123_handle* h = mpg123_new(nullptr, nullptr);
-    mpg123_param(h, trims ? MPG123_ADD_FLAGS : MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
-    if (tagFrameAsAudio) mpg123_param(h, MPG123_ADD_FLAGS, MPG123_IGNORE_INFOFRAME, 0);
-    mpg123_format_none(h);
-    mpg123_format(h, 44100, MPG123_MONO, MPG123_ENC_SIGNED_16);
-    mpg123_open_feed(h);
-    std::vector<int16_t> out;
-    std::vector<uint8_t> buf(1 << 16);
-    size_t done = 0;
-    int r = mpg123_decode(h, mp3.data(), mp3.size(), buf.data(), buf.size(), &done);
-    for (;;) {
-        out.insert(out.end(), reinterpret_cast<int16_t*>(buf.data()), reinterpret_cast<int16_t*>(buf.data() + done));
-        if (r == MPG123_NEED_MORE || r == MPG123_ERR || r == MPG123_DONE) break;
-        r = mpg123_decode(h, nullptr, 0, buf.data(), buf.size(), &done);
-    }
-    mpg123_delete(h);
-    return out;
 }
 
 // Where `exact` (the encoder's input, as a trimming decoder gives it) starts inside `raw`: the
@@ -76,15 +56,15 @@ void seams(const std::string& dir) {
             std::printf("%-17s no LAME tag\n", name);
             continue;
         }
-        std::vector<int16_t> exact = decode(mp3, true, false);
+        std::vector<int16_t> exact = decodeWithMpg123(mp3, 44100, 1, Decoder::trims);  // the files are mono
         struct Way {
             const char* name;
-            bool trims, tagFrame;
-        } ways[] = {{"mpg123 gapless (desktop SDL_mixer)", true, false},
-                    {"raw, tag frame skipped", false, false},
-                    {"raw, tag frame as audio (as dr_mp3)", false, true}};
+            Decoder how;
+        } ways[] = {{"mpg123 gapless (desktop SDL_mixer)", Decoder::trims},
+                    {"raw, tag frame skipped", Decoder::raw},
+                    {"raw, tag frame as audio (as dr_mp3)", Decoder::rawWithTagFrame}};
         for (const Way& w : ways) {
-            std::vector<int16_t> out = decode(mp3, w.trims, w.tagFrame);
+            std::vector<int16_t> out = decodeWithMpg123(mp3, 44100, 1, w.how);
             long late = offsetOf(exact, out);
             eng::SampleSpan span = eng::gaplessSpan(*tag, out.size(), 44100);
             double seam = double(out.size()) - double(tag->length());

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/mpg123_decode.h"
+
 using namespace eng;
 
 namespace {
@@ -58,33 +60,6 @@ std::vector<uint8_t> encode(const Encoding& e, const std::vector<int16_t>& pcm, 
     return mp3;
 }
 
-enum class Decoder { trims, raw, rawWithTagFrame };
-
-std::vector<int16_t> decode(const std::vector<uint8_t>& mp3, const Encoding& e, Decoder how) {
-    mpg123_handle* h = mpg123_new(nullptr, nullptr);
-    if (how == Decoder::trims) {
-        mpg123_param(h, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0);
-    } else {
-        mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
-        // dr_mp3's way: the tag frame is not recognised and decodes as a frame of silence.
-        if (how == Decoder::rawWithTagFrame) mpg123_param(h, MPG123_ADD_FLAGS, MPG123_IGNORE_INFOFRAME, 0);
-    }
-    mpg123_format_none(h);
-    mpg123_format(h, e.rate, e.channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    mpg123_open_feed(h);
-    std::vector<int16_t> out;
-    std::vector<uint8_t> buf(1 << 16);
-    size_t done = 0;
-    int r = mpg123_decode(h, mp3.data(), mp3.size(), buf.data(), buf.size(), &done);
-    for (;;) {
-        out.insert(out.end(), reinterpret_cast<int16_t*>(buf.data()), reinterpret_cast<int16_t*>(buf.data() + done));
-        if (r == MPG123_NEED_MORE || r == MPG123_ERR || r == MPG123_DONE) break;
-        r = mpg123_decode(h, nullptr, 0, buf.data(), buf.size(), &done);
-    }
-    mpg123_delete(h);
-    return out;
-}
-
 class GaplessMp3 : public ::testing::TestWithParam<Encoding> {
 protected:
     static void SetUpTestSuite() { mpg123_init(); }
@@ -101,10 +76,10 @@ TEST_P(GaplessMp3, EveryDecoderIsCutToTheEncodersInput) {
     EXPECT_EQ(tag->length(), long(pcm.size()) / e.channels);
 
     const size_t ch = size_t(e.channels);
-    std::vector<int16_t> reference = decode(mp3, e, Decoder::trims);
+    std::vector<int16_t> reference = decodeWithMpg123(mp3, e.rate, e.channels, Decoder::trims);
     ASSERT_EQ(reference.size(), pcm.size()) << "mpg123 trims by the tag itself";
     for (Decoder how : {Decoder::trims, Decoder::raw, Decoder::rawWithTagFrame}) {
-        std::vector<int16_t> out = decode(mp3, e, how);
+        std::vector<int16_t> out = decodeWithMpg123(mp3, e.rate, e.channels, how);
         SampleSpan span = gaplessSpan(*tag, out.size() / ch, e.rate);
         SCOPED_TRACE(int(how));
         // The seam of a loop: not one sample more or less than the encoder's input.
