@@ -7,11 +7,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/picture_header.h"
 #include "engine/printable.h"
+#include "engine/sdl_handles.h"
 #include "tools/manifest.h"
 
 namespace {
@@ -25,14 +27,13 @@ std::string fault(const char* kind, const std::string& name, const std::string& 
 std::string checkPicture(const std::string& path, const tools::AssetEntry& e) {
     if (std::string problem = eng::pictureSizeProblem(path); !problem.empty())
         return fault("cannot decode", e.name, "(" + problem + ")");
-    SDL_Surface* img = IMG_Load(path.c_str());
+    eng::SurfacePtr img(IMG_Load(path.c_str()));
     if (!img) return fault("cannot decode", e.name, "(" + eng::printable(IMG_GetError(), 100) + ")");
     std::string wrong;
     if (img->w != e.width || img->h != e.height)
         wrong = fault("wrong size", e.name,
                       "is " + std::to_string(img->w) + "x" + std::to_string(img->h) + ", expected " +
                           std::to_string(e.width) + "x" + std::to_string(e.height));
-    SDL_FreeSurface(img);
     return wrong;
 }
 
@@ -40,10 +41,9 @@ std::string checkPicture(const std::string& path, const tools::AssetEntry& e) {
 std::string checkSound(const std::string& path, const tools::AssetEntry& e, bool audioOpen) {
     if (!audioOpen)
         return fault("cannot decode", e.name, "(no audio decoder: " + eng::printable(Mix_GetError(), 100) + ")");
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk(Mix_LoadWAV(path.c_str()), Mix_FreeChunk);
     if (!chunk) return fault("cannot decode", e.name, "(" + eng::printable(Mix_GetError(), 100) + ")");
     bool empty = chunk->alen == 0;
-    Mix_FreeChunk(chunk);
     return empty ? fault("cannot decode", e.name, "(no sound in it)") : "";
 }
 
