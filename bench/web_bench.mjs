@@ -3,6 +3,7 @@
 // are in, and the frame time on each stage. Prints a Markdown table for BENCHMARKS.md.
 //
 // Usage: node bench/web_bench.mjs SITE_DIR   (after scripts/build_web.sh; uses tests/web's driver)
+// PIZZA_BENCH_RUNS=N visits each network N times (3); PIZZA_BENCH_STAGES=0 leaves out the stages.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -101,10 +102,12 @@ for (const [label, opts] of [['loopback', {}], ['phone: CPU 4x slower, 10 Mbit/s
   }
   console.log(`first visit, ${label}: first frame ${firsts.join(', ')} ms; all assets in ${rests.join(', ')} ms`);
 }
+if (process.env.PIZZA_BENCH_STAGES !== '0') {
 console.log('\n| stage | frames in 2 s | frame time median | 95th percentile |\n|---|---|---|---|');
 for (const scene of ['Home', 'Selection1', 'Play1', 'Play2', 'Play3', 'Play4', 'Play5', 'Play6', 'Play7', 'Play8', 'Play9', 'Play10']) {
   const r = await visit(`${base}?start=${scene}`, { frames: true });
   const s = r.frameStats;
   console.log(`| ${scene} | ${s.count} | ${s.median.toFixed(2)} ms | ${s.p95.toFixed(2)} ms |`);
+}
 }
 server.close();

@@ -27,6 +27,8 @@ public:
     virtual int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
     virtual void stopAllEffects() = 0;
     virtual AudioStats stats() const { return {}; }
+    // Called once a frame is on the screen: room for work that need not hold that frame up.
+    virtual void afterFrame() {}
 };
 
 class Audio {
@@ -46,6 +48,10 @@ public:
     // Called once a frame: traces the output device once it runs ("audio_device"), and each
     // underrun ("audio_underrun"), so that a run in the window shows whether sound ran dry.
     void poll();
+    // Called once a frame is on the screen (see AudioBackend::afterFrame).
+    void afterFrame() {
+        if (backend_) backend_->afterFrame();
+    }
 
 private:
     std::unique_ptr<AudioBackend> backend_;

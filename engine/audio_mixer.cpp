@@ -119,12 +119,33 @@ public:
     }
 
     void playMusic(const std::string& path, bool loop) override {
+        // Decoding a whole piece of music takes a tenth of a second or more on a phone; the first
+        // frame does not wait for it. The music starts with the second frame, before the device
+        // has played anything (a page's audio waits for the first touch anyway). A page shows a
+        // frame only once the code that drew it has returned, hence not right after the first.
+        if (sounds_.find(path) == sounds_.end() && clock_.callbacks == 0) {
+            Mix_HaltChannel(kMusicChannel);
+            pendingMusic_ = path, pendingLoop_ = loop;
+            return;
+        }
+        pendingMusic_.clear();
         if (Mix_Chunk* c = sound(path, "music")) {
             Mix_Volume(kMusicChannel, MIX_MAX_VOLUME);
             Mix_PlayChannel(kMusicChannel, c, loop ? -1 : 0);
         }
     }
-    void stopMusic() override { Mix_HaltChannel(kMusicChannel); }
+    void stopMusic() override {
+        pendingMusic_.clear();
+        Mix_HaltChannel(kMusicChannel);
+    }
+    void afterFrame() override {
+        if (framesShown_ < 2) ++framesShown_;
+        if (pendingMusic_.empty() || framesShown_ < 2) return;
+        std::string path;
+        path.swap(pendingMusic_);
+        sound(path, "music");
+        playMusic(path, pendingLoop_);
+    }
 
     int playEffect(const std::string& path, bool loop, float, float pan, float gain) override {
         Mix_Chunk* c = sound(path, "sound");
@@ -171,6 +192,9 @@ private:
     }
     std::unordered_map<std::string, std::unique_ptr<Sound>> sounds_;
     DeviceClock clock_;
+    std::string pendingMusic_;  // asked for before the first frame, decoded after it
+    bool pendingLoop_ = false;
+    int framesShown_ = 0;  // counted up to 2
 };
 
 }  // namespace
