@@ -28,7 +28,8 @@ public:
     virtual void stopAllEffects() = 0;
     virtual AudioStats stats() const { return {}; }
     // Called once a frame is on the screen: room for work that need not hold that frame up.
-    virtual void afterFrame() {}
+    // `assetsIn` is false while the files past the first ones are still on their way (a page).
+    virtual void afterFrame(bool assetsIn) { (void)assetsIn; }
 };
 
 class Audio {
@@ -49,8 +50,8 @@ public:
     // underrun ("audio_underrun"), so that a run in the window shows whether sound ran dry.
     void poll();
     // Called once a frame is on the screen (see AudioBackend::afterFrame).
-    void afterFrame() {
-        if (backend_) backend_->afterFrame();
+    void afterFrame(bool assetsIn = true) {
+        if (backend_) backend_->afterFrame(assetsIn);
     }
 
 private:

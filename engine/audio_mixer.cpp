@@ -48,6 +48,12 @@ std::vector<uint8_t> readFile(const std::string& path) {
     return bytes;
 }
 
+bool readable(const std::string& path) {
+    SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+    if (f) SDL_RWclose(f);
+    return f != nullptr;
+}
+
 std::unique_ptr<Sound> loadSound(const std::string& path) {
     std::vector<uint8_t> bytes = readFile(path);
     if (bytes.empty()) return nullptr;
@@ -120,9 +126,10 @@ public:
 
     void playMusic(const std::string& path, bool loop) override {
         // Decoding a whole piece of music takes a tenth of a second or more on a phone; the first
-        // frame does not wait for it. The music starts with the second frame, before the device
-        // has played anything (a page's audio waits for the first touch anyway). A page shows a
-        // frame only once the code that drew it has returned, hence not right after the first.
+        // frame does not wait for it. The music starts with the second frame (or, in a page that
+        // fetches it later, once it is in), before the device has played anything: a page's audio
+        // waits for the first touch anyway. A page shows a frame only once the code that drew it
+        // has returned, hence not right after the first.
         if (sounds_.find(path) == sounds_.end() && clock_.callbacks == 0) {
             Mix_HaltChannel(kMusicChannel);
             pendingMusic_ = path, pendingLoop_ = loop;
@@ -138,9 +145,11 @@ public:
         pendingMusic_.clear();
         Mix_HaltChannel(kMusicChannel);
     }
-    void afterFrame() override {
+    void afterFrame(bool assetsIn) override {
         if (framesShown_ < 2) ++framesShown_;
         if (pendingMusic_.empty() || framesShown_ < 2) return;
+        // A page may bring the music in after the first frame: it starts once it is here.
+        if (!assetsIn && !readable(pendingMusic_)) return;
         std::string path;
         path.swap(pendingMusic_);
         sound(path, "music");

@@ -207,7 +207,7 @@ FrameResult runFrame(WindowLoop& loop) {
     RenderContext ctx(loop.renderer.get(), pw, ph, d.designSize());
     d.render(ctx);
     SDL_RenderPresent(loop.renderer.get());
-    Audio::instance().afterFrame();
+    Audio::instance().afterFrame(open);
     return quit || d.hasEnded() ? FrameResult::Quit : FrameResult::Drawn;
 }
 

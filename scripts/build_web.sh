@@ -17,8 +17,10 @@ prefix="$("$root/scripts/build_web_deps.sh" | tail -1)"
 cmake -S "$root" -B "$work/host" -G Ninja -DPIZZA_TESTS=OFF -DPIZZA_BENCH=OFF >/dev/null
 cmake --build "$work/host" --target assets pizza -j "$jobs" >/dev/null
 
-# The first pack holds what the main menu (and its exit dialog) shows and plays; the page starts
-# on it and fetches the rest while the menu plays.
+# The first pack holds what the main menu (and its exit dialog) shows, and its click; the page
+# starts on it and fetches the rest while the menu plays. The menu's music (half the pack) comes
+# with the rest: nothing is heard before the first touch, and the game starts the music once it
+# is in.
 stage="$work/stage"
 rm -rf "$stage"
 mkdir -p "$stage/first" "$stage/rest"
@@ -26,7 +28,7 @@ for f in "$work/host/assets"/*; do
   name="$(basename "$f")"
   case "$name" in
     icon_*) ;;  # the page's icons, not the game's
-    h_* | e_* | m_bg.mp3 | m_click.mp3) cp "$f" "$stage/first/" ;;
+    h_* | e_* | m_click.mp3) cp "$f" "$stage/first/" ;;
     *) cp "$f" "$stage/rest/" ;;
   esac
 done
