@@ -126,11 +126,11 @@ public:
 
     void playMusic(const std::string& path, bool loop) override {
         // Decoding a whole piece of music takes a tenth of a second or more on a phone; the first
-        // frame does not wait for it. The music starts with the second frame (or, in a page that
-        // fetches it later, once it is in), before the device has played anything: a page's audio
-        // waits for the first touch anyway. A page shows a frame only once the code that drew it
-        // has returned, hence not right after the first.
-        if (sounds_.find(path) == sounds_.end() && clock_.callbacks == 0) {
+        // frame does not wait for it. Music asked for before that frame starts with the second
+        // (or, in a page that fetches it later, once it is in): a page's audio waits for the first
+        // touch anyway. A page shows a frame only once the code that drew it has returned, hence
+        // not right after the first.
+        if (framesShown_ < 2 && sounds_.find(path) == sounds_.end()) {
             Mix_HaltChannel(kMusicChannel);
             pendingMusic_ = path, pendingLoop_ = loop;
             return;
