@@ -242,7 +242,9 @@ try {
   const steps = fs.readFileSync(scriptPath, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
   from = lines.length;
   const scenesSeen = [];
-  const wanted = { Play5: 'web_sauce.jpg', Play10: 'web_serving.jpg' };
+  // A picture of every stage as the browser draws it (kept when a shots folder is given).
+  const wanted = { Play5: 'web_sauce.jpg' };
+  for (let k = 1; k <= 10; ++k) wanted[`Play${k}`] = wanted[`Play${k}`] || `web_play${k}.jpg`;
   // The celebration: the star burst's sparkle on the serving stage, once the pizza is eaten.
   const celebrated = () => {
     const serving = lines.findIndex((l, i) => i >= from && isEvent('scene', { name: 'Play10' })(l));
@@ -258,7 +260,8 @@ try {
     else if (word === 'up') { await touch('touchEnd', n[0], n[1]); await nextFrame(); }
     else if (word === 'dump' || word === 'shot') {
       const scene = lines.filter(isEvent('scene')).pop().event.name;
-      if (wanted[scene] && !scenesSeen.includes(scene)) { scenesSeen.push(scene); await shot(wanted[scene]); }
+      // The last picture of each stage stays: the stage as the child leaves it, its work done.
+      if (wanted[scene]) await shot(wanted[scene]);
       if (scene === 'Play10' && celebrated() && !scenesSeen.includes('party')) {
         scenesSeen.push('party');
         await shot('web_celebration.jpg');
