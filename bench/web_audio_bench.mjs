@@ -10,6 +10,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 
+// Chromium's sandbox cannot start as root (as in CI); for anyone else it stays on.
+const sandboxArgs = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+
 const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
 const puppeteer = require('puppeteer-core');
 const site = path.resolve(process.argv[2] || 'build-web/site');
@@ -31,7 +34,7 @@ await new Promise((r) => server.listen(0, '127.0.0.1', r));
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-audio-'));
 // No gesture needed here: the mixer's very first pass is recorded.
 const browser = await puppeteer.launch({ executablePath: process.env.PIZZA_CHROMIUM || '/usr/bin/chromium', headless: true,
-  userDataDir: profile, args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  userDataDir: profile, args: [...sandboxArgs, '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--autoplay-policy=no-user-gesture-required'] });
 const page = await browser.newPage();
 await page.evaluateOnNewDocument(() => {

@@ -11,6 +11,9 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 
+// Chromium's sandbox cannot start as root (as in CI); for anyone else it stays on.
+const sandboxArgs = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+
 const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
 const puppeteer = require('puppeteer-core');
 const site = path.resolve(process.argv[2] || 'build-web/site');
@@ -52,7 +55,7 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 async function visit(url, { phone = false, frames = false } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-bench-'));
   const browser = await puppeteer.launch({ executablePath: process.env.PIZZA_CHROMIUM || '/usr/bin/chromium', headless: true,
-    userDataDir: profile, args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
+    userDataDir: profile, args: [...sandboxArgs, '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
   const page = await browser.newPage();
   await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   const cdp = await page.createCDPSession();

@@ -13,6 +13,9 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+// Chromium's sandbox cannot start as root (as in CI); for anyone else it stays on.
+const sandboxArgs = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+
 const [siteArg, scriptPath, shotsArg] = process.argv.slice(2);
 const siteDir = path.resolve(siteArg);
 const chromium = process.env.PIZZA_CHROMIUM || '/usr/bin/chromium';
@@ -58,7 +61,7 @@ const browser = await puppeteer.launch({
   headless: true,
   userDataDir: profile,
   protocolTimeout: STEP * 2,
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  args: [...sandboxArgs, '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     // As on a phone: audio may start only after an accepted gesture.
     '--autoplay-policy=document-user-activation-required',
     // Nothing but this machine's own server answers: a link the game opens goes nowhere.
