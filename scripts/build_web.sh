@@ -37,7 +37,7 @@ done
 printf 'wait 3\nback\nwait 1.5\nback\nwait 1.5\n' > "$stage/menu-script.txt"
 "$work/host/pizza" --headless --script "$stage/menu-script.txt" --assets "$stage/first" \
   --store "$stage/menu-store.json" 2> "$stage/menu-warnings.txt" >/dev/null
-if grep -v 'pizza_app_init' "$stage/menu-warnings.txt" | grep -q .; then
+if [ -n "$(grep -v 'pizza_app_init' "$stage/menu-warnings.txt")" ]; then
   echo "build_web: the main menu needs files outside its pack:" >&2
   cat "$stage/menu-warnings.txt" >&2
   exit 1

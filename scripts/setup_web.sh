@@ -18,7 +18,7 @@ done
 
 # Source packages come from the same archives as the binary ones.
 need_update=0
-if ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Version:'; then
+if ! [[ "$(apt-cache showsrc libsdl2 2>/dev/null)" == *$'\n'Version:* ]]; then
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
     sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
       $sudo_cmd tee /etc/apt/sources.list.d/pizza-deb-src.sources >/dev/null

@@ -96,7 +96,8 @@ if [ "$mode" = clicks ]; then
   # Both links went to the recorder, in order, and nothing else was opened.
   opened="$(cat "$work/opened.txt" 2>/dev/null || true)"
   [ "$(printf '%s\n' "$opened" | wc -l)" = 2 ] || { echo "expected two links opened, got: $opened"; exit 1; }
-  printf '%s\n' "$opened" | head -1 | grep -q '^market://details?id=' || { echo "Rate Us opened: $opened"; exit 1; }
+  # No pipe into head here: under pipefail the writer's broken pipe would fail the check.
+  [[ "${opened%%$'\n'*}" == market://details\?id=* ]] || { echo "Rate Us opened: $opened"; exit 1; }
 fi
 if grep -q '"ev":"warning"' "$work/trace.jsonl"; then echo "warnings in the window:"; grep '"ev":"warning"' "$work/trace.jsonl"; exit 1; fi
 echo "window test ($mode) passed"
