@@ -5,6 +5,7 @@
 //   window_bench frames RENDERER   a whole game (bench/full_game.txt) played in the window frame
 //       after frame, each frame 1/60 s of game time, drawn and presented at once: the wall time of
 //       every frame (events, update, drawing, present), as mean, 99th percentile and worst.
+//       With "whole", every frame is drawn whole, as before frames redrew only what changed.
 // RENDERER is "software" or "opengl" (SDL's render driver names).
 #include <SDL.h>
 #include <SDL_image.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/director.h"
+#include "engine/frame_painter.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "support/in_process_game.h"
@@ -91,7 +93,7 @@ int startup(bool game, const char* driver) {
     return 0;
 }
 
-int frames(const char* driver) {
+int frames(const char* driver, bool whole) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -112,6 +114,8 @@ int frames(const char* driver) {
         std::string scene;
     };
     std::vector<Sample> samples;
+    eng::FramePainter painter;
+    bool retain = eng::FramePainter::canRetain(w.renderer);
     eng::Director& d = eng::Director::instance();
     // The frame's update ran inside playFrames(); its clock starts at the previous frame's present.
     auto frameStart = Clock::now();
@@ -121,9 +125,11 @@ int frames(const char* driver) {
         while (SDL_PollEvent(&e)) {
         }
         d.setFrameSize(float(kWindowW), float(kWindowH));
-        eng::RenderContext ctx(w.renderer, pw, ph, d.designSize());
-        d.render(ctx);
-        SDL_RenderPresent(w.renderer);
+        // As the game draws: with the software renderer only what changed, presented if anything did.
+        SDL_Surface* target = retain ? SDL_GetWindowSurface(w.window) : nullptr;
+        if (whole) painter.forget();
+        if (painter.paint(w.renderer, target, d.designSize(), [&d](eng::RenderContext& ctx) { d.render(ctx); }))
+            SDL_RenderPresent(w.renderer);
         auto now = Clock::now();
         samples.push_back({ms(frameStart, now), ms(frameStart, drawStart), frame,
                            d.runningScene() ? d.runningScene()->className() : ""});
@@ -166,8 +172,10 @@ int frames(const char* driver) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && !std::strcmp(argv[1], "startup")) return startup(!std::strcmp(argv[2], "game"), argv[3]);
-    if (argc == 3 && !std::strcmp(argv[1], "frames")) return frames(argv[2]);
-    std::fprintf(stderr,
-                 "usage: window_bench startup bare|game software|opengl\n       window_bench frames software|opengl\n");
+    if ((argc == 3 || (argc == 4 && !std::strcmp(argv[3], "whole"))) && !std::strcmp(argv[1], "frames"))
+        return frames(argv[2], argc == 4);
+    std::fprintf(
+        stderr,
+        "usage: window_bench startup bare|game software|opengl\n       window_bench frames software|opengl [whole]\n");
     return 2;
 }

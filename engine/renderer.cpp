@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/frame_painter.h"
 #include "engine/live_counts.h"
 #include "engine/log.h"
 #include "engine/texture.h"
@@ -19,18 +20,29 @@ namespace eng {
 RenderContext::RenderContext(SDL_Renderer* renderer, int w, int h, Size design)
     : renderer_(renderer), w_(w), h_(h), sx_(w / design.width), sy_(h / design.height), designHeight_(design.height) {}
 
+void RenderContext::submit(DrawOp&& op) {
+    if (op.kind != DrawOp::Kind::Clear) ++drawCalls_;
+    if (record_)
+        record_->push_back(std::move(op));
+    else
+        drawNow(renderer_, op);
+}
+
 void RenderContext::clear() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    DrawOp op;
+    op.kind = DrawOp::Kind::Clear;
+    op.bounds = {0, 0, w_, h_};
+    submit(std::move(op));
 }
 
 void RenderContext::fillBlack(float alpha) {
     alpha = std::clamp(alpha, 0.f, 1.f);
     if (alpha <= 0) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, Uint8(std::lround(alpha * 255)));
-    SDL_RenderFillRect(renderer_, nullptr);
-    ++drawCalls_;
+    DrawOp op;
+    op.kind = DrawOp::Kind::Fill;
+    op.color = {0, 0, 0, Uint8(std::lround(alpha * 255))};
+    op.bounds = {0, 0, w_, h_};
+    submit(std::move(op));
 }
 
 namespace {
@@ -41,14 +53,33 @@ bool whole(float v, int& out) {
     out = int(r);
     return true;
 }
+
+// The pixels that triangles may touch: their box, a pixel wider each way.
+SDL_Rect boundsOf(const std::vector<SDL_Vertex>& v, int w, int h) {
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (const SDL_Vertex& p : v) {
+        x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+    }
+    auto clampTo = [](float f, int hi) { return int(std::clamp(f, -1.f, float(hi) + 1)); };
+    int l = std::max(0, clampTo(std::floor(x0), w) - 1), t = std::max(0, clampTo(std::floor(y0), h) - 1);
+    int r = std::min(w, clampTo(std::ceil(x1), w) + 1), b = std::min(h, clampTo(std::ceil(y1), h) + 1);
+    return {l, t, std::max(0, r - l), std::max(0, b - t)};
+}
+
+void identify(DrawOp& op, Texture* texture) {
+    op.texture = texture;
+    if (texture) op.textureSerial = texture->serial(), op.textureVersion = texture->version();
+}
 }  // namespace
 
 void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine& world, const Rect& local, Color3B tint,
                                 float opacity) {
     if (opacity <= 0 || texture.width() == 0 || texture.height() == 0) return;
-    SDL_Texture* gpu = texture.textureFor(renderer_);
-    if (!gpu) return;
     Uint8 alpha = Uint8(std::lround(std::clamp(opacity, 0.f, 1.f) * 255));
+    DrawOp op;
+    identify(op, &texture);
+    op.color = {tint.r, tint.g, tint.b, alpha};
     // An unrotated picture is one rectangle copy: two triangles would each be rasterised on their
     // own, and the software renderer's triangles do not meet exactly once the picture is stretched,
     // which shows as a seam along the diagonal and breaks in the texture's steps.
@@ -62,44 +93,49 @@ void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine&
         float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
         float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
         if (x1 <= x0 || y1 <= y0) return;
+        op.kind = DrawOp::Kind::Picture;
         // Local y runs up and pixel rows run down, so an unflipped picture has p0 below p1.
-        int flip = (p1.x < p0.x ? SDL_FLIP_HORIZONTAL : 0) | (p1.y > p0.y ? SDL_FLIP_VERTICAL : 0);
-        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-        SDL_SetTextureColorMod(gpu, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(gpu, alpha);
-        SDL_RenderCopyExF(renderer_, gpu, &srcPx, &dst, 0, nullptr, SDL_RendererFlip(flip));
-        ++drawCalls_;
+        op.flip = (p1.x < p0.x ? SDL_FLIP_HORIZONTAL : 0) | (p1.y > p0.y ? SDL_FLIP_VERTICAL : 0);
+        op.src = srcPx;
+        op.dst = {x0, y0, x1 - x0, y1 - y0};
+        SDL_Rect box{int(std::clamp(x0, -1e6f, 1e6f)), int(std::clamp(y0, -1e6f, 1e6f)), int(std::min(x1 - x0, 1e6f)),
+                     int(std::min(y1 - y0, 1e6f))};
+        SDL_Rect frame{0, 0, w_, h_};
+        if (!SDL_IntersectRect(&box, &frame, &op.bounds)) op.bounds = {0, 0, 0, 0};
+        submit(std::move(op));
         return;
     }
     float tw = float(texture.width()), th = float(texture.height());
     float u0 = src.minX() / tw, u1 = src.maxX() / tw;
     // Local y grows upward, picture rows grow downward: the bottom edge samples the last row.
     float vTop = src.minY() / th, vBottom = src.maxY() / th;
-    SDL_Color c{tint.r, tint.g, tint.b, alpha};
     Vec2 corners[4] = {{local.minX(), local.minY()},
                        {local.maxX(), local.minY()},
                        {local.maxX(), local.maxY()},
                        {local.minX(), local.maxY()}};
     float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-    SDL_Vertex v[4];
+    op.kind = DrawOp::Kind::Geometry;
+    op.quad = true;
+    op.vertices.resize(4);
     for (int i = 0; i < 4; ++i) {
         Vec2 p = toPixels(world.apply(corners[i]));
-        v[i].position = {p.x, p.y};
-        v[i].color = c;
-        v[i].tex_coord = {uv[i][0], uv[i][1]};
+        op.vertices[i].position = {p.x, p.y};
+        op.vertices[i].color = op.color;
+        op.vertices[i].tex_coord = {uv[i][0], uv[i][1]};
     }
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, gpu, v, 4, indices, 6);
-    ++drawCalls_;
+    op.bounds = boundsOf(op.vertices, w_, h_);
+    submit(std::move(op));
 }
 
 void RenderContext::drawTriangles(Texture* texture, const std::vector<SDL_Vertex>& vertices, bool additive) {
     if (vertices.empty()) return;
-    SDL_Texture* gpu = texture ? texture->textureFor(renderer_) : nullptr;
-    if (gpu) SDL_SetTextureBlendMode(gpu, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, gpu, vertices.data(), int(vertices.size()), nullptr, 0);
-    if (gpu && additive) SDL_SetTextureBlendMode(gpu, SDL_BLENDMODE_BLEND);
-    ++drawCalls_;
+    DrawOp op;
+    op.kind = DrawOp::Kind::Geometry;
+    identify(op, texture);
+    op.additive = additive;
+    op.vertices = vertices;
+    op.bounds = boundsOf(op.vertices, w_, h_);
+    submit(std::move(op));
 }
 
 OffscreenFrame::OffscreenFrame(int w, int h)

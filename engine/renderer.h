@@ -1,6 +1,6 @@
-// Drawing of the scene graph with SDL_Renderer: every picture is a textured quad sent through
-// SDL_RenderGeometry, so rotation, separate x and y scale, tint and opacity need no special case.
-// Design points map to pixels with the exact-fit factors (pixel size over design size).
+// Drawing of the scene graph with SDL_Renderer: an unrotated picture is one rectangle copy, any
+// other a textured quad, so rotation, separate x and y scale, tint and opacity need no special
+// case. Design points map to pixels with the exact-fit factors (pixel size over design size).
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@ struct SDL_Vertex;
 namespace eng {
 
 class Texture;
+struct DrawOp;
 
 class RenderContext {
 public:
@@ -35,9 +36,15 @@ public:
     void drawTriangles(Texture* texture, const std::vector<SDL_Vertex>& vertices, bool additive);
 
     size_t drawCalls() const { return drawCalls_; }
+    // Draws go into `list` instead of to SDL (a painter compares and draws them later); null
+    // draws at once again.
+    void recordInto(std::vector<DrawOp>* list) { record_ = list; }
 
 private:
+    void submit(DrawOp&& op);
+
     SDL_Renderer* renderer_;
+    std::vector<DrawOp>* record_ = nullptr;
     int w_, h_;
     float sx_, sy_, designHeight_;
     size_t drawCalls_ = 0;

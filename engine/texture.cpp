@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -34,6 +35,11 @@ namespace {
 std::set<Texture*>& liveTextures() {
     static auto* all = new std::set<Texture*>;
     return *all;
+}
+
+uint64_t nextSerial() {
+    static std::atomic<uint64_t> serial{0};
+    return ++serial;
 }
 
 std::string& rootDir() {
@@ -137,6 +143,7 @@ Texture::Texture(std::string name, SurfacePtr surface, bool placeholder)
       width_(surface_ ? surface_->w : 0),
       height_(surface_ ? surface_->h : 0),
       placeholder_(placeholder) {
+    serial_ = nextSerial();
     liveTextures().insert(this);
     ++liveCounts().textures;
     if (surface_) ++liveCounts().surfaces;
@@ -144,6 +151,7 @@ Texture::Texture(std::string name, SurfacePtr surface, bool placeholder)
 
 Texture::Texture(std::string name, std::string path, int width, int height)
     : name_(std::move(name)), path_(std::move(path)), width_(width), height_(height), placeholder_(false) {
+    serial_ = nextSerial();
     liveTextures().insert(this);
     ++liveCounts().textures;
 }

@@ -50,7 +50,11 @@ public:
 
     // The GPU copy for a renderer, made on first use; markDirty() re-uploads after a pixel change.
     SDL_Texture* textureFor(SDL_Renderer* renderer);
-    void markDirty() { dirty_ = true; }
+    void markDirty() { dirty_ = true, ++version_; }
+    // Which picture this is, never reused, and how often its pixels have changed: together they
+    // say whether a draw of it shows what an earlier one showed.
+    uint64_t serial() const { return serial_; }
+    uint64_t version() const { return version_; }
     void releaseGpu();
 
 private:
@@ -62,6 +66,7 @@ private:
     int width_, height_;
     bool placeholder_;
     bool dirty_ = false;
+    uint64_t serial_, version_ = 0;
 };
 
 // What the cache holds: pictures named, how many of them are decoded (or being decoded in the

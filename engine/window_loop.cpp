@@ -38,6 +38,8 @@ bool handleEvent(WindowLoop& loop, const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: return false;
         case SDL_WINDOWEVENT:
+            // The window's pixels may have been resized away or need showing again.
+            loop.painter.forget();
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: d.setFrameSize(float(e.window.data1), float(e.window.data2)); break;
                 case SDL_WINDOWEVENT_MINIMIZED: setBackground(loop, true); break;
@@ -143,6 +145,7 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
         std::fprintf(stderr, "pizza: cannot draw in the window: %s\n", SDL_GetError());
         return nullptr;
     }
+    loop->retainFrames = FramePainter::canRetain(loop->renderer.get());
     Audio::instance().setBackend(makeMixerBackend());
 
     if (int s = prepareRun(options); s >= 0) {
@@ -159,6 +162,13 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     loop->last = SDL_GetPerformanceCounter();
     status = -1;
     return loop;
+}
+
+bool drawFrame(WindowLoop& loop) {
+    Director& d = Director::instance();
+    // The software renderer draws into the window's surface, which keeps its pixels.
+    SDL_Surface* target = loop.retainFrames ? SDL_GetWindowSurface(loop.window.get()) : nullptr;
+    return loop.painter.paint(loop.renderer.get(), target, d.designSize(), [&d](RenderContext& ctx) { d.render(ctx); });
 }
 
 FrameResult runFrame(WindowLoop& loop) {
@@ -202,11 +212,7 @@ FrameResult runFrame(WindowLoop& loop) {
     d.tick(dt);
     Audio::instance().poll();
     if (loop.opFrames > 0) --loop.opFrames;
-    int pw = 0, ph = 0;
-    SDL_GetRendererOutputSize(loop.renderer.get(), &pw, &ph);
-    RenderContext ctx(loop.renderer.get(), pw, ph, d.designSize());
-    d.render(ctx);
-    SDL_RenderPresent(loop.renderer.get());
+    if (drawFrame(loop)) SDL_RenderPresent(loop.renderer.get());
     Audio::instance().afterFrame(open);
     return quit || d.hasEnded() ? FrameResult::Quit : FrameResult::Drawn;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/frame_painter.h"
 #include "engine/run_options.h"
 #include "engine/runner_common.h"
 
@@ -43,6 +44,10 @@ struct WindowLoop {
     WindowHandle window;
     RendererHandle renderer;
 
+    // With SDL's software renderer, frames redraw only what changed in the window's surface.
+    FramePainter painter;
+    bool retainFrames = false;
+
     bool mouseDown = false;
     bool background = false;
     Uint64 last = 0;
@@ -61,6 +66,9 @@ enum class FrameResult { Drawn, Idle, Quit };
 // Handles the events that came in, plays the script's due steps, steps the game and draws.
 // Idle: nothing was drawn (the game is in the background). Quit: the game is over.
 FrameResult runFrame(WindowLoop& loop);
+
+// Draws the director's frame into the window; false when it is the same as the last one drawn.
+bool drawFrame(WindowLoop& loop);
 
 // Moves the game to the background or back, once per change.
 void setBackground(WindowLoop& loop, bool background);

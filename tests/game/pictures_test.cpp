@@ -8,10 +8,12 @@
 #include <map>
 #include <set>
 
+#include "engine/frame_painter.h"
 #include "engine/particles.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "support/in_process_game.h"
+#include "support/screens.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ TEST_F(WholeGamePictures, EveryStageDrawsAsWithPlainPictures) {
     };
     std::vector<Frame> plain, lazy;
     record(true, plain);
-    record(std::getenv("BOTHPLAIN") != nullptr, lazy);
+    record(false, lazy);
     ASSERT_EQ(plain.size(), lazy.size());
     ASSERT_GT(plain.size(), 250u);
     std::set<std::string> scenes;
@@ -101,6 +103,43 @@ TEST_F(WholeGamePictures, EveryStageDrawsAsWithPlainPictures) {
     for (const char* stage : {"Home", "Selection1", "Play1", "Play2", "Play3", "Play4", "Play5", "Play6", "Play7",
                               "Play8", "Play9", "Play10"})
         EXPECT_TRUE(scenes.count(stage)) << stage << " was never drawn";
+}
+
+// The window's frames are redrawn only where they changed since the last; with every frame of
+// a whole game so drawn, each is still the frame drawn whole, at the player's window size (where
+// every picture is stretched) and at the design size (where most are drawn one to one).
+TEST_F(WholeGamePictures, EveryFrameRedrawnWhereItChangedIsTheWholeFrame) {
+    struct Screen {
+        int w, h, every;  // compared every `every` frames
+    };
+    for (Screen size : {Screen{360, 616, 4}, Screen{640, 1096, 9}}) {
+        SoftwareScreen painted(size.w, size.h), whole(size.w, size.h);
+        ASSERT_TRUE(painted.ok() && whole.ok());
+        eng::FramePainter painter;
+        long long redrawn = 0, compared = 0, frames = 0;
+        std::string firstBad;
+        eng::Director& d = eng::Director::instance();
+        auto drawInto = [&d](eng::RenderContext& ctx) { d.render(ctx); };
+        playWholeGame([&](long frame) {
+            ++frames;
+            painter.paint(painted.renderer.get(), painted.surface.get(), d.designSize(), drawInto);
+            redrawn += painter.lastRedrawnPixels();
+            if (frame % size.every || !firstBad.empty()) return;
+            eng::RenderContext ctx(whole.renderer.get(), size.w, size.h, d.designSize());
+            d.render(ctx);
+            SDL_RenderFlush(whole.renderer.get());
+            ++compared;
+            std::string diff = firstDifference(whole.surface.get(), painted.surface.get());
+            if (!diff.empty())
+                firstBad = "frame " + std::to_string(frame) + " in " +
+                           (d.runningScene() ? d.runningScene()->className() : "") + ": " + diff;
+        });
+        in_process::shutDown();
+        EXPECT_EQ(firstBad, "") << size.w << " x " << size.h;
+        EXPECT_GT(compared, 500);
+        // Not a speed check: that it redrew in part at all, so the comparison covered that.
+        EXPECT_LT(redrawn, frames * size.w * size.h / 2) << size.w << " x " << size.h;
+    }
 }
 
 }  // namespace

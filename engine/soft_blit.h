@@ -1,0 +1,21 @@
+// A stretched picture blended into a frame in memory, pixel for pixel as SDL's software renderer
+// blends it (nearest sampling, straight alpha, tint and opacity), but drawn only inside a clip
+// rectangle and skipping the picture's clear pixels. SDL's own clipping moves its sampling grid,
+// so a picture redrawn in part by SDL would not match the whole; this one always samples as if
+// the whole picture were drawn.
+#pragma once
+
+#include <SDL.h>
+
+namespace eng {
+
+// True when blendStretched() can draw from `picture` into `frame`: 32-bit RGBA pictures into
+// 32-bit frames with the red byte third (XRGB or ARGB), as windows on desktops have.
+bool canBlendStretched(const SDL_Surface* picture, const SDL_Surface* frame);
+
+// Blends the part `src` of `picture`, stretched over `dst` (which lies wholly inside `frame`),
+// touching only the pixels inside `clip`. `mod` is the tint (rgb) and opacity (a).
+void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface* frame, const SDL_Rect& dst,
+                    SDL_Color mod, const SDL_Rect& clip);
+
+}  // namespace eng
