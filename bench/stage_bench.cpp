@@ -1,7 +1,8 @@
 // The busiest frame of each scene of a whole game (the most picture area on screen), drawn by the
 // engine with SDL's software renderer at 640 x 1096, against the floor: the same pictures drawn
 // with the plainest SDL calls (one SDL_RenderCopyExF of the whole picture per sprite) in the same
-// run. The game is played in process up to that frame before each benchmark.
+// run. The game is played in process up to that frame before each benchmark. The same frame is
+// also drawn in the player's 360 x 616 window as the window draws it, against the same floor.
 //   build/bench/stage_bench [--benchmark_filter=Play8] [--benchmark_repetitions=5]
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,10 +15,12 @@
 #include <vector>
 
 #include "engine/director.h"
+#include "engine/frame_painter.h"
 #include "engine/particles.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
 #include "support/in_process_game.h"
+#include "support/screens.h"
 
 namespace {
 
@@ -117,6 +120,47 @@ void playTo(const Stage& stage) {
         gameOps(), [](long) {}, stage.busiest.frame);
 }
 
+// The player's default window: every picture is stretched, and frames are drawn as the window
+// draws them with the software renderer (our blending of stretched pictures), whole each time.
+constexpr int kWindowW = 360, kWindowH = 616;
+
+void windowFrame(benchmark::State& state, Stage stage) {
+    playTo(stage);
+    SoftwareScreen screen(kWindowW, kWindowH);
+    eng::FramePainter painter;
+    eng::Director& d = eng::Director::instance();
+    auto draw = [&d](eng::RenderContext& ctx) { d.render(ctx); };
+    painter.paint(screen.renderer.get(), screen.surface.get(), d.designSize(), draw);
+    for (auto _ : state) {
+        painter.forget();
+        painter.paint(screen.renderer.get(), screen.surface.get(), d.designSize(), draw);
+    }
+    state.counters["screens"] = stage.busiest.screens;
+}
+
+void windowFloor(benchmark::State& state, Stage stage) {
+    playTo(stage);
+    SoftwareScreen screen(kWindowW, kWindowH);
+    SDL_Renderer* r = screen.renderer.get();
+    eng::RenderContext ctx(r, kWindowW, kWindowH, {640, 1096});
+    std::vector<FloorCommand> commands = floorCommands(*eng::Director::instance().runningScene(), ctx);
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        for (const FloorCommand& f : commands) {
+            if (f.other) {
+                const_cast<eng::Node*>(f.other)->draw(ctx, f.world, f.alpha);
+                continue;
+            }
+            SDL_SetTextureColorMod(f.texture, f.colour.r, f.colour.g, f.colour.b);
+            SDL_SetTextureAlphaMod(f.texture, f.colour.a);
+            SDL_RenderCopyExF(r, f.texture, nullptr, &f.dst, f.angle, nullptr, SDL_FLIP_NONE);
+        }
+        SDL_RenderFlush(r);
+    }
+    state.counters["screens"] = stage.busiest.screens;
+}
+
 void engineFrame(benchmark::State& state, Stage stage) {
     playTo(stage);
     eng::OffscreenFrame frame(640, 1096);
@@ -167,6 +211,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_BusiestFrame/" + scene + "/engine").c_str(), engineFrame, stage)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_BusiestFrame/" + scene + "/floor").c_str(), floorFrame, stage)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_BusiestFrame/" + scene + "/window").c_str(), windowFrame, stage)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_BusiestFrame/" + scene + "/window_floor").c_str(), windowFloor, stage)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
