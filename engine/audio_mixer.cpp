@@ -213,6 +213,11 @@ std::unique_ptr<AudioBackend> makeMixerBackend() {
         warning(std::string("no audio: ") + SDL_GetError());
         return nullptr;
     }
+    // SDL picks its sample converters when it first builds a conversion, without a lock; left to
+    // the device's thread and the first decoding racing each other, a decoder sometimes found
+    // none ("No conversion from source format to float available") and the music did not play.
+    SDL_AudioCVT warmUp;
+    SDL_BuildAudioCVT(&warmUp, AUDIO_S16SYS, 2, kRate, AUDIO_F32SYS, 2, kRate);
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) warning(std::string("no MP3 decoder: ") + Mix_GetError());
     if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
         warning(std::string("no audio device: ") + Mix_GetError());
