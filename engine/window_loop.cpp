@@ -146,6 +146,9 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
         return nullptr;
     }
     loop->retainFrames = FramePainter::canRetain(loop->renderer.get());
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(loop->renderer.get(), &info) == 0)
+        Trace::instance().emit("renderer", {{"name", info.name}, {"redraws_what_changed", loop->retainFrames}});
     Audio::instance().setBackend(makeMixerBackend());
 
     if (int s = prepareRun(options); s >= 0) {

@@ -4,7 +4,8 @@
 # then it resizes the window and clicks More Games in the new shape. `minimise`: under a window
 # manager that can iconify it, minimising sends the game to the background and restoring brings it
 # back. Either way the game ends on SIGTERM, which reaches it as a quit, and must say so in its
-# trace with status 0.
+# trace with status 0. A third argument names SDL's render driver to use (the clicks test runs
+# with the software renderer too, which redraws only what changed in the window's surface).
 #
 # Every step waits for the game's own word in the trace, never for a fixed time, so a loaded
 # machine only makes the test slower. Without a window manager the minimise test exits 77, which
@@ -12,6 +13,7 @@
 set -euo pipefail
 pizza="$1"
 mode="${2:-clicks}"
+driver="${3:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # The script only keeps the window open; the test decides when it ends.
@@ -23,7 +25,7 @@ EOF
 chmod +x "$work/opener.sh"
 
 status=0
-xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" MODE="$mode" bash -c '
+xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" MODE="$mode" ${driver:+SDL_RENDER_DRIVER=$driver} bash -c '
   set -euo pipefail
   trace="$WORK/trace.jsonl"
   step_timeout=90
@@ -92,6 +94,9 @@ xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" MODE="$mo
 [ "$status" = 0 ] || exit "$status"
 grep -q '"ev":"exit","status":0' "$work/trace.jsonl" || { echo "the game did not end by its own quit"; cat "$work/trace.jsonl"; exit 1; }
 grep -q '"ev":"audio_device","buffer":512' "$work/trace.jsonl" || { echo "no audio device of 512 frames traced"; exit 1; }
+if [ -n "$driver" ]; then
+  grep -q "\"ev\":\"renderer\",\"name\":\"$driver\"" "$work/trace.jsonl" || { echo "the game did not draw with $driver"; grep '"renderer"' "$work/trace.jsonl"; exit 1; }
+fi
 if [ "$mode" = clicks ]; then
   # Both links went to the recorder, in order, and nothing else was opened.
   opened="$(cat "$work/opened.txt" 2>/dev/null || true)"
