@@ -64,8 +64,10 @@ bool FramePainter::canRetain(SDL_Renderer* renderer) {
 
 namespace {
 
+// The draw's whole pixels, as SDL takes them (clamped far beyond any frame, so never overflowing).
 SDL_Rect pixelRect(const SDL_FRect& r) {
-    return {int(r.x), int(r.y), int(r.w), int(r.h)};
+    auto px = [](float v) { return int(std::clamp(v, -1e8f, 1e8f)); };
+    return {px(r.x), px(r.y), px(r.w), px(r.h)};
 }
 
 bool inside(const SDL_Rect& inner, const SDL_Rect& outer) {

@@ -98,10 +98,11 @@ void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine&
         op.flip = (p1.x < p0.x ? SDL_FLIP_HORIZONTAL : 0) | (p1.y > p0.y ? SDL_FLIP_VERTICAL : 0);
         op.src = srcPx;
         op.dst = {x0, y0, x1 - x0, y1 - y0};
-        SDL_Rect box{int(std::clamp(x0, -1e6f, 1e6f)), int(std::clamp(y0, -1e6f, 1e6f)), int(std::min(x1 - x0, 1e6f)),
-                     int(std::min(y1 - y0, 1e6f))};
-        SDL_Rect frame{0, 0, w_, h_};
-        if (!SDL_IntersectRect(&box, &frame, &op.bounds)) op.bounds = {0, 0, 0, 0};
+        // The part on the frame, whatever the picture's size (edges clamped apart, so a huge
+        // picture still covers the frame).
+        int l = int(std::clamp(x0, 0.f, float(w_))), r = int(std::clamp(x1, 0.f, float(w_)));
+        int t = int(std::clamp(y0, 0.f, float(h_))), b = int(std::clamp(y1, 0.f, float(h_)));
+        op.bounds = {l, t, r - l, b - t};
         submit(std::move(op));
         return;
     }
