@@ -10,7 +10,11 @@ export SDL_AUDIODRIVER=dummy
 xvfb-run -a -s "-screen 0 800x1000x24" bash -c '
   bench="$0/bench/window_bench"; runs="$1"
   for renderer in software opengl; do
-    out=$(for i in $(seq "$runs"); do "$bench" startup bare $renderer; "$bench" startup game $renderer; done 2>/dev/null)
+    # A pause before each start-up: one started straight after the last had SDL'"'"'s init 5 to 15 ms
+    # slower, most after the bare program, so the game (which follows it here) paid for it.
+    out=$(for i in $(seq "$runs"); do
+      sleep 0.2; "$bench" startup bare $renderer; sleep 0.2; "$bench" startup game $renderer
+    done 2>/dev/null)
     # Median of each step over the runs, for the bare program and the game.
     echo "$out" | awk -v r=$renderer "
       { for (i = 2; i <= NF; ++i) { split(\$i, kv, \"=\"); key = \$1 \" \" kv[1]; n[key]++; v[key, n[key]] = kv[2]; order[key] = i } }
