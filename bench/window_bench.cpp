@@ -1,7 +1,8 @@
 // The game in a real window (run it under Xvfb: bench/window_bench.sh does), two measurements:
 //   window_bench startup bare|game RENDERER   time of each start-up step to the first frame on
-//       screen: the game's (SDL, window, renderer, launch building Home, first frame drawn and
-//       presented) or a bare SDL program's that opens the same window and presents one frame.
+//       screen: the game's, in the order the player's window takes them (SDL, window, launch
+//       building Home, renderer, first update and drawing, present), or a bare SDL program's that
+//       opens the same window and presents one cleared frame.
 //   window_bench frames RENDERER   a whole game (bench/full_game.txt) played in the window frame
 //       after frame, each frame 1/60 s of game time, drawn and presented at once: the wall time of
 //       every frame (events, update, drawing, present), as mean, 99th percentile and worst.
@@ -60,16 +61,19 @@ int startup(bool game, const char* driver) {
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w.window) return 1;
     step("window");
+    // As the game does it: launched (Home built, its pictures decoding) before the renderer is made.
+    if (game) {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        in_process::launch(7);
+        step("launch");
+    }
     w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     if (!w.renderer) return 1;
     step("renderer");
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
     if (game) {
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        in_process::launch(7);
         in_process::frames(1);
-        step("launch_and_first_update");
         eng::Director::instance().setFrameSize(float(kWindowW), float(kWindowH));
         eng::RenderContext ctx(w.renderer, pw, ph, eng::Director::instance().designSize());
         eng::Director::instance().render(ctx);

@@ -139,6 +139,15 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
         return nullptr;
     }
     SDL_Window* window = loop->window.get();
+    Audio::instance().setBackend(makeMixerBackend());
+
+    // The game launches before the renderer is made: making it is the slowest step of the
+    // start-up, and the first scene's pictures decode on the worker threads meanwhile, so the
+    // first frame only uploads and draws them. Nothing in a launch draws.
+    if (int s = prepareRun(options); s >= 0) {
+        status = s;
+        return nullptr;
+    }
     loop->renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!loop->renderer) loop->renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     if (!loop->renderer) {
@@ -149,12 +158,6 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(loop->renderer.get(), &info) == 0)
         Trace::instance().emit("renderer", {{"name", info.name}, {"redraws_what_changed", loop->retainFrames}});
-    Audio::instance().setBackend(makeMixerBackend());
-
-    if (int s = prepareRun(options); s >= 0) {
-        status = s;
-        return nullptr;
-    }
     // Touches arrive in window points; the director works in the view's pixels.
     SDL_GetWindowSize(window, &w, &h);
     Director::instance().setFrameSize(float(w), float(h));
