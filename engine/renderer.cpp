@@ -24,8 +24,8 @@ void RenderContext::submit(DrawOp&& op) {
     if (op.kind != DrawOp::Kind::Clear) ++drawCalls_;
     if (record_)
         record_->push_back(std::move(op));
-    else
-        drawNow(renderer_, op);
+    else if (op.kind == DrawOp::Kind::Clear || (op.bounds.w > 0 && op.bounds.h > 0))
+        drawNow(renderer_, op);  // a draw that touches no pixel neither decodes nor uploads its picture
 }
 
 void RenderContext::clear() {

@@ -169,6 +169,42 @@ TEST_F(Pictures, AfterACutWhatIsOnScreenDecodesAheadAndHiddenPicturesWait) {
     EXPECT_TRUE(later->isDecoded());
 }
 
+TEST_F(Pictures, APictureWhollyOffTheFrameWaitsUntilItComesIn) {
+    struct Case {
+        const char* name;
+        Vec2 at;
+        float degrees;
+        bool drawn;
+    };
+    // 40 x 30 pictures over a frame of the 640 x 1096 design space.
+    const Case cases[] = {
+        {"in the middle", {320, 548}, 0, true},
+        {"over the left edge", {0, 548}, 0, true},
+        {"wholly left", {-30, 548}, 0, false},
+        {"wholly right", {690, 548}, 0, false},
+        {"wholly above", {320, 1120}, 0, false},
+        {"wholly below", {320, -20}, 0, false},
+        {"left of the edge, unturned", {-22, 548}, 0, false},
+        {"left of the edge, turned so a corner reaches in", {-22, 548}, 45, true},
+    };
+    Layer* layer = runLayer();  // sprites added after the cut, so nothing decodes ahead
+    std::vector<Sprite*> sprites;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string file = "p" + std::to_string(i) + ".png";
+        writePng(file, 40, 30);
+        sprites.push_back(layer->addChild(Sprite::create(file)));
+        sprites.back()->setPosition(cases[i].at);
+        sprites.back()->setRotation(cases[i].degrees);
+    }
+    draw();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(sprites[i]->texture()->isDecoded(), cases[i].drawn) << cases[i].name;
+    // Once on screen, each one is drawn.
+    for (Sprite* sprite : sprites) sprite->setPosition(320, 548);
+    draw();
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_TRUE(sprites[i]->texture()->isDecoded()) << cases[i].name;
+}
+
 TEST_F(Pictures, FiveHundredSceneChangesComeBackToWhereTheyStarted) {
     for (auto n : {"a.png", "b.png", "c.png"}) writePng(n, 40, 30);
     director().runWithScene(sceneOf({"a.png", "b.png"}));
