@@ -70,13 +70,15 @@ int startup(bool game, const char* driver) {
     w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     if (!w.renderer) return 1;
     step("renderer");
-    int pw = 0, ph = 0;
-    SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
     if (game) {
         in_process::frames(1);
-        eng::Director::instance().setFrameSize(float(kWindowW), float(kWindowH));
-        eng::RenderContext ctx(w.renderer, pw, ph, eng::Director::instance().designSize());
-        eng::Director::instance().render(ctx);
+        eng::Director& d = eng::Director::instance();
+        d.setFrameSize(float(kWindowW), float(kWindowH));
+        // As the game draws its first frame: through the painter, into the window's surface with
+        // the software renderer.
+        eng::FramePainter painter;
+        SDL_Surface* target = eng::FramePainter::canRetain(w.renderer) ? SDL_GetWindowSurface(w.window) : nullptr;
+        painter.paint(w.renderer, target, d.designSize(), [&d](eng::RenderContext& ctx) { d.render(ctx); });
         step("first_draw");
     } else {
         SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
