@@ -53,7 +53,10 @@ xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" MODE="$mo
     --script "$WORK/script.txt" 2>"$WORK/stderr.txt" &
   pid=$!
   await "\"ev\":\"scene\",\"name\":\"Home\"" "main menu"
-  wid=$(xdotool search --sync --name "Pizza Maker" | sed -n 1p)
+  # The menu is built before the renderer is made, and a click before the window is on the
+  # screen goes nowhere: the renderer first, then the window shown.
+  await "\"ev\":\"renderer\"" "renderer"
+  wid=$(xdotool search --sync --onlyvisible --name "Pizza Maker" | sed -n 1p)
 
   # A window manager is running when it has taken the window into a frame of its own.
   managed=0
