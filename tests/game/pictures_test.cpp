@@ -10,8 +10,11 @@
 
 #include "engine/frame_painter.h"
 #include "engine/particles.h"
+#include "engine/render_texture.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
+#include "stages/play10.h"
+#include "stages/stage_layout.h"
 #include "support/in_process_game.h"
 #include "support/screens.h"
 
@@ -139,6 +142,36 @@ TEST_F(WholeGamePictures, EveryFrameRedrawnWhereItChangedIsTheWholeFrame) {
         EXPECT_GT(compared, 500);
         // Not a speed check: that it redrew in part at all, so the comparison covered that.
         EXPECT_LT(redrawn, frames * size.w * size.h / 2) << size.w << " x " << size.h;
+    }
+}
+
+// The serving stage's pizza as the eating surface first held it, and after two bites: sums of
+// its pixels taken from the composition the stage was first built with.
+TEST_F(WholeGamePictures, TheServingStageEatsThePizzaAsFirstComposed) {
+    struct Case {
+        int pizza;
+        uint64_t served, bitten;
+    } cases[] = {{0, 0x59f923b424cc0580ull, 0x967a33a97edb92d4ull}, {1, 0xac78cacef6827c8full, 0xad237af07d43f904ull}};
+    auto sum = [](const std::vector<uint8_t>& px) {
+        uint64_t h = 1469598103934665603ull;
+        for (uint8_t b : px) h = (h ^ b) * 1099511628211ull;
+        return h;
+    };
+    auto& d = eng::Director::instance();
+    for (const Case& c : cases) {
+        in_process::launch(7);
+        eng::UserDefault::instance().setIntegerForKey("Pizza", c.pizza);
+        d.replaceSceneNow(Play10::createScene());
+        auto* stage = dynamic_cast<Play10*>(d.runningScene()->children().front().get());
+        ASSERT_NE(stage, nullptr);
+        EXPECT_EQ(sum(stage->eatingSurface->pixels()), c.served) << "pizza " << c.pizza;
+        for (eng::Vec2 bite : {layout::play10::pizza, layout::play10::pizza + eng::Vec2{-90.5f, 60.25f}}) {
+            d.handleTouch(eng::TouchPhase::Began, 0, d.convertToView(bite));
+            d.handleTouch(eng::TouchPhase::Ended, 0, d.convertToView(bite));
+            in_process::frames(1);
+        }
+        EXPECT_EQ(sum(stage->eatingSurface->pixels()), c.bitten) << "pizza " << c.pizza;
+        in_process::shutDown();
     }
 }
 
