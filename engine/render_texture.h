@@ -1,10 +1,12 @@
 // An off-screen RGBA surface, transparent at start. Pictures are composited into it on the CPU
 // with their own blend factors, so the result is the same pixel for pixel with or without a
-// window. The serving stage eats its pizza this way: a brush drawn with factors (zero, one minus
-// source alpha) clears the surface where the brush is opaque.
+// window. A brush drawn with factors (zero, one minus source alpha) clears the surface where the
+// brush is opaque. Compositing a large picture takes milliseconds, so a stroke is blended in a
+// share per frame once its picture is decoded, and whatever is left when the pixels are wanted.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -26,27 +28,49 @@ public:
 
     void begin();
     // Composites the sprite (its picture, position, scale, rotation, opacity and tint, in this
-    // surface's space) with the given factors.
+    // surface's space, as they are now) with the given factors, after the strokes before it.
     void drawSprite(const Sprite& sprite, BlendFunc blend = {});
     void end();
 
     int width() const { return w_; }
     int height() const { return h_; }
-    // Straight RGBA, row 0 at the top.
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Straight RGBA, row 0 at the top, with every stroke so far blended in.
+    const std::vector<uint8_t>& pixels() const;
     size_t opaquePixels() const;
     void clear();
+    // True while strokes wait to be blended in (tests).
+    bool isComposing() const { return !strokes_.empty(); }
 
+    // Blends in a share of the waiting strokes, once their pictures are decoded.
+    void update(double dt) override;
     void draw(RenderContext& ctx, const Affine& world, float opacity) override;
+    // The pictures of the strokes still waiting, so they are decoded ahead.
+    void textures(std::vector<std::shared_ptr<Texture>>& out) const override;
     const char* kind() const override { return "render_texture"; }
     void dumpFields(nlohmann::json& out) const override;
 
 private:
+    struct Stroke {
+        std::shared_ptr<Texture> picture;
+        Affine back;  // this surface's space to the sprite's own
+        Size size;    // the sprite's content size
+        Rect src;     // the part of the picture it shows
+        float tint[3], opacity;
+        BlendFunc blend;
+        int x0, x1, y0, y1;  // the surface pixels it may cover, rows from the bottom
+        int row;             // the next row to blend
+    };
+    // Blends rows of the first stroke until `pixels` have been done (all of them when negative).
+    void compose(long pixels) const;
+    void composeRow(const Stroke& s, const SDL_Surface& picture, int y) const;
+
     int w_ = 0, h_ = 0;
-    std::vector<uint8_t> pixels_;
+    // Blending in waiting strokes changes no result, only when the work is done: pixels() may do it.
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::deque<Stroke> strokes_;
     std::shared_ptr<Texture> texture_;
     bool drawing_ = false;
-    bool dirty_ = true;
+    mutable bool dirty_ = true;
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -173,6 +174,11 @@ std::shared_ptr<Texture> Texture::fromPixels(std::string name, int w, int h, con
 void Texture::decodeInBackground() {
     if (surface_ || path_.empty() || decoding_.valid() || !DecodePool::instance().running()) return;
     decoding_ = DecodePool::instance().decode(path_);
+}
+
+bool Texture::isReady() const {
+    return surface_ || path_.empty() ||
+           (decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
 SDL_Surface* Texture::surface() {

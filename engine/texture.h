@@ -41,6 +41,8 @@ public:
     SDL_Surface* surface();
     bool isDecoded() const { return surface_ != nullptr; }
     bool isDecodingInBackground() const { return !surface_ && decoding_.valid(); }
+    // True when surface() returns at once: its pixels are in memory or their decoding has finished.
+    bool isReady() const;
     void decode() { surface(); }
     // Starts decoding a file's picture on a worker thread; surface() then takes the result.
     void decodeInBackground();
