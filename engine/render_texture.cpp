@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "engine/renderer.h"
@@ -31,6 +32,14 @@ uint8_t toByte(float v) {
     return uint8_t(double(std::clamp(v, 0.f, 1.f) * 255) + 0.5);
 }
 
+// A byte over 255 as a float, the quotient the division gives, looked up instead of divided.
+constexpr struct Unit {
+    float values[256];
+    constexpr Unit() : values() {
+        for (int i = 0; i < 256; ++i) values[i] = float(i) / 255.f;
+    }
+} kUnit;
+
 // About a millisecond of blending: the largest stroke the game makes (a picture filling a good part
 // of the screen) is spread over a few frames.
 constexpr long kPixelsPerFrame = 40000;
@@ -41,7 +50,11 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
     auto rt = std::make_unique<RenderTexture>();
     rt->w_ = std::max(1, width);
     rt->h_ = std::max(1, height);
-    rt->pixels_.assign(size_t(rt->w_) * rt->h_ * 4, 0);
+    rt->pixels_.reset(static_cast<uint8_t*>(std::calloc(size_t(rt->w_) * rt->h_, 4)));
+    if (!rt->pixels_) throw std::bad_alloc();
+    rt->texture_ = std::make_shared<Texture>(
+        "render_texture", SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(rt->pixels_.get(), rt->w_, rt->h_, 32,
+                                                                        rt->w_ * 4, SDL_PIXELFORMAT_RGBA32)));
     rt->setContentSize({float(rt->w_), float(rt->h_)});
     return rt;
 }
@@ -51,12 +64,11 @@ void RenderTexture::begin() {
 }
 void RenderTexture::end() {
     drawing_ = false;
-    dirty_ = true;
 }
 
 void RenderTexture::clear() {
     strokes_.clear();
-    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::memset(pixels_.get(), 0, size_t(w_) * h_ * 4);
     dirty_ = true;
 }
 
@@ -68,27 +80,32 @@ void RenderTexture::drawSprite(const Sprite& sprite, BlendFunc blend) {
     // Sprite-local (bottom-left origin) to this surface's space; the surface's row 0 is its top.
     const Affine& toSurface = sprite.nodeToParentTransform();
     Rect box = toSurface.applyToRect({0, 0, cs.width, cs.height});
-    Stroke s{tex,
-             toSurface.inverse(),
-             cs,
-             sprite.textureRect(),
-             {sprite.color().r / 255.f, sprite.color().g / 255.f, sprite.color().b / 255.f},
-             sprite.opacity() / 255.f,
-             blend,
-             std::max(0, int(std::floor(box.minX()))),
-             std::min(w_, int(std::ceil(box.maxX()))),
-             std::max(0, int(std::floor(box.minY()))),
-             std::min(h_, int(std::ceil(box.maxY()))),
-             0};
-    s.row = s.y0;
-    if (s.x0 >= s.x1 || s.y0 >= s.y1) return;
+    int x0 = std::max(0, int(std::floor(box.minX()))), x1 = std::min(w_, int(std::ceil(box.maxX())));
+    int y0 = std::max(0, int(std::floor(box.minY()))), y1 = std::min(h_, int(std::ceil(box.maxY())));
+    if (x0 >= x1 || y0 >= y1) return;
+    Stroke s{
+        tex, toSurface.inverse(), cs, sprite.textureRect(), {}, sprite.opacity() / 255.f, blend, x0, x1, y0, y1, y0,
+        {}};
+    Color3B tint = sprite.color();
+    s.tint[0] = tint.r / 255.f, s.tint[1] = tint.g / 255.f, s.tint[2] = tint.b / 255.f;
     tex->decodeInBackground();
     strokes_.push_back(std::move(s));
 }
 
 void RenderTexture::composeRow(const Stroke& s, const SDL_Surface& picture, int y) const {
     // Surface rows run top-down: design y grows upward.
-    uint8_t* row = &pixels_[size_t(h_ - 1 - y) * w_ * 4];
+    uint8_t* row = pixels_.get() + size_t(h_ - 1 - y) * w_ * 4;
+    const auto* pic = static_cast<const uint8_t*>(picture.pixels);
+    if (!s.columns.empty()) {
+        // The same sample as below, worked out once for the row and once for each column.
+        float ly = s.back.apply({s.x0 + 0.5f, y + 0.5f}).y;
+        if (ly < 0 || ly >= s.size.height) return;
+        int ty = std::clamp(int(s.src.minY() + (1 - ly / s.size.height) * s.src.size.height), 0, picture.h - 1);
+        const uint8_t* line = pic + ty * picture.pitch;
+        for (int x = s.x0; x < s.x1; ++x)
+            if (int tx = s.columns[size_t(x - s.x0)]; tx >= 0) blend(s, line + tx * 4, row + x * 4);
+        return;
+    }
     for (int x = s.x0; x < s.x1; ++x) {
         // Sample at the pixel's centre (nearest picture pixel).
         Vec2 local = s.back.apply({x + 0.5f, y + 0.5f});
@@ -96,17 +113,32 @@ void RenderTexture::composeRow(const Stroke& s, const SDL_Surface& picture, int 
         int tx = int(s.src.minX() + local.x / s.size.width * s.src.size.width);
         int ty = int(s.src.minY() + (1 - local.y / s.size.height) * s.src.size.height);
         tx = std::clamp(tx, 0, picture.w - 1), ty = std::clamp(ty, 0, picture.h - 1);
-        const uint8_t* sp = static_cast<const uint8_t*>(picture.pixels) + ty * picture.pitch + tx * 4;
-        float sa = sp[3] / 255.f * s.opacity;
-        uint8_t* dp = row + x * 4;
-        float da = dp[3] / 255.f;
-        float fs = factor(s.blend.src, sa, da), fd = factor(s.blend.dst, sa, da);
-        for (int c = 0; c < 3; ++c) {
-            float v = sp[c] / 255.f * s.tint[c] * fs + dp[c] / 255.f * fd;
-            dp[c] = toByte(v);
-        }
-        float a = sa * fs + da * fd;
-        dp[3] = toByte(a);
+        blend(s, pic + ty * picture.pitch + tx * 4, row + x * 4);
+    }
+}
+
+void RenderTexture::blend(const Stroke& s, const uint8_t* sp, uint8_t* dp) {
+    const auto& unit = kUnit.values;
+    float sa = unit[sp[3]] * s.opacity;
+    float da = unit[dp[3]];
+    float fs = factor(s.blend.src, sa, da), fd = factor(s.blend.dst, sa, da);
+    for (int c = 0; c < 3; ++c) {
+        float v = unit[sp[c]] * s.tint[c] * fs + unit[dp[c]] * fd;
+        dp[c] = toByte(v);
+    }
+    float a = sa * fs + da * fd;
+    dp[3] = toByte(a);
+}
+
+void RenderTexture::findColumns(Stroke& s, const SDL_Surface& picture) {
+    // Unturned (and not skewed): a pixel's sample across depends on its column alone, as the
+    // zero terms of the transform add nothing whatever the row.
+    if (s.back.b != 0 || s.back.c != 0) return;
+    s.columns.resize(size_t(s.x1 - s.x0));
+    for (int x = s.x0; x < s.x1; ++x) {
+        float lx = s.back.apply({x + 0.5f, s.y0 + 0.5f}).x;
+        int tx = int(s.src.minX() + lx / s.size.width * s.src.size.width);
+        s.columns[size_t(x - s.x0)] = lx < 0 || lx >= s.size.width ? -1 : std::clamp(tx, 0, picture.w - 1);
     }
 }
 
@@ -117,6 +149,7 @@ void RenderTexture::compose(long budget) const {
         // A share per frame never waits for a picture's decoding; one that is not under way is done here.
         if (!all && s.picture->isDecodingInBackground() && !s.picture->isReady()) return;
         SDL_Surface* picture = s.picture->surface();
+        if (picture && s.row == s.y0) findColumns(s, *picture);
         while (picture && s.row < s.y1) {
             if (!all && budget <= 0) return;
             composeRow(s, *picture, s.row++);
@@ -127,14 +160,15 @@ void RenderTexture::compose(long budget) const {
     }
 }
 
-const std::vector<uint8_t>& RenderTexture::pixels() const {
+std::span<const uint8_t> RenderTexture::pixels() const {
     compose(-1);
-    return pixels_;
+    return {pixels_.get(), size_t(w_) * h_ * 4};
 }
 
 size_t RenderTexture::opaquePixels() const {
     size_t n = 0;
-    for (size_t i = 3; i < pixels().size(); i += 4) n += pixels_[i] > 0;
+    auto px = pixels();
+    for (size_t i = 3; i < px.size(); i += 4) n += px[i] > 0;
     return n;
 }
 
@@ -144,18 +178,8 @@ void RenderTexture::update(double) {
 
 void RenderTexture::draw(RenderContext& ctx, const Affine& world, float opacity) {
     compose(-1);
-    if (dirty_ || !texture_) {
-        if (!texture_)
-            texture_ = Texture::fromPixels("render_texture", w_, h_, pixels_.data());
-        else {
-            SDL_Surface* s = texture_->surface();
-            for (int y = 0; y < h_; ++y)
-                std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, &pixels_[size_t(y) * w_ * 4],
-                            size_t(w_) * 4);
-            texture_->markDirty();
-        }
-        dirty_ = false;
-    }
+    if (dirty_) texture_->markDirty();
+    dirty_ = false;
     ctx.drawTexture(*texture_, {0, 0, float(w_), float(h_)}, world, {0, 0, float(w_), float(h_)}, color(), opacity);
 }
 

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/sprite.h"
@@ -35,7 +37,7 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
     // Straight RGBA, row 0 at the top, with every stroke so far blended in.
-    const std::vector<uint8_t>& pixels() const;
+    std::span<const uint8_t> pixels() const;
     size_t opaquePixels() const;
     void clear();
     // True while strokes wait to be blended in (tests).
@@ -57,17 +59,26 @@ private:
         Rect src;     // the part of the picture it shows
         float tint[3], opacity;
         BlendFunc blend;
-        int x0, x1, y0, y1;  // the surface pixels it may cover, rows from the bottom
-        int row;             // the next row to blend
+        int x0, x1, y0, y1;        // the surface pixels it may cover, rows from the bottom
+        int row;                   // the next row to blend
+        std::vector<int> columns;  // unturned: the picture column each surface column samples, or -1
     };
-    // Blends rows of the first stroke until `pixels` have been done (all of them when negative).
-    void compose(long pixels) const;
+    // Blends in the waiting strokes, in order, about `budget` pixels of them (all when negative).
+    void compose(long budget) const;
     void composeRow(const Stroke& s, const SDL_Surface& picture, int y) const;
+    static void blend(const Stroke& s, const uint8_t* src, uint8_t* dst);
+    static void findColumns(Stroke& s, const SDL_Surface& picture);
+
+    struct FreeBytes {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
 
     int w_ = 0, h_ = 0;
     // Blending in waiting strokes changes no result, only when the work is done: pixels() may do it.
-    mutable std::vector<uint8_t> pixels_;
+    // Zeroed by calloc, so a fresh surface's pages are not touched until they are drawn on.
+    mutable std::unique_ptr<uint8_t[], FreeBytes> pixels_;
     mutable std::deque<Stroke> strokes_;
+    // Shows pixels_ as they are (never handed out, so it goes before them).
     std::shared_ptr<Texture> texture_;
     bool drawing_ = false;
     mutable bool dirty_ = true;

@@ -2,8 +2,12 @@
 // serving stage was first built with; and the same pixels however the strokes are spread over frames.
 #include "engine/render_texture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <span>
+
+#include "engine/renderer.h"
 #include "engine/sprite.h"
 
 using namespace eng;
@@ -37,9 +41,9 @@ struct Stroke {
 const BlendFunc kOver{};
 const BlendFunc kBite{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
 
-// In order, onto one 120 x 100 surface; each stroke blends with what the earlier ones left.
+// In order, onto one 400 x 300 surface; each stroke blends with what the earlier ones left.
 const Stroke kStrokes[] = {
-    {"plain, whole pixels", {50, 40}, 1, 1, 0, {255, 255, 255}, 255, {}, kOver, 0x69158152858d8de7ull},
+    {"plain, whole pixels", {50, 40}, 1, 1, 0, {255, 255, 255}, 255, {}, kOver, 0xba55aa15ec0162e7ull},
     {"grown by half, between pixels, bites",
      {70.25f, 33.7f},
      1.5f,
@@ -49,8 +53,8 @@ const Stroke kStrokes[] = {
      255,
      {},
      kBite,
-     0x0f812f2366e0ef91ull},
-    {"mirrored, stretched, tinted, faded", {60, 55}, -1, 2, 0, {200, 100, 50}, 180, {}, kOver, 0x9786d6218979c4d9ull},
+     0x220cec39df109f11ull},
+    {"mirrored, stretched, tinted, faded", {60, 55}, -1, 2, 0, {200, 100, 50}, 180, {}, kOver, 0x4a48a9445e1375d9ull},
     {"turned",
      {40, 60},
      1,
@@ -60,7 +64,7 @@ const Stroke kStrokes[] = {
      255,
      {},
      {BlendFactor::One, BlendFactor::OneMinusSrcAlpha},
-     0x74785a1562d73a06ull},
+     0x0332d2c8dd578486ull},
     {"part of the picture, half off the surface",
      {-10, 90},
      1,
@@ -70,7 +74,7 @@ const Stroke kStrokes[] = {
      220,
      {8, 4, 32, 20},
      {BlendFactor::OneMinusDstAlpha, BlendFactor::DstAlpha},
-     0x8bd1f8c072a1d532ull},
+     0xce861eb08ce17132ull},
     {"shrunk, over the rest",
      {100, 20},
      0.5f,
@@ -80,7 +84,27 @@ const Stroke kStrokes[] = {
      255,
      {},
      {BlendFactor::SrcAlpha, BlendFactor::One},
-     0xd85d2594f5914f98ull},
+     0xd7727ec308755898ull},
+    {"grown five times over most of the surface",
+     {210.5f, 150.25f},
+     5,
+     5,
+     0,
+     {255, 255, 255},
+     255,
+     {},
+     kOver,
+     0x28ccb82b815a1bdeull},
+    {"turned the other way, bites the big one",
+     {200, 160},
+     2,
+     1.5f,
+     -75,
+     {255, 255, 255},
+     200,
+     {},
+     kBite,
+     0x1289a01b7fc4d034ull},
 };
 
 std::unique_ptr<Sprite> spriteFor(const Stroke& s, const std::shared_ptr<Texture>& picture) {
@@ -97,21 +121,106 @@ std::unique_ptr<Sprite> spriteFor(const Stroke& s, const std::shared_ptr<Texture
     return sprite;
 }
 
-uint64_t sum(const std::vector<uint8_t>& px) {
+uint64_t sum(std::span<const uint8_t> px) {
     uint64_t h = 1469598103934665603ull;
     for (uint8_t b : px) h = (h ^ b) * 1099511628211ull;
     return h;
 }
 
+void paint(RenderTexture& surface, const Stroke& s, const std::shared_ptr<Texture>& picture) {
+    surface.begin();
+    surface.drawSprite(*spriteFor(s, picture), s.blend);
+    surface.end();
+}
+
 TEST(RenderSurface, EachStrokeLeavesThePixelsOfTheFirstComposition) {
     auto picture = pattern();
-    auto surface = RenderTexture::create(120, 100);
+    auto surface = RenderTexture::create(400, 300);
     for (const Stroke& s : kStrokes) {
-        surface->begin();
-        surface->drawSprite(*spriteFor(s, picture), s.blend);
-        surface->end();
+        paint(*surface, s, picture);
         EXPECT_EQ(sum(surface->pixels()), s.sum) << s.what;
     }
+}
+
+// However the strokes are spread over frames, and wherever the pixels are wanted on the way, the
+// surface ends as the strokes blended in one after another at once.
+TEST(RenderSurface, StrokesSpreadOverFramesEndAsComposedAtOnce) {
+    auto picture = pattern();
+    const uint64_t last = std::end(kStrokes)[-1].sum;
+    for (int wantedAfter : {-1, 0, 1, 2}) {
+        auto surface = RenderTexture::create(400, 300);
+        for (const Stroke& s : kStrokes) paint(*surface, s, picture);
+        std::vector<std::shared_ptr<Texture>> waiting;
+        surface->textures(waiting);
+        EXPECT_EQ(waiting.size(), std::size(kStrokes)) << "every waiting stroke's picture, to decode ahead";
+        int frames = 0;
+        for (; surface->isComposing(); ++frames) {
+            if (frames == wantedAfter) {
+                EXPECT_EQ(sum(surface->pixels()), last) << "wanted after frame " << frames;
+            }
+            surface->update(1.0 / 60);
+        }
+        EXPECT_EQ(sum(surface->pixels()), last);
+        if (wantedAfter < 0) {
+            EXPECT_GT(frames, 1) << "the large stroke takes more than one frame's share";
+        }
+        waiting.clear();
+        surface->textures(waiting);
+        EXPECT_TRUE(waiting.empty());
+    }
+}
+
+// A stroke taken while others wait is read from the sprite as it stood then, not as it is later.
+TEST(RenderSurface, AStrokeKeepsTheSpriteAsItWasWhenDrawn) {
+    auto picture = pattern();
+    auto surface = RenderTexture::create(400, 300);
+    for (const Stroke& s : kStrokes) {
+        auto sprite = spriteFor(s, picture);
+        surface->drawSprite(*sprite, s.blend);
+        sprite->setVisible(false), sprite->setPosition(0, 0), sprite->setOpacity(0), sprite->setScale(3);
+    }
+    EXPECT_TRUE(surface->isComposing());
+    EXPECT_EQ(sum(surface->pixels()), std::end(kStrokes)[-1].sum);
+}
+
+// Clearing drops the strokes still waiting, as it would wipe what they had drawn.
+TEST(RenderSurface, ClearingDropsWaitingStrokes) {
+    auto picture = pattern();
+    auto surface = RenderTexture::create(400, 300);
+    paint(*surface, kStrokes[0], picture);
+    surface->clear();
+    EXPECT_FALSE(surface->isComposing());
+    EXPECT_EQ(surface->opaquePixels(), 0u);
+    paint(*surface, kStrokes[0], picture);
+    EXPECT_EQ(sum(surface->pixels()), kStrokes[0].sum);
+}
+
+// The picture on screen follows the surface: drawn again after a bite, it shows the bite.
+TEST(RenderSurface, TheScreenShowsEachStrokeAtTheNextDrawing) {
+    auto solid = [](int side, uint8_t r) {
+        std::vector<uint8_t> px(size_t(side) * side * 4, 0);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 3] = 255;
+        return Sprite::createWithTexture(Texture::fromPixels("solid", side, side, px.data()));
+    };
+    auto surface = RenderTexture::create(8, 8);
+    surface->setPosition(4, 4);
+    OffscreenFrame frame(8, 8);
+    ASSERT_TRUE(frame.ok());
+    auto redAt = [&](int x, int row) {
+        RenderContext ctx(frame.renderer(), 8, 8, {8, 8});
+        ctx.clear();
+        surface->visit(ctx, Affine{}, 1.f);
+        return static_cast<const uint8_t*>(frame.surface()->pixels)[row * frame.surface()->pitch + x * 4];
+    };
+    auto pizza = solid(8, 200);
+    pizza->setPosition(4, 4);
+    surface->drawSprite(*pizza);
+    EXPECT_EQ(redAt(2, 4), 200);
+    auto brush = solid(2, 255);
+    brush->setPosition(3, 3);  // design pixels x 2..3, y 2..3: rows 4..5 from the top
+    surface->drawSprite(*brush, kBite);
+    EXPECT_EQ(redAt(2, 4), 0);
+    EXPECT_EQ(redAt(4, 4), 200);
 }
 
 }  // namespace

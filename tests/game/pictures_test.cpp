@@ -152,7 +152,7 @@ TEST_F(WholeGamePictures, TheServingStageEatsThePizzaAsFirstComposed) {
         int pizza;
         uint64_t served, bitten;
     } cases[] = {{0, 0x59f923b424cc0580ull, 0x967a33a97edb92d4ull}, {1, 0xac78cacef6827c8full, 0xad237af07d43f904ull}};
-    auto sum = [](const std::vector<uint8_t>& px) {
+    auto sum = [](std::span<const uint8_t> px) {
         uint64_t h = 1469598103934665603ull;
         for (uint8_t b : px) h = (h ^ b) * 1099511628211ull;
         return h;
