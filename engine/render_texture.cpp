@@ -69,7 +69,7 @@ void RenderTexture::end() {
 void RenderTexture::clear() {
     strokes_.clear();
     std::memset(pixels_.get(), 0, size_t(w_) * h_ * 4);
-    dirty_ = true;
+    texture_->markDirty();
 }
 
 void RenderTexture::drawSprite(const Sprite& sprite, BlendFunc blend) {
@@ -154,7 +154,7 @@ void RenderTexture::compose(long budget) const {
             if (!all && budget <= 0) return;
             composeRow(s, *picture, s.row++);
             budget -= s.x1 - s.x0;
-            dirty_ = true;
+            texture_->markDirty();
         }
         strokes_.pop_front();
     }
@@ -178,13 +178,12 @@ void RenderTexture::update(double) {
 
 void RenderTexture::draw(RenderContext& ctx, const Affine& world, float opacity) {
     compose(-1);
-    if (dirty_) texture_->markDirty();
-    dirty_ = false;
     ctx.drawTexture(*texture_, {0, 0, float(w_), float(h_)}, world, {0, 0, float(w_), float(h_)}, color(), opacity);
 }
 
 void RenderTexture::textures(std::vector<std::shared_ptr<Texture>>& out) const {
     for (const Stroke& s : strokes_) out.push_back(s.picture);
+    if (strokes_.empty()) out.push_back(texture_);
 }
 
 void RenderTexture::dumpFields(nlohmann::json& out) const {

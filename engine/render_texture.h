@@ -46,7 +46,8 @@ public:
     // Blends in a share of the waiting strokes, once their pictures are decoded.
     void update(double dt) override;
     void draw(RenderContext& ctx, const Affine& world, float opacity) override;
-    // The pictures of the strokes still waiting, so they are decoded ahead.
+    // The pictures of the strokes still waiting, so they are decoded ahead; once none waits, its
+    // own, so it can be uploaded ahead.
     void textures(std::vector<std::shared_ptr<Texture>>& out) const override;
     const char* kind() const override { return "render_texture"; }
     void dumpFields(nlohmann::json& out) const override;
@@ -81,7 +82,6 @@ private:
     // Shows pixels_ as they are (never handed out, so it goes before them).
     std::shared_ptr<Texture> texture_;
     bool drawing_ = false;
-    mutable bool dirty_ = true;
 };
 
 }  // namespace eng

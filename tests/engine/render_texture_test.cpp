@@ -150,9 +150,9 @@ TEST(RenderSurface, StrokesSpreadOverFramesEndAsComposedAtOnce) {
     for (int wantedAfter : {-1, 0, 1, 2}) {
         auto surface = RenderTexture::create(400, 300);
         for (const Stroke& s : kStrokes) paint(*surface, s, picture);
-        std::vector<std::shared_ptr<Texture>> waiting;
-        surface->textures(waiting);
-        EXPECT_EQ(waiting.size(), std::size(kStrokes)) << "every waiting stroke's picture, to decode ahead";
+        std::vector<std::shared_ptr<Texture>> pictures;
+        surface->textures(pictures);
+        EXPECT_EQ(pictures, std::vector(std::size(kStrokes), picture)) << "every waiting stroke's, to decode ahead";
         int frames = 0;
         for (; surface->isComposing(); ++frames) {
             if (frames == wantedAfter) {
@@ -164,9 +164,10 @@ TEST(RenderSurface, StrokesSpreadOverFramesEndAsComposedAtOnce) {
         if (wantedAfter < 0) {
             EXPECT_GT(frames, 1) << "the large stroke takes more than one frame's share";
         }
-        waiting.clear();
-        surface->textures(waiting);
-        EXPECT_TRUE(waiting.empty());
+        pictures.clear();
+        surface->textures(pictures);
+        ASSERT_EQ(pictures.size(), 1u) << "its own, to upload ahead";
+        EXPECT_EQ(pictures[0]->size(), (Size{400, 300}));
     }
 }
 
