@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/frame_painter.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/settings.h"
@@ -17,6 +18,20 @@ void collectTextures(const Node& node, bool visibleOnly, std::vector<std::shared
     if (visibleOnly && !node.isVisible()) return;
     node.textures(out);
     for (auto& child : node.children()) collectTextures(*child, visibleOnly, out);
+}
+
+// While the old scene darkens, the pictures the new one shows get their GPU copies, one a frame,
+// so that its first frame does not make them all at once. Those still decoding wait their turn.
+// Not for SDL's software renderer, whose frame painter draws most pictures from their pixels.
+void uploadAhead(const Scene& incoming, RenderContext& ctx) {
+    if (FramePainter::canRetain(ctx.sdl())) return;
+    std::vector<std::shared_ptr<Texture>> shown;
+    collectTextures(incoming, true, shown);
+    for (auto& t : shown)
+        if (!t->isUploadedTo(ctx.sdl()) && t->isReady()) {
+            t->textureFor(ctx.sdl());
+            return;
+        }
 }
 }  // namespace
 
@@ -233,6 +248,7 @@ void Director::render(RenderContext& ctx) {
         if (p < 0.5) {
             if (outgoing_) outgoing_->visit(ctx, identity, 1.f);
             ctx.fillBlack(float(p * 2));
+            uploadAhead(*incoming_, ctx);
         } else {
             incoming_->visit(ctx, identity, 1.f);
             ctx.fillBlack(float((1 - p) * 2));

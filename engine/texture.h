@@ -52,6 +52,8 @@ public:
 
     // The GPU copy for a renderer, made on first use; markDirty() re-uploads after a pixel change.
     SDL_Texture* textureFor(SDL_Renderer* renderer);
+    // True when the renderer holds a copy of the current pixels, so drawing uploads nothing.
+    bool isUploadedTo(SDL_Renderer* renderer) const { return gpu_ && gpuOwner_ == renderer && !dirty_; }
     void markDirty() { dirty_ = true, ++version_; }
     // Which picture this is, never reused, and how often its pixels have changed: together they
     // say whether a draw of it shows what an earlier one showed.

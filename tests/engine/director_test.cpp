@@ -1,7 +1,12 @@
 // Scene changes, fades, freezing the frame loop, touch and key delivery.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/menu.h"
+#include "engine/renderer.h"
+#include "engine/sprite.h"
 #include "engine/touch.h"
 #include "support/engine_fixture.h"
 
@@ -177,6 +182,70 @@ TEST_F(DirectorTest, ReplacingScenesManyTimesLeavesOnlyTheLastOne) {
         seconds(0.3);
     }
     EXPECT_EQ(CountingLayer::alive, 1);
+}
+
+// A fade to a scene of four pictures, one of them hidden, drawn into the renderer frame by frame:
+// after each frame, how many of the shown three have a copy on it.
+class UploadAhead : public EngineTest {
+protected:
+    std::vector<int> uploadedAfterEachFrame(SDL_Renderer* renderer, int w, int h) {
+        runLayer();
+        auto next = Scene::create();
+        std::vector<std::shared_ptr<Texture>> shown;
+        for (int i = 0; i < 4; ++i) {
+            std::vector<uint8_t> px(32 * 32 * 4, uint8_t(60 * i));
+            auto* s = next->addChild(Sprite::createWithTexture(Texture::fromPixels("p", 32, 32, px.data())));
+            s->setPosition(100 + 100 * i, 500);
+            if (i == 2)
+                hidden = s->texture();
+            else
+                shown.push_back(s->texture());
+            s->setVisible(i != 2);
+        }
+        director().replaceScene(std::move(next), 0.5);
+        std::vector<int> uploaded;
+        for (int frame = 0; frame < 30; ++frame) {
+            frames(1);
+            RenderContext ctx(renderer, w, h, director().designSize());
+            director().render(ctx);
+            int n = 0;
+            for (auto& t : shown) n += t->isUploadedTo(renderer);
+            uploaded.push_back(n);
+        }
+        return uploaded;
+    }
+    std::shared_ptr<Texture> hidden;
+};
+
+// While the old scene darkens (15 frames of a half-second fade), one shown picture a frame; the
+// rest are made as the new scene is first drawn. The hidden one waits until it is drawn.
+TEST_F(UploadAhead, AFadeUploadsTheNewScenesPicturesOneAFrame) {
+    if (!std::getenv("PIZZA_TEST_DISPLAY")) GTEST_SKIP() << "needs the virtual display of Window.UploadAhead";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("ahead", 0, 0, 64, 110, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) {
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no accelerated renderer here: " << SDL_GetError();
+    }
+    auto uploaded = uploadedAfterEachFrame(r, 64, 110);
+    EXPECT_EQ(std::vector<int>(uploaded.begin(), uploaded.begin() + 4), (std::vector<int>{1, 2, 3, 3}));
+    EXPECT_FALSE(hidden->isUploadedTo(r));
+    TextureCache::instance().releaseGpuTextures();
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The software renderer's frames draw pictures from their pixels: nothing is made ahead for it.
+TEST_F(UploadAhead, NotForTheSoftwareRenderer) {
+    OffscreenFrame frame(64, 110);
+    ASSERT_TRUE(frame.ok());
+    auto uploaded = uploadedAfterEachFrame(frame.renderer(), 64, 110);
+    EXPECT_EQ(uploaded[13], 0) << "before the new scene is drawn";
+    EXPECT_EQ(uploaded.back(), 3) << "once it is drawn";
 }
 
 }  // namespace
