@@ -20,18 +20,21 @@ void collectTextures(const Node& node, bool visibleOnly, std::vector<std::shared
     for (auto& child : node.children()) collectTextures(*child, visibleOnly, out);
 }
 
-// While the old scene darkens, the pictures the new one shows get their GPU copies, one a frame,
-// so that its first frame does not make them all at once. Those still decoding wait their turn.
-// Not for SDL's software renderer, whose frame painter draws most pictures from their pixels.
-void uploadAhead(const Scene& incoming, RenderContext& ctx) {
-    if (FramePainter::canRetain(ctx.sdl())) return;
+// While the old scene darkens, the pictures the new one shows get their GPU copies, one a frame
+// and the largest first, so that its first frame does not make them all at once. The fade's first
+// frames are left alone: they carry the making of the new scene and the first darkening. Pictures
+// still decoding wait their turn. Not for SDL's software renderer, whose frame painter draws most
+// pictures from their pixels.
+void uploadAhead(const Scene& incoming, double progress, RenderContext& ctx) {
+    if (progress < 0.1 || FramePainter::canRetain(ctx.sdl())) return;
     std::vector<std::shared_ptr<Texture>> shown;
     collectTextures(incoming, true, shown);
+    Texture* largest = nullptr;
     for (auto& t : shown)
-        if (!t->isUploadedTo(ctx.sdl()) && t->isReady()) {
-            t->textureFor(ctx.sdl());
-            return;
-        }
+        if (!t->isUploadedTo(ctx.sdl()) && t->isReady() &&
+            (!largest || t->width() * t->height() > largest->width() * largest->height()))
+            largest = t.get();
+    if (largest) largest->textureFor(ctx.sdl());
 }
 }  // namespace
 
@@ -248,7 +251,7 @@ void Director::render(RenderContext& ctx) {
         if (p < 0.5) {
             if (outgoing_) outgoing_->visit(ctx, identity, 1.f);
             ctx.fillBlack(float(p * 2));
-            uploadAhead(*incoming_, ctx);
+            uploadAhead(*incoming_, p, ctx);
         } else {
             incoming_->visit(ctx, identity, 1.f);
             ctx.fillBlack(float((1 - p) * 2));

@@ -184,41 +184,39 @@ TEST_F(DirectorTest, ReplacingScenesManyTimesLeavesOnlyTheLastOne) {
     EXPECT_EQ(CountingLayer::alive, 1);
 }
 
-// A fade to a scene of four pictures, one of them hidden, drawn into the renderer frame by frame:
-// after each frame, how many of the shown three have a copy on it.
+// A fade to a scene of four pictures, one of them hidden (the largest), drawn into the renderer
+// frame by frame: the frame after which each shown one first had a copy on it (-1: never).
 class UploadAhead : public EngineTest {
 protected:
-    std::vector<int> uploadedAfterEachFrame(SDL_Renderer* renderer, int w, int h) {
+    static constexpr int kSides[4] = {16, 48, 64, 32};  // the third is hidden
+    std::vector<int> firstUploaded(SDL_Renderer* renderer, int w, int h) {
         runLayer();
         auto next = Scene::create();
         std::vector<std::shared_ptr<Texture>> shown;
         for (int i = 0; i < 4; ++i) {
-            std::vector<uint8_t> px(32 * 32 * 4, uint8_t(60 * i));
-            auto* s = next->addChild(Sprite::createWithTexture(Texture::fromPixels("p", 32, 32, px.data())));
+            std::vector<uint8_t> px(size_t(kSides[i]) * kSides[i] * 4, uint8_t(60 * i));
+            auto* s =
+                next->addChild(Sprite::createWithTexture(Texture::fromPixels("p", kSides[i], kSides[i], px.data())));
             s->setPosition(100 + 100 * i, 500);
-            if (i == 2)
-                hidden = s->texture();
-            else
-                shown.push_back(s->texture());
             s->setVisible(i != 2);
+            (i == 2 ? hidden : shown.emplace_back()) = s->texture();
         }
         director().replaceScene(std::move(next), 0.5);
-        std::vector<int> uploaded;
+        std::vector<int> first(shown.size(), -1);
         for (int frame = 0; frame < 30; ++frame) {
             frames(1);
             RenderContext ctx(renderer, w, h, director().designSize());
             director().render(ctx);
-            int n = 0;
-            for (auto& t : shown) n += t->isUploadedTo(renderer);
-            uploaded.push_back(n);
+            for (size_t i = 0; i < shown.size(); ++i)
+                if (first[i] < 0 && shown[i]->isUploadedTo(renderer)) first[i] = frame;
         }
-        return uploaded;
+        return first;
     }
     std::shared_ptr<Texture> hidden;
 };
 
-// While the old scene darkens (15 frames of a half-second fade), one shown picture a frame; the
-// rest are made as the new scene is first drawn. The hidden one waits until it is drawn.
+// While the old scene darkens (frames 0 to 14 of a half-second fade), after its first frames, one
+// shown picture a frame, the largest first; the hidden one waits until it is drawn.
 TEST_F(UploadAhead, AFadeUploadsTheNewScenesPicturesOneAFrame) {
     if (!std::getenv("PIZZA_TEST_DISPLAY")) GTEST_SKIP() << "needs the virtual display of Window.UploadAhead";
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -230,8 +228,11 @@ TEST_F(UploadAhead, AFadeUploadsTheNewScenesPicturesOneAFrame) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         GTEST_SKIP() << "no accelerated renderer here: " << SDL_GetError();
     }
-    auto uploaded = uploadedAfterEachFrame(r, 64, 110);
-    EXPECT_EQ(std::vector<int>(uploaded.begin(), uploaded.begin() + 4), (std::vector<int>{1, 2, 3, 3}));
+    auto first = firstUploaded(r, 64, 110);  // sides 16, 48, 32
+    EXPECT_GT(first[1], 0) << "not in the fade's first frame";
+    EXPECT_EQ(first[2], first[1] + 1);
+    EXPECT_EQ(first[0], first[2] + 1);
+    EXPECT_LT(first[0], 14) << "all before the new scene is drawn";
     EXPECT_FALSE(hidden->isUploadedTo(r));
     TextureCache::instance().releaseGpuTextures();
     SDL_DestroyRenderer(r);
@@ -243,9 +244,10 @@ TEST_F(UploadAhead, AFadeUploadsTheNewScenesPicturesOneAFrame) {
 TEST_F(UploadAhead, NotForTheSoftwareRenderer) {
     OffscreenFrame frame(64, 110);
     ASSERT_TRUE(frame.ok());
-    auto uploaded = uploadedAfterEachFrame(frame.renderer(), 64, 110);
-    EXPECT_EQ(uploaded[13], 0) << "before the new scene is drawn";
-    EXPECT_EQ(uploaded.back(), 3) << "once it is drawn";
+    // All three at once, in the frame that first draws the new scene, the middle of the fade.
+    auto first = firstUploaded(frame.renderer(), 64, 110);
+    EXPECT_GE(first[0], 14);
+    EXPECT_EQ(first, std::vector<int>(3, first[0]));
 }
 
 }  // namespace
