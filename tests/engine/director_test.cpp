@@ -1,4 +1,4 @@
-// Scene changes, fades, freezing the frame loop, touch and key delivery.
+// Scene changes, fades (and the pictures they upload ahead), freezing the frame loop, touch and key delivery.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
