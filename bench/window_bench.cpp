@@ -1,8 +1,9 @@
 // The game in a real window (run it under Xvfb: bench/window_bench.sh does), two measurements:
-//   window_bench startup bare|game RENDERER   time of each start-up step to the first frame on
-//       screen: the game's, in the order the player's window takes them (SDL, window, launch
-//       building Home, renderer, first update and drawing, present), or a bare SDL program's that
-//       opens the same window and presents one cleared frame.
+//   window_bench startup bare|bare-picture|game RENDERER   time of each start-up step to the first
+//       frame on screen: the game's, in the order the player's window takes them (SDL, window,
+//       launch building Home, renderer, first update and drawing, present), or a bare SDL
+//       program's that opens the same window and presents one cleared frame (bare-picture: with
+//       one small picture drawn on it).
 //   window_bench frames RENDERER   a whole game (bench/full_game.txt) played in the window frame
 //       after frame, each frame 1/60 s of game time, drawn and presented at once: the wall time of
 //       every frame (events, update, drawing, present), as mean, 99th percentile and worst.
@@ -45,7 +46,7 @@ struct Window {
     }
 };
 
-int startup(bool game, const char* driver) {
+int startup(bool game, bool picture, const char* driver) {
     std::vector<std::pair<const char*, double>> steps;
     auto t = Clock::now();
     auto step = [&](const char* name) {
@@ -83,12 +84,24 @@ int startup(bool game, const char* driver) {
     } else {
         SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
         SDL_RenderClear(w.renderer);
+        if (picture) {
+            // One small picture, blended: what any program that shows a picture pays at its
+            // first draw (Mesa's llvmpipe compiles its pixel code then).
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_Texture* picture8 = s ? SDL_CreateTextureFromSurface(w.renderer, s) : nullptr;
+            SDL_FreeSurface(s);
+            if (!picture8) return 1;
+            SDL_SetTextureBlendMode(picture8, SDL_BLENDMODE_BLEND);
+            SDL_FRect at{0, 0, 8, 8};
+            SDL_RenderCopyF(w.renderer, picture8, nullptr, &at);
+            SDL_RenderFlush(w.renderer);
+        }
         step("first_draw");
     }
     SDL_RenderPresent(w.renderer);
     step("present");
     double total = 0;
-    std::printf("%s", game ? "game" : "bare");
+    std::printf("%s", game ? "game" : picture ? "bare_picture" : "bare");
     for (auto& [name, v] : steps) {
         std::printf(" %s=%.3f", name, v);
         total += v;
@@ -177,11 +190,12 @@ int frames(const char* driver, bool whole) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && !std::strcmp(argv[1], "startup")) return startup(!std::strcmp(argv[2], "game"), argv[3]);
+    if (argc == 4 && !std::strcmp(argv[1], "startup"))
+        return startup(!std::strcmp(argv[2], "game"), !std::strcmp(argv[2], "bare-picture"), argv[3]);
     if ((argc == 3 || (argc == 4 && !std::strcmp(argv[3], "whole"))) && !std::strcmp(argv[1], "frames"))
         return frames(argv[2], argc == 4);
-    std::fprintf(
-        stderr,
-        "usage: window_bench startup bare|game software|opengl\n       window_bench frames software|opengl [whole]\n");
+    std::fprintf(stderr,
+                 "usage: window_bench startup bare|bare-picture|game software|opengl\n       window_bench frames "
+                 "software|opengl [whole]\n");
     return 2;
 }

@@ -13,7 +13,8 @@ xvfb-run -a -s "-screen 0 800x1000x24" bash -c '
     # A pause before each start-up: one started straight after the last had SDL'"'"'s init 5 to 15 ms
     # slower, most after the bare program, so the game (which follows it here) paid for it.
     out=$(for i in $(seq "$runs"); do
-      sleep 0.2; "$bench" startup bare $renderer; sleep 0.2; "$bench" startup game $renderer
+      sleep 0.2; "$bench" startup bare $renderer; sleep 0.2; "$bench" startup bare-picture $renderer
+      sleep 0.2; "$bench" startup game $renderer
     done 2>/dev/null)
     # Median of each step over the runs, for the bare program and the game.
     echo "$out" | awk -v r=$renderer "
@@ -28,6 +29,7 @@ xvfb-run -a -s "-screen 0 800x1000x24" bash -c '
         for (key in med) printf \"  %-32s %8.2f\\n\", key, med[key] | \"sort\"
         close(\"sort\")
         printf \"  game / bare: %.2f\\n\", med[\"game total\"] / med[\"bare total\"]
+        printf \"  game / bare with one picture: %.2f\\n\", med[\"game total\"] / med[\"bare_picture total\"]
       }"
   done
   for renderer in software opengl; do "$bench" frames $renderer 2>/dev/null; done
