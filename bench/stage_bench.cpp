@@ -138,11 +138,8 @@ void windowFrame(benchmark::State& state, Stage stage) {
     state.counters["screens"] = stage.busiest.screens;
 }
 
-void windowFloor(benchmark::State& state, Stage stage) {
-    playTo(stage);
-    SoftwareScreen screen(kWindowW, kWindowH);
-    SDL_Renderer* r = screen.renderer.get();
-    eng::RenderContext ctx(r, kWindowW, kWindowH, {640, 1096});
+// The floor's frames, drawn again and again into the renderer; returns how many calls a frame has.
+size_t drawFloor(benchmark::State& state, SDL_Renderer* r, eng::RenderContext& ctx) {
     std::vector<FloorCommand> commands = floorCommands(*eng::Director::instance().runningScene(), ctx);
     for (auto _ : state) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -158,6 +155,14 @@ void windowFloor(benchmark::State& state, Stage stage) {
         }
         SDL_RenderFlush(r);
     }
+    return commands.size();
+}
+
+void windowFloor(benchmark::State& state, Stage stage) {
+    playTo(stage);
+    SoftwareScreen screen(kWindowW, kWindowH);
+    eng::RenderContext ctx(screen.renderer.get(), kWindowW, kWindowH, {640, 1096});
+    drawFloor(state, screen.renderer.get(), ctx);
     state.counters["screens"] = stage.busiest.screens;
 }
 
@@ -180,26 +185,10 @@ void engineFrame(benchmark::State& state, Stage stage) {
 void floorFrame(benchmark::State& state, Stage stage) {
     playTo(stage);
     eng::OffscreenFrame frame(640, 1096);
-    SDL_Renderer* r = frame.renderer();
-    eng::RenderContext ctx(r, 640, 1096, {640, 1096});
-    auto* scene = eng::Director::instance().runningScene();
-    std::vector<FloorCommand> commands = floorCommands(*scene, ctx);
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-        for (const FloorCommand& f : commands) {
-            if (f.other) {
-                const_cast<eng::Node*>(f.other)->draw(ctx, f.world, f.alpha);
-                continue;
-            }
-            SDL_SetTextureColorMod(f.texture, f.colour.r, f.colour.g, f.colour.b);
-            SDL_SetTextureAlphaMod(f.texture, f.colour.a);
-            SDL_RenderCopyExF(r, f.texture, nullptr, &f.dst, f.angle, nullptr, SDL_FLIP_NONE);
-        }
-        SDL_RenderFlush(r);
-    }
+    eng::RenderContext ctx(frame.renderer(), 640, 1096, {640, 1096});
+    size_t calls = drawFloor(state, frame.renderer(), ctx);
     state.counters["screens"] = stage.busiest.screens;
-    state.counters["calls"] = double(commands.size());
+    state.counters["calls"] = double(calls);
 }
 
 }  // namespace
