@@ -24,6 +24,7 @@
 #include "engine/frame_painter.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
+#include "engine/window_loop.h"
 #include "support/in_process_game.h"
 
 namespace {
@@ -78,8 +79,7 @@ int startup(bool game, bool picture, const char* driver) {
         // As the game draws its first frame: through the painter, into the window's surface with
         // the software renderer.
         eng::FramePainter painter;
-        SDL_Surface* target = eng::FramePainter::canRetain(w.renderer) ? SDL_GetWindowSurface(w.window) : nullptr;
-        painter.paint(w.renderer, target, d.designSize(), [&d](eng::RenderContext& ctx) { d.render(ctx); });
+        eng::drawFrame(painter, w.window, w.renderer);
         step("first_draw");
     } else {
         SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
@@ -134,7 +134,6 @@ int frames(const char* driver, bool whole) {
     };
     std::vector<Sample> samples;
     eng::FramePainter painter;
-    bool retain = eng::FramePainter::canRetain(w.renderer);
     eng::Director& d = eng::Director::instance();
     // The frame's update ran inside playFrames(); its clock starts at the previous frame's present.
     auto frameStart = Clock::now();
@@ -145,10 +144,8 @@ int frames(const char* driver, bool whole) {
         }
         d.setFrameSize(float(kWindowW), float(kWindowH));
         // As the game draws: with the software renderer only what changed, presented if anything did.
-        SDL_Surface* target = retain ? SDL_GetWindowSurface(w.window) : nullptr;
         if (whole) painter.forget();
-        if (painter.paint(w.renderer, target, d.designSize(), [&d](eng::RenderContext& ctx) { d.render(ctx); }))
-            SDL_RenderPresent(w.renderer);
+        if (eng::drawFrame(painter, w.window, w.renderer)) SDL_RenderPresent(w.renderer);
         auto now = Clock::now();
         samples.push_back({ms(frameStart, now), ms(frameStart, drawStart), frame,
                            d.runningScene() ? d.runningScene()->className() : ""});

@@ -154,10 +154,10 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
         std::fprintf(stderr, "pizza: cannot draw in the window: %s\n", SDL_GetError());
         return nullptr;
     }
-    loop->retainFrames = FramePainter::canRetain(loop->renderer.get());
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(loop->renderer.get(), &info) == 0)
-        Trace::instance().emit("renderer", {{"name", info.name}, {"redraws_what_changed", loop->retainFrames}});
+        Trace::instance().emit(
+            "renderer", {{"name", info.name}, {"redraws_what_changed", FramePainter::canRetain(loop->renderer.get())}});
     // Touches arrive in window points; the director works in the view's pixels.
     SDL_GetWindowSize(window, &w, &h);
     Director::instance().setFrameSize(float(w), float(h));
@@ -170,11 +170,12 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     return loop;
 }
 
-bool drawFrame(WindowLoop& loop) {
+bool drawFrame(FramePainter& painter, SDL_Window* window, SDL_Renderer* renderer) {
     Director& d = Director::instance();
-    // The software renderer draws into the window's surface, which keeps its pixels.
-    SDL_Surface* target = loop.retainFrames ? SDL_GetWindowSurface(loop.window.get()) : nullptr;
-    return loop.painter.paint(loop.renderer.get(), target, d.designSize(), [&d](RenderContext& ctx) { d.render(ctx); });
+    // The software renderer draws into the window's surface, which keeps its pixels; asking any
+    // other renderer's window for a surface would take the window from it.
+    SDL_Surface* target = FramePainter::canRetain(renderer) ? SDL_GetWindowSurface(window) : nullptr;
+    return painter.paint(renderer, target, d.designSize(), [&d](RenderContext& ctx) { d.render(ctx); });
 }
 
 FrameResult runFrame(WindowLoop& loop) {
@@ -218,7 +219,7 @@ FrameResult runFrame(WindowLoop& loop) {
     d.tick(dt);
     Audio::instance().poll();
     if (loop.opFrames > 0) --loop.opFrames;
-    if (drawFrame(loop)) SDL_RenderPresent(loop.renderer.get());
+    if (drawFrame(loop.painter, loop.window.get(), loop.renderer.get())) SDL_RenderPresent(loop.renderer.get());
     Audio::instance().afterFrame(open);
     return quit || d.hasEnded() ? FrameResult::Quit : FrameResult::Drawn;
 }

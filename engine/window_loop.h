@@ -46,7 +46,6 @@ struct WindowLoop {
 
     // With SDL's software renderer, frames redraw only what changed in the window's surface.
     FramePainter painter;
-    bool retainFrames = false;
 
     bool mouseDown = false;
     bool background = false;
@@ -67,8 +66,9 @@ enum class FrameResult { Drawn, Idle, Quit };
 // Idle: nothing was drawn (the game is in the background). Quit: the game is over.
 FrameResult runFrame(WindowLoop& loop);
 
-// Draws the director's frame into the window; false when it is the same as the last one drawn.
-bool drawFrame(WindowLoop& loop);
+// Draws the director's frame into a window through the painter (into the window's own surface
+// with the software renderer); false when it is the same as the last one drawn.
+bool drawFrame(FramePainter& painter, SDL_Window* window, SDL_Renderer* renderer);
 
 // Moves the game to the background or back, once per change.
 void setBackground(WindowLoop& loop, bool background);
