@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/application.h"
 #include "engine/director.h"
@@ -92,9 +93,18 @@ int runWeb(const RunOptions& options) {
     });
     UserDefault::instance().setSavedHook([] { pageHook("pizzaStoreSaved"); });
 
+    // A link to a screen that does not exist opens the main menu. Only the game's own screens
+    // are registered yet (the engine adds its test scene as the run starts), so a link cannot
+    // reach the engine's test scene either.
+    RunOptions opened = withScreenSize(options);
+    if (!opened.start.empty() && !findScene(opened.start)) {
+        std::fprintf(stderr, "pizza: no screen '%s' to start at; starting at the main menu\n", opened.start.c_str());
+        opened.start.clear();
+    }
+
     int status = 0;
     // Neither resizable nor high-density for SDL: the page sizes the canvas and its pixels.
-    std::unique_ptr<WindowLoop> loop = openWindowLoop(withScreenSize(options), 0, status);
+    std::unique_ptr<WindowLoop> loop = openWindowLoop(opened, 0, status);
     if (!loop) return status;
     loop->hiddenMeansBackground = false;
     // Touches wait until the pictures past the menu are in; a tap on Play is held, not lost.

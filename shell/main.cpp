@@ -147,6 +147,13 @@ int main(int argc, char** argv) {
             usage(stdout);
             return 0;
         } else {
+#ifdef __EMSCRIPTEN__
+            // The page passes only `--key value` pairs it checked; one this build does not know
+            // (an older build behind a newer link) is left out rather than leaving the page black.
+            std::printf("pizza: option '%s' is not known here; starting without it\n", eng::printable(a).c_str());
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) ++i;
+            continue;
+#endif
             std::fprintf(stderr, "pizza: unknown option '%s'\n", eng::printable(a).c_str());
             usage(stderr);
             return 2;

@@ -4,14 +4,32 @@
 'use strict';
 
 (function () {
+  // Only the options meant for a page come from its address: a shared link carries tags of its
+  // own (fbclid, utm_*, gclid) and must still open the game, and no address may name a file of
+  // the game's (the trace, the store, the assets, a script). A bad value is said on the console
+  // and left out, so the game starts as if the key were absent.
+  const pageOptions = {
+    start: (v) => /^[A-Za-z][A-Za-z0-9_]{0,63}$/.test(v),  // the game checks the screen's name
+    seed: (v) => /^[0-9]{1,10}$/.test(v) && Number(v) <= 0xffffffff,
+    'parental-gate': (v) => v === 'on' || v === 'off',
+    fit: (v) => v === 'exact' || v === 'keep' || v === 'auto',
+    hints: (v) => v === 'on' || v === 'off',
+    lang: (v) => /^[A-Za-z]{2,3}([-_][A-Za-z0-9]{1,8})*(,[A-Za-z]{2,3}([-_][A-Za-z0-9]{1,8})*)*$/.test(v),
+  };
   const params = new URLSearchParams(location.search);
-  // ?start=Play8&seed=3 reads as --start Play8 --seed 3; a bare ?headless-free flag as --flag.
   const args = [];
-  for (const [key, value] of params) {
-    args.push('--' + key);
-    if (value !== '') args.push(value);
+  for (const [key, check] of Object.entries(pageOptions)) {
+    if (!params.has(key)) continue;
+    const value = params.get(key);
+    if (check(value)) args.push('--' + key, value);
+    else console.warn(`pizza: ?${key}=${value} is not a value it takes; starting without it`);
   }
-  const startsDeep = params.has('start');  // a jump past the menu needs every picture before it starts
+  // The child's language is the browser's when the address names none, in the browser's order.
+  if (!params.has('lang') && navigator.languages && navigator.languages.length) {
+    const langs = navigator.languages.filter((l) => pageOptions.lang(l));
+    if (langs.length) args.push('--lang', langs.join(','));
+  }
+  const startsDeep = args.includes('--start');  // a jump past the menu needs every picture before it starts
 
   const canvas = document.getElementById('canvas');
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
@@ -89,7 +107,8 @@
     }],
     monitorRunDependencies: monitor,
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    // The platform log's own priority: the start-up hook's debug line is no warning.
+    printErr: (text) => (/^(verbose|debug)\//.test(text) ? console.debug : /^info\//.test(text) ? console.info : console.warn)(text),
     pizzaAssetsReady: false,
     pizzaFirstFrame: function () {
       window.pizzaFirstFrameAt = performance.now();

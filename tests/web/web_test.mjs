@@ -71,10 +71,10 @@ const browser = await puppeteer.launch({
 // Every console line, in order; trace lines also parsed. Waiters are woken by each new line.
 const lines = [];
 const waiters = new Set();
-function onLine(text) {
+function onLine(text, type = 'log') {
   let event = null;
   if (text.startsWith('{')) try { event = JSON.parse(text); } catch { /* not a trace line */ }
-  lines.push({ text, event });
+  lines.push({ text, event, type });
   if (process.env.PIZZA_WEB_VERBOSE) console.log('  console:', text.slice(0, 160));
   for (const w of [...waiters]) w();
 }
@@ -99,13 +99,14 @@ function waitLine(match, what, from = 0, timeout = STEP) {
 const isEvent = (ev, fields = {}) => (l) => l.event && l.event.ev === ev &&
   Object.entries(fields).every(([k, v]) => l.event[k] === v);
 const isText = (t) => (l) => l.text === t;
+const isWarning = (l) => ['warn', 'warning', 'error'].includes(l.type);
 const waitScene = (name, from) => waitLine(isEvent('scene', { name }), `scene ${name}`, from);
 
 const page = await browser.newPage();
 page.setDefaultTimeout(STEP);
 await page.emulate({ viewport: { width: phone.width, height: phone.height, deviceScaleFactor: phone.dpr, isMobile: true, hasTouch: true },
   userAgent: (await browser.userAgent()).replace('Headless', '') });
-page.on('console', (m) => onLine(m.text()));
+page.on('console', (m) => onLine(m.text(), m.type()));
 page.on('pageerror', (e) => onLine('pageerror: ' + e.message));
 const cdp = await page.createCDPSession();
 
@@ -161,6 +162,9 @@ try {
     `canvas fills the page at a pixel ratio capped at 2 (${size.join('x')} for a ${phone.width}x${phone.height} page at ${phone.dpr}x)`);
   await waitGame(1.5);  // the logo has flown in
   await shot('web_home.jpg');
+  // (The browser's own note that SDL's audio node is deprecated is not the game's.)
+  const warned = lines.slice(from).filter((l) => isWarning(l) && !/ScriptProcessorNode is deprecated/.test(l.text));
+  check(warned.length === 0, `a plain load warns of nothing${warned.length ? ': ' + warned[0].text : ''}`);
 
   // 2. Play by touch. A touch's start is no gesture for audio; its end is.
   from = lines.length;
@@ -213,7 +217,10 @@ try {
   await waitLine(isText('pizza: all assets in'), 'the rest of the assets', from);
   const opened = browser.waitForTarget((t) => t.url().includes('/store/apps/details'), { timeout: STEP });
   from = lines.length;
-  await tap(577, 122);
+  // No frame wait after the touch's end: the new tab in front may hide this one at once.
+  await touch('touchStart', 577, 122);
+  await nextFrame();
+  await touch('touchEnd', 577, 122);
   const tab = await opened;
   const link = lines.slice(from).find(isEvent('url'));
   check(link && link.event.url.startsWith('market://details?id=') &&
@@ -230,6 +237,28 @@ try {
   await page.goto(base + '?seed=7');
   await waitScene('Home', from);
   check(true, 'with no network a reload reaches the main menu');
+
+  // Shared links: the tags mail, chat and ad links add are not the game's; a bad value of the
+  // game's own keys is said on the console and the game starts as if it were absent; keys that
+  // name files and the engine's test scene are out of a link's reach.
+  const settingsBefore = await run("Module.FS.readFile('/persist/settings.json', { encoding: 'utf8' })");
+  for (const [query, warns] of [
+    ['?fbclid=IwAR0abc&utm_source=mail&utm_medium=email&utm_campaign=x', false], ['?gclid=Cj0KCQ', false],
+    ['?start=', true], ['?start=Nope', true], ['?seed=-1', true], ['?seed=abc', true], ['?fit=sideways', true],
+    ['?start=EngineTestScene', true],
+    ['?trace=/persist/settings.json&store=/persist/other.json&assets=/nowhere&script=/persist/settings.json&shots=/', false],
+  ]) {
+    from = lines.length;
+    await page.goto(base + query);
+    await waitScene('Home', from);
+    await waitGame(0.2);
+    const said = lines.slice(from).filter((l) => isWarning(l) && l.text.startsWith('pizza: '));
+    check(said.length === (warns ? 1 : 0), `${query} opens the main menu${warns ? ', said on the console' : ''}` +
+      (said.length ? ` (${said.map((l) => l.text).join(' | ')})` : ''));
+  }
+  const settingsAfter = await run("Module.FS.readFile('/persist/settings.json', { encoding: 'utf8' })");
+  check(settingsAfter === settingsBefore && !lines.some((l) => l.event && l.event.ev === 'scene' && l.event.name === 'EngineTestScene'),
+    'no link wrote over the settings or reached the engine\'s test scene');
 
   // The command line's options in the URL: a jump straight to a stage, every picture there.
   from = lines.length;
