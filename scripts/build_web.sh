@@ -52,22 +52,63 @@ quiet emcmake cmake -S "$root" -B "$work/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Relea
 rm -f "$work/wasm/pizza.js"
 quiet cmake --build "$work/wasm" -j "$jobs"
 
-rm -rf "$out"
-mkdir -p "$out"
-cp "$work/wasm/pizza.js" "$work/wasm/pizza.wasm" "$work/wasm/pizza.data" "$out/"
+# The packs fetched by the page as it needs them, each "name folder": pizza-NAME.data and its
+# loader pizza-NAME.js. Add a pack here and name it in page.js where it is asked for.
+packs=("rest $stage/rest")
+
+# Put together in a scratch folder under the plain names, then copied out under names that carry
+# their contents' hash, so that a file, once fetched, is never asked for again (the server lets
+# browsers keep them for a year) and a page never mixes two versions' files: the page and the
+# offline worker, the only files under fixed names, list the names of their own version.
+raw="$work/site-raw"
+rm -rf "$raw" "$out"
+mkdir -p "$raw" "$out"
+cp "$work/wasm/pizza.js" "$work/wasm/pizza.wasm" "$work/wasm/pizza.data" "$raw/"
 # Named from inside the folder, so the pack's loader holds no path of this machine.
 packager="$(em-config EMSCRIPTEN_ROOT)/tools/file_packager.py"
-(cd "$out" && python3 "$packager" pizza-rest.data --preload "$stage/rest@/assets" --js-output=pizza-rest.js \
-  >/dev/null 2>&1)
-cp "$root/shell/web/index.html" "$root/shell/web/page.js" "$root/shell/web/manifest.webmanifest" "$out/"
+hashed=(pizza.js pizza.wasm pizza.data)
+for pack in "${packs[@]}"; do
+  read -r name folder <<<"$pack"
+  (cd "$raw" && python3 "$packager" "pizza-$name.data" --preload "$folder@/assets" --js-output="pizza-$name.js" \
+    >/dev/null 2>&1)
+  hashed+=("pizza-$name.js" "pizza-$name.data")
+done
+sha() { sha256sum "$1" | cut -c1-"${2:-64}"; }
+# The packager names each pack with a random id (for a cache the page does not use); naming it by
+# the pack's contents makes the same tree build the same bytes.
+for js in "$raw"/pizza*.js; do
+  data="${js%.js}.data"
+  id="$(sha "$data" 32 | sed -E 's/(.{8})(.{4})(.{4})(.{4})(.{12})/\1-\2-\3-\4-\5/')"
+  sed -i -E "s/(\"package_uuid\": ?\")[0-9a-f-]{36}\"/\1$id\"/" "$js"
+  grep -q "$id" "$js" || { echo "build_web: no pack id in $js" >&2; exit 1; }
+done
+map=""
+declare -A named
+for f in "${hashed[@]}"; do
+  named[$f]="${f%.*}.$(sha "$raw/$f" 16).${f##*.}"
+  cp "$raw/$f" "$out/${named[$f]}"
+  map+="\"$f\":\"${named[$f]}\","
+done
+cp "$root/shell/web/manifest.webmanifest" "$out/"
 # The home-screen icons are drawn by the asset generator with the rest of the pictures.
 cp "$work/host/assets/icon_192.png" "$out/icon-192.png"
 cp "$work/host/assets/icon_512.png" "$out/icon-512.png"
-
-# The offline cache lists every file and is named by their contents, so a new build replaces it.
-files=(./ index.html page.js pizza.js pizza.wasm pizza.data pizza-rest.js pizza-rest.data manifest.webmanifest
-  icon-192.png icon-512.png)
-version="$(cd "$out" && cat "${files[@]:1}" | sha256sum | cut -c1-16)"
-list="$(printf '"%s",' "${files[@]}")"
+# The first frame needs these three; the page asks for them at once, by their hashed names.
+sed -e "s|href=\"pizza.js\"|href=\"${named[pizza.js]}\"|" -e "s|href=\"pizza.wasm\"|href=\"${named[pizza.wasm]}\"|" \
+  -e "s|href=\"pizza.data\"|href=\"${named[pizza.data]}\"|" "$root/shell/web/index.html" > "$out/index.html"
+# The version is named by everything the page is made of; a label (PIZZA_WEB_LABEL, a release's
+# name) goes on the console beside it.
+label="${PIZZA_WEB_LABEL:-}"
+version="$( (cd "$out" && cat index.html manifest.webmanifest icon-192.png icon-512.png "${named[@]}";
+  cat "$root/shell/web/page.js" "$root/shell/web/sw.js"; echo "$label") | sha256sum | cut -c1-16)"
+build="{\"version\":\"$version\",\"label\":\"$label\",\"files\":{${map%,}}}"
+sed -e "s|@BUILD@|$build|" "$root/shell/web/page.js" > "$out/page.js"
+# The offline worker checks each file it keeps against the hash written here.
+files=(index.html page.js manifest.webmanifest icon-192.png icon-512.png "${named[@]}")
+list="[\"./\",\"$(sha "$out/index.html")\"],"
+for f in "${files[@]}"; do list+="[\"$f\",\"$(sha "$out/$f")\"],"; done
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" "$root/shell/web/sw.js" > "$out/sw.js"
+
+# Precompressed copies for a server that sends them to browsers that take them (serve_web.sh).
+node "$root/scripts/compress_web.mjs" "$out"
 echo "$out"

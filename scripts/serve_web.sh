@@ -5,5 +5,5 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 port="${1:-8642}"
 site="$("$root/scripts/build_web.sh" | tail -1)"
-echo "Pizza Maker is at http://127.0.0.1:$port/  (Ctrl-C stops it)"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+echo "Pizza Maker: the address follows (Ctrl-C stops it)"
+exec python3 "$root/scripts/serve_web.py" "$site" "$port"

@@ -4,6 +4,9 @@
 'use strict';
 
 (function () {
+  // Written by the build: this version's name and the hashed name of each of its files.
+  const BUILD = @BUILD@;
+  const locate = (name) => BUILD.files[name] || name;
   // Only the options meant for a page come from its address: a shared link carries tags of its
   // own (fbclid, utm_*, gclid) and must still open the game, and no address may name a file of
   // the game's (the trace, the store, the assets, a script). A bad value is said on the console
@@ -34,17 +37,35 @@
   const canvas = document.getElementById('canvas');
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   const log = (text) => console.log('pizza: ' + text);
+  log('version ' + BUILD.version + (BUILD.label ? ' (' + BUILD.label + ')' : ''));
 
   // The settings file lives in IndexedDB; copied in before the game starts, out after each save.
+  // Without IndexedDB (some private modes and embedded browsers) the game plays with its settings
+  // in memory for this visit.
+  let lasting = true;
+  function noLastingStore(why) {
+    if (!lasting) return;
+    lasting = false;
+    console.warn('pizza: the settings last only until the page closes: ' + why);
+  }
   let syncing = false, syncAgain = false;
   function saveStore() {
+    if (!lasting) return;
     if (syncing) { syncAgain = true; return; }
     syncing = true;
-    Module.FS.syncfs(false, (err) => {
+    const push = (again) => Module.FS.syncfs(false, (err) => {
+      if (err && !again && typeof IDBFS !== 'undefined') {
+        // The browser closed the database under the game (site data cleared): open it anew.
+        delete IDBFS.dbs['/persist'];
+        push(true);
+        return;
+      }
       syncing = false;
       if (err) console.warn('pizza: cannot keep the settings: ' + err);
+      else if (again) log('lasting storage opened again, settings kept');
       if (syncAgain) { syncAgain = false; saveStore(); }
     });
+    push(false);
   }
 
   // Browsers start audio only from a gesture they accept: a touch's end, not its start. Try on
@@ -71,7 +92,7 @@
   // Pictures and sounds past the main menu, fetched while the menu plays.
   function loadRest(before) {
     const script = document.createElement('script');
-    script.src = 'pizza-rest.js';
+    script.src = locate('pizza-rest.js');
     script.async = !before;
     document.body.appendChild(script);
   }
@@ -85,23 +106,54 @@
   }
 
   // The offline copy is made once the game has what it needs, so that its downloads do not
-  // compete with the first frame's.
+  // compete with the first frame's. A copy that cannot be made (too little storage, site data
+  // blocked) is said on the console and by a small mark on the goodbye screen, where a grown-up
+  // looks, never in the child's way.
+  function noOfflineCopy(why) {
+    console.warn('pizza: no offline copy: ' + why);
+    document.getElementById('no-offline').hidden = false;
+  }
+  // A worker that ends up redundant without having taken over failed to keep its files.
+  function watchInstall(worker, update) {
+    if (!worker) return;
+    const seen = () => {
+      if (worker.state === 'installed' && update) log('update ready for the next start');
+      if (worker.state === 'redundant' && !navigator.serviceWorker.controller) noOfflineCopy('the files could not be kept');
+      else if (worker.state === 'redundant' && update) console.warn('pizza: the update could not be kept; trying again next visit');
+    };
+    if (worker.state === 'installed') seen();
+    worker.addEventListener('statechange', seen);
+  }
   function keepOffline() {
     if (!('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
-      .then(() => log('ready offline'))
-      .catch((err) => console.warn('pizza: no offline copy: ' + err));
+    navigator.serviceWorker.register('sw.js').then((reg) => {
+      const first = !reg.active;
+      watchInstall(reg.installing || reg.waiting, !first);
+      reg.addEventListener('updatefound', () => watchInstall(reg.installing, reg.active !== null));
+      if (first) navigator.serviceWorker.ready.then(() => log('ready offline'));
+      else {
+        log('ready offline');
+        reg.update().catch(() => { /* offline: the next visit looks again */ });
+      }
+    }).catch((err) => noOfflineCopy(err.message || String(err)));
   }
 
   window.Module = {
     arguments: args,
     canvas: canvas,
+    locateFile: locate,
     preRun: [function () {
       Module.FS.mkdir('/persist');
+      let idb = null;
+      try { idb = window.indexedDB; } catch (err) { /* blocked site data throws here */ }
+      if (!idb) {
+        noLastingStore('this browser gives the page no IndexedDB');
+        return;
+      }
       Module.FS.mount(IDBFS, {}, '/persist');
       Module.addRunDependency('persist');
       Module.FS.syncfs(true, (err) => {
-        if (err) console.warn('pizza: no lasting settings: ' + err);
+        if (err) noLastingStore(String(err));
         Module.removeRunDependency('persist');
       });
     }],
@@ -131,12 +183,6 @@
       log('goodbye');
     },
   };
-  if (startsDeep) {
-    restRequested = true;
-    Module.pizzaAssetsReady = true;
-    loadRest(true);
-    keepOffline();
-  }
 
   // Keep the settings and quiet the audio when the tab goes away; the game itself hears of it too.
   document.addEventListener('visibilitychange', () => {
@@ -150,8 +196,29 @@
   });
   window.addEventListener('pagehide', saveStore);
 
-  const game = document.createElement('script');
-  game.src = 'pizza.js';
-  game.async = false;  // after the early pack, when there is one
-  document.body.appendChild(game);
+  function startGame() {
+    if (startsDeep) {
+      restRequested = true;
+      Module.pizzaAssetsReady = true;
+      loadRest(true);
+      keepOffline();
+    }
+    const game = document.createElement('script');
+    game.src = locate('pizza.js');
+    game.async = false;  // after the early pack, when there is one
+    document.body.appendChild(game);
+  }
+  // A new version waiting in the offline copy takes over now, at the start, before any file of
+  // this one is loaded: the page comes again as the new version, whole.
+  const sw = navigator.serviceWorker;
+  if (sw && sw.controller) {
+    sw.getRegistration().then((reg) => {
+      if (!reg || !reg.waiting) return startGame();
+      log('taking the new version');
+      sw.addEventListener('controllerchange', () => location.reload());
+      reg.waiting.postMessage('take-over');
+    }).catch(startGame);
+  } else {
+    startGame();
+  }
 })();

@@ -1,18 +1,44 @@
-// The offline copy: every file of the game is cached on the first visit, and every request is
-// answered from the cache first, so that with no network a reload plays the whole game. The
-// build fills in the list and a version named by the files' contents; a new version replaces the
-// old cache when it takes over.
+// The offline copy: every file of one version of the game is kept, and every request is
+// answered from it first, so that with no network a reload plays the whole game. The build fills
+// in the version and each file with the hash of its bytes.
+// A new version is fetched past the browser's HTTP cache and each file checked against its hash,
+// so the copy never keeps an old file under the new version's name (a mixed or half-done deploy
+// fails the install, and the next visit tries again). It waits while a page of the old version
+// runs; the page tells it to take over at its next start, before it loads any file of the game.
 'use strict';
 const VERSION = 'pizza-@VERSION@';
 const FILES = @FILES@;
 
-self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(VERSION).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
+
+async function keep() {
+  const cache = await caches.open(VERSION);
+  try {
+    const answers = await Promise.all(FILES.map(async ([name, hash]) => {
+      const answer = await fetch(new Request(name, { cache: 'reload' }));
+      if (!answer.ok) throw new Error(`${name}: ${answer.status}`);
+      const got = hex(await crypto.subtle.digest('SHA-256', await answer.clone().arrayBuffer()));
+      if (got !== hash) throw new Error(`${name} is not this version's`);
+      return [name, answer];
+    }));
+    for (const [name, answer] of answers) await cache.put(name, answer);
+  } catch (err) {
+    await caches.delete(VERSION);
+    throw err;
+  }
+  // The first version has no page of another to wait for.
+  if (!self.registration.active) await self.skipWaiting();
+}
+
+self.addEventListener('install', (event) => event.waitUntil(keep()));
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
-    .then((names) => Promise.all(names.filter((n) => n !== VERSION).map((n) => caches.delete(n))))
+    .then((names) => Promise.all(names.filter((n) => n.startsWith('pizza-') && n !== VERSION).map((n) => caches.delete(n))))
     .then(() => self.clients.claim()));
 });
 

@@ -13,9 +13,14 @@ if ! "$root/scripts/setup_web.sh" >"$log" 2>&1 || ! command -v emcc >/dev/null |
   tail -5 "$log"
   exit 77
 fi
-site="$("$root/scripts/build_web.sh" "$root/build-web/site" 2>"$log" | tail -1)" || {
-  echo "web build failed:"
-  cat "$log"
-  exit 1
-}
-cd "$root/tests/web" && exec node web_test.mjs "$site" "$root/tests/data/whole_game_script.txt" "$@"
+# The same tree twice, under two labels: the second is the update deployed over the first, and
+# the two must be the same bytes but for the label.
+for v in a b; do
+  PIZZA_WEB_LABEL="$v" "$root/scripts/build_web.sh" "$root/build-web/site-$v" >/dev/null 2>"$log" || {
+    echo "web build failed:"
+    cat "$log"
+    exit 1
+  }
+done
+cd "$root/tests/web" && exec node web_test.mjs "$root/build-web/site-a" "$root/build-web/site-b" \
+  "$root/tests/data/whole_game_script.txt" "$@"

@@ -6,18 +6,23 @@
 // Waits are on the page's own events (its console carries the game's trace) and on the game's
 // clock, never on the wall clock.
 //
-// Usage: node web_test.mjs SITE_DIR WHOLE_GAME_SCRIPT [SHOTS_DIR]
+// Usage: node web_test.mjs SITE_DIR SITE_B_DIR WHOLE_GAME_SCRIPT [SHOTS_DIR]
+// SITE_B_DIR is the same tree built again under another label: the update deployed over the first.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { spawn } from 'node:child_process';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 // Chromium's sandbox cannot start as root (as in CI); for anyone else it stays on.
 const sandboxArgs = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
 
-const [siteArg, scriptPath, shotsArg] = process.argv.slice(2);
+const [siteArg, siteBArg, scriptPath, shotsArg] = process.argv.slice(2);
 const siteDir = path.resolve(siteArg);
+const siteBDir = path.resolve(siteBArg);
+const serverScript = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../scripts/serve_web.py');
 const chromium = process.env.PIZZA_CHROMIUM || '/usr/bin/chromium';
 const shots = shotsArg || fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-shots-'));
 fs.mkdirSync(shots, { recursive: true });
@@ -36,24 +41,27 @@ function check(ok, what) {
   return ok;
 }
 
-// A static server for the site that the test can stop, to take the network away.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
-const sockets = new Set();
-const server = http.createServer((req, res) => {
-  let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  if (name.endsWith('/')) name += 'index.html';
-  const file = path.join(siteDir, path.normalize(name));
-  if (!file.startsWith(siteDir) || !fs.existsSync(file)) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
-  fs.createReadStream(file).pipe(res);
-});
-server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const base = `http://127.0.0.1:${server.address().port}/`;
+// The project's own server (scripts/serve_web.py) on a folder the test deploys into, as a host
+// would: version A first, then B over it at the same address. Each server is its own origin.
+const servers = [];
+async function serve(dir) {
+  const child = spawn('python3', [serverScript, dir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  servers.push(child);
+  const url = await new Promise((resolve, reject) => {
+    child.once('exit', (code) => reject(new Error(`the server stopped (${code})`)));
+    child.stdout.once('data', (d) => resolve(String(d).trim().split('\n')[0]));
+  });
+  return { url, stop: () => new Promise((r) => { child.once('exit', r); child.kill(); }) };
+}
+function deploy(from, to) {
+  fs.rmSync(to, { recursive: true, force: true });
+  fs.cpSync(from, to, { recursive: true });
+}
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-deploy-'));
+const live = path.join(scratch, 'live');
+deploy(siteDir, live);
+const server = await serve(live);
+const base = server.url;
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-profile-'));
 const browser = await puppeteer.launch({
@@ -102,13 +110,19 @@ const isText = (t) => (l) => l.text === t;
 const isWarning = (l) => ['warn', 'warning', 'error'].includes(l.type);
 const waitScene = (name, from) => waitLine(isEvent('scene', { name }), `scene ${name}`, from);
 
-const page = await browser.newPage();
-page.setDefaultTimeout(STEP);
-await page.emulate({ viewport: { width: phone.width, height: phone.height, deviceScaleFactor: phone.dpr, isMobile: true, hasTouch: true },
-  userAgent: (await browser.userAgent()).replace('Headless', '') });
-page.on('console', (m) => onLine(m.text(), m.type()));
-page.on('pageerror', (e) => onLine('pageerror: ' + e.message));
-const cdp = await page.createCDPSession();
+// A phone-sized page whose console comes to `lines`; `page` and `cdp` are the one in use.
+let page, cdp;
+async function openPage() {
+  if (page) await page.close();
+  page = await browser.newPage();
+  page.setDefaultTimeout(STEP);
+  await page.emulate({ viewport: { width: phone.width, height: phone.height, deviceScaleFactor: phone.dpr, isMobile: true, hasTouch: true },
+    userAgent: (await browser.userAgent()).replace('Headless', '') });
+  page.on('console', (m) => onLine(m.text(), m.type()));
+  page.on('pageerror', (e) => onLine('pageerror: ' + e.message));
+  cdp = await page.createCDPSession();
+}
+await openPage();
 
 // Real touch events, as a finger makes them: start, then end a frame or more later.
 async function touch(type, x, y, id = 0) {
@@ -149,7 +163,57 @@ async function shot(name) {
     clip: { x: 0, y: 0, width: phone.width, height: phone.height, scale: 1 / phone.dpr } });
 }
 
+// A request as a browser (or not) makes it: the status, the headers and the decoded body.
+function get(url, encoding) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers: encoding ? { 'Accept-Encoding': encoding } : {} }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => {
+        let body = Buffer.concat(parts);
+        const coding = res.headers['content-encoding'];
+        if (coding === 'br') body = zlib.brotliDecompressSync(body);
+        else if (coding === 'gzip') body = zlib.gunzipSync(body);
+        resolve({ status: res.statusCode, headers: res.headers, body, sent: Buffer.concat(parts).length });
+      });
+    }).on('error', reject);
+  });
+}
+const build = (dir) => JSON.parse(/const BUILD = (\{.*\});/.exec(fs.readFileSync(path.join(dir, 'page.js'), 'utf8'))[1]);
+const buildA = build(siteDir), buildB = build(siteBDir);
+
 try {
+  // The same tree builds the same bytes: the second build, under another label, differs from the
+  // first only in the page and the worker that carry the label and the version.
+  const labelled = /^(page\.js|sw\.js)(\.br|\.gz)?$/;
+  const namesA = fs.readdirSync(siteDir).filter((n) => !labelled.test(n)).sort();
+  const namesB = fs.readdirSync(siteBDir).filter((n) => !labelled.test(n)).sort();
+  const same = JSON.stringify(namesA) === JSON.stringify(namesB) &&
+    namesA.every((n) => fs.readFileSync(path.join(siteDir, n)).equals(fs.readFileSync(path.join(siteBDir, n))));
+  check(same && buildA.version !== buildB.version,
+    `two builds of one tree give the same files (${namesA.length}), only the labelled version differs`);
+
+  // The project's server sends the build's precompressed copies to a browser that takes them,
+  // lets browsers keep the hashed files for good and checks the others at every visit.
+  const wasm = buildA.files['pizza.wasm'];
+  const raw = fs.readFileSync(path.join(siteDir, wasm));
+  for (const [accept, coding] of [['br, gzip, deflate', 'br'], ['gzip, deflate', 'gzip'], ['', undefined], ['br;q=0, gzip', 'gzip']]) {
+    const r = await get(base + wasm, accept);
+    check(r.status === 200 && r.headers['content-encoding'] === coding && r.body.equals(raw) &&
+      r.headers['content-type'] === 'application/wasm' && /immutable/.test(r.headers['cache-control']) &&
+      (coding ? r.sent < raw.length * 0.6 : r.sent === raw.length),
+      `the wasm module for "${accept}": ${coding || 'as it is'}, ${r.sent} of ${raw.length} bytes, ${r.headers['cache-control']}`);
+  }
+  for (const name of ['', 'page.js', 'sw.js']) {
+    const r = await get(base + name, 'br');
+    check(r.status === 200 && r.headers['cache-control'] === 'no-cache' && r.headers['content-encoding'] === 'br' &&
+      r.body.equals(fs.readFileSync(path.join(siteDir, name || 'index.html'))), `/${name} is checked at each visit, sent compressed`);
+  }
+  const outside = await new Promise((resolve, reject) => http.get({ host: '127.0.0.1', port: new URL(base).port,
+    path: '/../' + path.basename(siteDir) + '/index.html' }, (res) => { res.resume(); resolve(res.statusCode); }).on('error', reject));
+  check((await get(base + wasm + '.br')).status === 404 && outside === 404,
+    'the compressed copies and paths outside the site are not served as files');
+
   // 1. First visit: the menu, with the audio still locked.
   let from = lines.length;
   await page.goto(base + '?seed=3');
@@ -181,10 +245,14 @@ try {
   check(true, 'Play leads to the shape choice');
   await nextFrame();
   await shot('web_selection.jpg');
+  // The site's data is cleared while the game runs: the next save opens the storage anew.
+  await cdp.send('Storage.clearDataForOrigin', { origin: base.replace(/\/$/, ''), storageTypes: 'indexeddb' });
   from = lines.length;
   await tap(420, 308);
   await waitLine(isEvent('store', { key: 'Pizza' }), 'the shape to be stored', from);
   check(true, '"Pizza" is stored after the shape is tapped');
+  await waitLine(isText('pizza: lasting storage opened again, settings kept'), 'the storage to be opened again', from);
+  check(true, 'with the site data cleared under it, the save opens the storage again');
   await waitScene('Play1', from);
   check(true, 'the shape leads to the dough stage');
   await waitGame(2.2);
@@ -229,14 +297,40 @@ try {
   await (await tab.page())?.close();
   await page.bringToFront();
 
-  // 4. Offline: the server is gone and the network is off; the page still comes up.
+  // An update: B is deployed over A at the same address. The page that starts next is still A
+  // (from the offline copy, whole), and fetches B; the start after it is B, whole.
   await waitLine(isText('pizza: ready offline'), 'the offline copy');
-  await new Promise((r) => { server.close(r); for (const s of sockets) s.destroy(); });
+  const version = (b) => `pizza: version ${b.version} (${b.label})`;
+  check(lines.some(isText(version(buildA))), `version A runs (${buildA.version})`);
+  deploy(siteBDir, live);
+  from = lines.length;
+  await page.goto(base);
+  await waitScene('Home', from);
+  // The browser looks for a new worker as the page comes; it may be quick enough to be taken at
+  // this very start, else it is kept for the next.
+  if (!lines.slice(from).some(isText(version(buildB)))) {
+    check(lines.slice(from).some(isText(version(buildA))), 'the start after the deploy is still A, from its offline copy');
+    await waitLine(isText('pizza: update ready for the next start'), 'the update to be kept', from);
+    from = lines.length;
+    await page.goto(base);
+    await waitScene('Home', from);
+  }
+  const ran = lines.slice(from).filter((l) => l.text.startsWith('pizza: version ')).map((l) => l.text);
+  check(ran[ran.length - 1] === version(buildB) && lines.slice(from).some(isText('pizza: taking the new version')),
+    `the next start is B (${ran.join(', ')})`);
+  const mixed = await run(`performance.getEntriesByType('resource').map((e) => e.name).filter((n) => /pizza[-.]/.test(n) &&
+    !Object.values(${JSON.stringify(buildB.files)}).some((f) => n.endsWith('/' + f)))`);
+  check(mixed.length === 0, `B's page asks for B's files only${mixed.length ? ': ' + mixed.join(' ') : ''}`);
+  const keptAfter = JSON.parse(await run("Module.FS.readFile('/persist/settings.json', { encoding: 'utf8' })"));
+  check(keptAfter.Pizza === stored, 'the settings outlive the update');
+
+  // 4. Offline: the server is gone and the network is off; the page still comes up (as B).
+  await server.stop();
   await page.setOfflineMode(true);
   from = lines.length;
   await page.goto(base + '?seed=7');
   await waitScene('Home', from);
-  check(true, 'with no network a reload reaches the main menu');
+  check(lines.slice(from).some(isText(version(buildB))), 'with no network a reload reaches the main menu, as B');
 
   // Shared links: the tags mail, chat and ad links add are not the game's; a bad value of the
   // game's own keys is said on the console and the game starts as if it were absent; keys that
@@ -322,17 +416,57 @@ try {
     'Yes ends the game with the trace\'s end and exit events');
   check(await run("!document.getElementById('goodbye').hidden"), 'the goodbye state shows');
   await shot('web_goodbye.jpg');
+  check(await run("document.getElementById('no-offline').hidden"), 'with its offline copy made, goodbye carries no mark');
   from = lines.length;
   await page.touchscreen.tap(phone.width / 2, phone.height / 2);
   await waitScene('Home', from);
   check(true, 'a tap on goodbye plays again');
+
+  // No IndexedDB (some private modes, embedded browsers): the game plays, its settings in memory,
+  // said once on the console.
+  const bare = await serve(siteBDir);
+  await openPage();
+  await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }));
+  from = lines.length;
+  await page.goto(bare.url);
+  await waitScene('Home', from);
+  check(await run('window.indexedDB === undefined'), 'the page runs with no IndexedDB');
+  await waitGame(1.5);
+  await tap(491, 272);
+  await waitScene('Selection1', from);
+  await tap(420, 308);
+  await waitScene('Play1', from);
+  const told = lines.slice(from).filter((l) => l.text.startsWith('pizza: the settings last only until the page closes'));
+  check(told.length === 1 && lines.slice(from).some(isEvent('store', { key: 'Pizza' })),
+    `with no IndexedDB the game plays on, its settings in memory, said once (${told.length})`);
+
+  // Too little storage for the offline copy: said on the console and by a mark on the goodbye
+  // screen, and the game plays on.
+  const tight = await serve(siteBDir);
+  await openPage();
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin: tight.url.replace(/\/$/, ''), quotaSize: 400 * 1024 });
+  from = lines.length;
+  await page.goto(tight.url);
+  await waitScene('Home', from);
+  await waitLine((l) => l.text.startsWith('pizza: no offline copy'), 'the offline copy to fail', from);
+  check(await run("document.getElementById('no-offline').getClientRects().length === 0"), 'the mark keeps out of the game');
+  await page.keyboard.press('Escape');
+  await nextFrame();
+  await waitGame(0.2);
+  await touch('touchStart', 240, 498);
+  await nextFrame();
+  await touch('touchEnd', 240, 498);
+  await waitLine(isText('pizza: goodbye'), 'the goodbye state', from);
+  check(await run("document.getElementById('no-offline').getClientRects().length === 1"), 'with no offline copy, goodbye carries the mark');
+  await shot('web_goodbye_no_offline.jpg');
 } catch (err) {
   check(false, err.message);
   console.log('last console lines:\n  ' + lines.slice(-15).map((l) => l.text.slice(0, 200)).join('\n  '));
 } finally {
   await browser.close();
-  server.close();
+  for (const child of servers) child.kill();
   fs.rmSync(profile, { recursive: true, force: true });
+  fs.rmSync(scratch, { recursive: true, force: true });
   if (!shotsArg) fs.rmSync(shots, { recursive: true, force: true });
 }
 console.log(failures ? `web test FAILED (${failures})` : 'web test passed');
