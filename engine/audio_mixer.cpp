@@ -21,8 +21,16 @@
 namespace eng {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// In a page the mixer runs on the main thread, in a pass of the page's audio node between the
+// frames: a slow frame (a slow phone, a picture decoded at its first drawing) must not outlast
+// what is queued. 2048 frames at 44.1 kHz: 46 ms a pass.
+constexpr int kBufferFrames = 2048;
+#else
 // 512 frames at 44.1 kHz: under 12 ms from a tap to its click in the mix.
-constexpr int kRate = 44100, kBufferFrames = 512, kChannels = 16;
+constexpr int kBufferFrames = 512;
+#endif
+constexpr int kRate = 44100, kChannels = 16;
 // Channel 0 is the music's; effects take any other.
 constexpr int kMusicChannel = 0;
 

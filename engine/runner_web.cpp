@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "engine/application.h"
+#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/runner.h"
 #include "engine/settings.h"
@@ -23,6 +24,7 @@
 // clang-format off
 EM_JS(void, pageHook, (const char* name), { const f = Module[UTF8ToString(name)]; if (f) f(); });
 EM_JS(int, pageAssetsReady, (), { return Module.pizzaAssetsReady ? 1 : 0; });
+EM_JS(int, pageInputReady, (const char* scene), { return Module.pizzaInputReady(UTF8ToString(scene)) ? 1 : 0; });
 EM_JS(void, pageOpen, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
 // clang-format on
 
@@ -107,11 +109,14 @@ int runWeb(const RunOptions& options) {
     std::unique_ptr<WindowLoop> loop = openWindowLoop(opened, 0, status);
     if (!loop) return status;
     loop->hiddenMeansBackground = false;
-    // Touches wait until the pictures past the menu are in; a tap on Play is held, not lost.
+    // A screen's touches wait until the pictures of the screens it leads to are in (the page
+    // knows which those are); a tap on Play is held, not lost.
     loop->inputReady = [] {
-        static bool ready = false;
-        if (!ready) ready = pageAssetsReady() != 0;
-        return ready;
+        static bool all = false;
+        if (!all) all = pageAssetsReady() != 0;
+        if (all) return true;
+        Scene* scene = Director::instance().runningScene();
+        return scene && pageInputReady(scene->className().c_str()) != 0;
     };
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
     active = loop.release();
@@ -124,6 +129,20 @@ int runWeb(const RunOptions& options) {
 // The game clock, for a test that drives the page to wait on game time rather than on the wall's.
 extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_clock() {
     return eng::Trace::instance().clock();
+}
+
+// The audio device's figures for a test or a benchmark: 0 underruns, 1 effect latencies counted,
+// 2 their mean and 3 the worst, in milliseconds.
+extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_audio(int what) {
+    eng::AudioBackend* backend = eng::Audio::instance().backend();
+    eng::AudioStats s = backend ? backend->stats() : eng::AudioStats{};
+    switch (what) {
+        case 0: return double(s.underruns);
+        case 1: return double(s.effectLatencies);
+        case 2: return s.meanEffectLatency * 1000;
+        case 3: return s.worstEffectLatency * 1000;
+        default: return 0;
+    }
 }
 
 #endif

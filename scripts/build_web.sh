@@ -17,18 +17,20 @@ prefix="$("$root/scripts/build_web_deps.sh" | tail -1)"
 cmake -S "$root" -B "$work/host" -G Ninja -DPIZZA_TESTS=OFF -DPIZZA_BENCH=OFF >/dev/null
 cmake --build "$work/host" --target assets pizza -j "$jobs" >/dev/null
 
-# The first pack holds what the main menu (and its exit dialog) shows, and its click; the page
-# starts on it and fetches the rest while the menu plays. The menu's music (half the pack) comes
-# with the rest: nothing is heard before the first touch, and the game starts the music once it
-# is in.
+# The pictures come by screen, in the order the game needs them. The first pack holds what the
+# main menu (and its exit dialog) shows, and its click; the page starts on it. The next holds the
+# screens the menu leads to (the shape choice, the loading bar) and the menu's music: nothing is
+# heard before the first touch, and the game starts the music once it is in; the menu's touches
+# wait for it only. The rest comes while the shape is chosen.
 stage="$work/stage"
 rm -rf "$stage"
-mkdir -p "$stage/first" "$stage/rest"
+mkdir -p "$stage/first" "$stage/next" "$stage/rest"
 for f in "$work/host/assets"/*; do
   name="$(basename "$f")"
   case "$name" in
     icon_*) ;;  # the page's icons, not the game's
     h_* | e_* | m_click.mp3) cp "$f" "$stage/first/" ;;
+    s1_* | pc_* | m_bg.mp3) cp "$f" "$stage/next/" ;;
     *) cp "$f" "$stage/rest/" ;;
   esac
 done
@@ -43,6 +45,18 @@ if [ -n "$(grep -v 'pizza_app_init' "$stage/menu-warnings.txt")" ]; then
   exit 1
 fi
 
+# The shape choice likewise, on the first two packs: its touches may come before the rest is in.
+mkdir -p "$stage/first-next"
+cp "$stage/first"/* "$stage/next"/* "$stage/first-next/"
+printf 'wait 2\nback\nwait 1.5\n' > "$stage/selection-script.txt"
+"$work/host/pizza" --headless --start Selection1 --script "$stage/selection-script.txt" --assets "$stage/first-next" \
+  --store "$stage/menu-store.json" 2> "$stage/selection-warnings.txt" >/dev/null
+if [ -n "$(grep -v 'pizza_app_init' "$stage/selection-warnings.txt")" ]; then
+  echo "build_web: the shape choice needs files outside the first two packs:" >&2
+  cat "$stage/selection-warnings.txt" >&2
+  exit 1
+fi
+
 # Quiet when it works; the whole output when it does not.
 log="$work/wasm-build.log"
 quiet() { "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "build_web: failed: $*" >&2; exit 1; }; }
@@ -52,9 +66,9 @@ quiet emcmake cmake -S "$root" -B "$work/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Relea
 rm -f "$work/wasm/pizza.js"
 quiet cmake --build "$work/wasm" -j "$jobs"
 
-# The packs fetched by the page as it needs them, each "name folder": pizza-NAME.data and its
-# loader pizza-NAME.js. Add a pack here and name it in page.js where it is asked for.
-packs=("rest $stage/rest")
+# The packs fetched by the page in this order once the first frame is up, each "name folder":
+# pizza-NAME.data and its loader pizza-NAME.js. A new pack goes here and in page.js's list.
+packs=("next $stage/next" "rest $stage/rest")
 
 # Put together in a scratch folder under the plain names, then copied out under names that carry
 # their contents' hash, so that a file, once fetched, is never asked for again (the server lets

@@ -89,20 +89,34 @@
     ctx.addEventListener('statechange', () => log('audio ' + ctx.state));
   }
 
-  // Pictures and sounds past the main menu, fetched while the menu plays.
-  function loadRest(before) {
+  // Pictures and sounds past the main menu come by screen, one pack after the other, while the
+  // menu plays: first what the menu leads to, then the rest. A screen's touches wait (held, in
+  // order) only for the pack that holds the screens it leads to: the menu's for the first, every
+  // other screen's for the last.
+  const packs = ['next', 'rest'];
+  const waitsFor = { Home: 'next' };
+  let packsIn = 0, packsAsked = 0;
+  function loadPack(name, before) {
     const script = document.createElement('script');
-    script.src = locate('pizza-rest.js');
+    script.src = locate('pizza-' + name + '.js');
     script.async = !before;
     document.body.appendChild(script);
+    packsAsked++;
   }
-  let restRequested = false;
   function monitor(left) {
-    if (restRequested && left === 0 && !Module.pizzaAssetsReady) {
-      Module.pizzaAssetsReady = true;
-      log('all assets in');
-      keepOffline();
+    if (left !== 0 || packsAsked === 0 || packsIn === packsAsked) return;
+    packsIn = packsAsked;
+    if (packsIn < packs.length) {
+      loadPack(packs[packsIn], false);
+      return;
     }
+    Module.pizzaAssetsReady = true;
+    log('all assets in');
+    keepOffline();
+  }
+  function inputReady(scene) {
+    const wanted = waitsFor[scene];
+    return Module.pizzaAssetsReady || (wanted !== undefined && packsIn > packs.indexOf(wanted));
   }
 
   // The offline copy is made once the game has what it needs, so that its downloads do not
@@ -162,14 +176,12 @@
     // The platform log's own priority: the start-up hook's debug line is no warning.
     printErr: (text) => (/^(verbose|debug)\//.test(text) ? console.debug : /^info\//.test(text) ? console.info : console.warn)(text),
     pizzaAssetsReady: false,
+    pizzaInputReady: inputReady,
     pizzaFirstFrame: function () {
       window.pizzaFirstFrameAt = performance.now();
       log('first frame ' + Math.round(window.pizzaFirstFrameAt) + ' ms');
       watchAudio();
-      if (!restRequested) {
-        restRequested = true;
-        loadRest(false);
-      }
+      if (packsAsked === 0) loadPack(packs[0], false);
     },
     pizzaStoreSaved: saveStore,
     pizzaGoodbye: function () {
@@ -198,9 +210,9 @@
 
   function startGame() {
     if (startsDeep) {
-      restRequested = true;
+      for (const name of packs) loadPack(name, true);
+      packsIn = packs.length;
       Module.pizzaAssetsReady = true;
-      loadRest(true);
       keepOffline();
     }
     const game = document.createElement('script');

@@ -14,11 +14,18 @@ const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).pa
 async function keep() {
   const cache = await caches.open(VERSION);
   try {
-    const answers = await Promise.all(FILES.map(async ([name, hash]) => {
-      const answer = await fetch(new Request(name, { cache: 'reload' }));
+    // A hashed name's bytes never change, so the page's own download of it serves (no second
+    // download); every other file is asked of the server again.
+    const fetchChecked = async (name, hash, mode) => {
+      const answer = await fetch(new Request(name, { cache: mode }));
       if (!answer.ok) throw new Error(`${name}: ${answer.status}`);
       const got = hex(await crypto.subtle.digest('SHA-256', await answer.clone().arrayBuffer()));
-      if (got !== hash) throw new Error(`${name} is not this version's`);
+      return got === hash ? answer : null;
+    };
+    const answers = await Promise.all(FILES.map(async ([name, hash]) => {
+      const hashed = name.includes(hash.slice(0, 16));
+      const answer = (hashed && await fetchChecked(name, hash, 'default')) || await fetchChecked(name, hash, 'reload');
+      if (!answer) throw new Error(`${name} is not this version's`);
       return [name, answer];
     }));
     for (const [name, answer] of answers) await cache.put(name, answer);

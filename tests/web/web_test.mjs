@@ -364,8 +364,23 @@ try {
   await page.goto(base + '?seed=7');
   await waitScene('Home', from);
 
-  // 5. A whole game by touch, still offline, from the saved whole-game script.
+  // 5. A whole game by touch, still offline, from the saved whole-game script, on a phone's CPU
+  // (4 times slower unless PIZZA_WEB_CPU says otherwise): its underruns, long tasks and the
+  // heap it leaves behind are reported, not judged (they are the benchmark's).
   const steps = fs.readFileSync(scriptPath, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
+  const cpu = Number(process.env.PIZZA_WEB_CPU || 4);
+  // The heap after a collection, without the console entries the driver's session keeps.
+  const heap = async () => {
+    await cdp.send('Runtime.discardConsoleEntries');
+    await cdp.send('HeapProfiler.collectGarbage');
+    return (await cdp.send('Runtime.getHeapUsage')).usedSize;
+  };
+  const heapBefore = await heap();
+  await run(`window.pizzaLong = []; new PerformanceObserver((l) => window.pizzaLong.push(...l.getEntries().map((e) => e.duration)))
+    .observe({ type: 'longtask' }); window.pizzaFrameGaps = []; (() => { let last = 0; const f = (t) => {
+      if (last) window.pizzaFrameGaps.push(t - last); last = t; requestAnimationFrame(f); }; requestAnimationFrame(f); })(); 0`);
+  const underrunsBefore = await run('Module._pizza_web_audio(0)');
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
   from = lines.length;
   const scenesSeen = [];
   // A picture of every stage as the browser draws it (kept when a shots folder is given).
@@ -394,6 +409,19 @@ try {
       }
     } else throw new Error(`the web test cannot play "${step}"`);
   }
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  const audio = await run('[0, 1, 2, 3].map((k) => Module._pizza_web_audio(k))');
+  const ctxLatency = await run('Module.SDL2.audioContext ? [Module.SDL2.audioContext.baseLatency || 0, Module.SDL2.audioContext.outputLatency || 0] : [0, 0]');
+  const long = await run('window.pizzaLong');
+  const gaps = await run('window.pizzaFrameGaps.splice(0)');
+  const heapAfter = await heap();
+  const dry = lines.slice(from).filter(isEvent('audio_underrun')).map((l) => l.event.dry_ms);
+  console.log(`info whole game at CPU ${cpu}x: ${audio[0] - underrunsBefore} underruns (dry ${dry.join(', ') || '-'} ms); ` +
+    `effect latency in the mixer ${audio[2].toFixed(1)} ms mean, ${audio[3].toFixed(1)} ms worst over ${audio[1]} effects, ` +
+    `plus the context's ${(ctxLatency[0] * 1000).toFixed(1)} + ${(ctxLatency[1] * 1000).toFixed(1)} ms; ` +
+    `${long.length} long tasks (longest ${Math.round(Math.max(0, ...long))} ms); ` +
+    `${gaps.filter((g) => g > 33.4).length} of ${gaps.length} frames over 33 ms apart; ` +
+    `JS heap ${(heapBefore / 1048576).toFixed(2)} -> ${(heapAfter / 1048576).toFixed(2)} MiB`);
   const order = lines.slice(from).filter(isEvent('scene')).map((l) => l.event.name);
   check(JSON.stringify(order) === JSON.stringify(['Selection1', 'Play1', 'Play2', 'Play3', 'Play4', 'Play5', 'Play6',
     'Play7', 'Play8', 'Play9', 'Play10', 'Home']), `a whole game by touch: ${order.join(' ')}`);
