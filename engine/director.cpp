@@ -23,18 +23,24 @@ void collectTextures(const Node& node, bool visibleOnly, std::vector<std::shared
 // While the old scene darkens, the pictures the new one shows get their GPU copies, one a frame
 // and the largest first, so that its first frame does not make them all at once. The fade's first
 // frames are left alone: they carry the making of the new scene and the first darkening. Pictures
-// still decoding wait their turn. Not for SDL's software renderer, whose frame painter draws most
-// pictures from their pixels.
+// still decoding wait their turn. Where nothing decodes in the background (a page), a frame
+// decodes one picture here instead, and a later frame uploads it, so that no frame does both.
+// Not for SDL's software renderer, whose frame painter draws most pictures from their pixels.
 void uploadAhead(const Scene& incoming, double progress, RenderContext& ctx) {
     if (progress < 0.1 || FramePainter::canRetain(ctx.sdl())) return;
     std::vector<std::shared_ptr<Texture>> shown;
     collectTextures(incoming, true, shown);
+    bool decodeHere = !Texture::decodesInBackground();
     Texture* largest = nullptr;
     for (auto& t : shown)
-        if (!t->isUploadedTo(ctx.sdl()) && t->isReady() &&
+        if (!t->isUploadedTo(ctx.sdl()) && (decodeHere || t->isReady()) &&
             (!largest || t->width() * t->height() > largest->width() * largest->height()))
             largest = t.get();
-    if (largest) largest->textureFor(ctx.sdl());
+    if (!largest) return;
+    if (largest->isReady())
+        largest->textureFor(ctx.sdl());
+    else
+        largest->decode();
 }
 }  // namespace
 

@@ -176,6 +176,10 @@ void Texture::decodeInBackground() {
     decoding_ = DecodePool::instance().decode(path_);
 }
 
+bool Texture::decodesInBackground() {
+    return DecodePool::instance().running();
+}
+
 bool Texture::isReady() const {
     return surface_ || path_.empty() ||
            (decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);

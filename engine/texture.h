@@ -46,6 +46,8 @@ public:
     void decode() { surface(); }
     // Starts decoding a file's picture on a worker thread; surface() then takes the result.
     void decodeInBackground();
+    // False where there are no worker threads (a page): pictures decode on the main thread.
+    static bool decodesInBackground();
     // Frees a file's decoded pixels and GPU copy; they are made again when next needed.
     void releasePixels();
     size_t decodedBytes() const;

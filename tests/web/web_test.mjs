@@ -44,6 +44,8 @@ function check(ok, what) {
 // The project's own server (scripts/serve_web.py) on a folder the test deploys into, as a host
 // would: version A first, then B over it at the same address. Each server is its own origin.
 const servers = [];
+process.on('exit', () => { for (const child of servers) child.kill(); });
+for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
 async function serve(dir) {
   const child = spawn('python3', [serverScript, dir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
   servers.push(child);
@@ -369,11 +371,14 @@ try {
   // heap it leaves behind are reported, not judged (they are the benchmark's).
   const steps = fs.readFileSync(scriptPath, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
   const cpu = Number(process.env.PIZZA_WEB_CPU || 4);
-  // The heap after a collection, without the console entries the driver's session keeps.
+  // The heap after a collection, with the copies of console lines that the driver's session
+  // keeps (a visitor without developer tools keeps none), and without them.
   const heap = async () => {
+    await cdp.send('HeapProfiler.collectGarbage');
+    const kept = (await cdp.send('Runtime.getHeapUsage')).usedSize;
     await cdp.send('Runtime.discardConsoleEntries');
     await cdp.send('HeapProfiler.collectGarbage');
-    return (await cdp.send('Runtime.getHeapUsage')).usedSize;
+    return [kept, (await cdp.send('Runtime.getHeapUsage')).usedSize];
   };
   const heapBefore = await heap();
   await run(`window.pizzaLong = []; new PerformanceObserver((l) => window.pizzaLong.push(...l.getEntries().map((e) => e.duration)))
@@ -421,7 +426,8 @@ try {
     `plus the context's ${(ctxLatency[0] * 1000).toFixed(1)} + ${(ctxLatency[1] * 1000).toFixed(1)} ms; ` +
     `${long.length} long tasks (longest ${Math.round(Math.max(0, ...long))} ms); ` +
     `${gaps.filter((g) => g > 33.4).length} of ${gaps.length} frames over 33 ms apart; ` +
-    `JS heap ${(heapBefore / 1048576).toFixed(2)} -> ${(heapAfter / 1048576).toFixed(2)} MiB`);
+    `JS heap after the game ${((heapAfter[0] - heapBefore[1]) / 1048576).toFixed(2)} MiB more, ` +
+    `${((heapAfter[1] - heapBefore[1]) / 1048576).toFixed(2)} MiB without the console's copies`);
   const order = lines.slice(from).filter(isEvent('scene')).map((l) => l.event.name);
   check(JSON.stringify(order) === JSON.stringify(['Selection1', 'Play1', 'Play2', 'Play3', 'Play4', 'Play5', 'Play6',
     'Play7', 'Play8', 'Play9', 'Play10', 'Home']), `a whole game by touch: ${order.join(' ')}`);
