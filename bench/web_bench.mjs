@@ -1,14 +1,17 @@
-// Web figures: download size (raw and gzip), time to the first frame on a first visit (loopback,
-// then a phone: CPU slowed 4 times, 10 Mbit/s, 40 ms round trips), when the rest of the assets
-// are in, and the frame time on each stage. Prints a Markdown table for BENCHMARKS.md.
+// Web figures, as a visitor of the project's own server (scripts/serve_web.py) gets them: the
+// download of a first and of a second visit, raw and as served (the build's brotli copies), the
+// time to the first frame and to the first accepted tap (Play tapped as soon as the menu shows,
+// timed to the game's scene change it starts), on loopback and on a phone (CPU slowed 4 times,
+// 10 Mbit/s, 40 ms round trips), and the frame time on each stage. Prints Markdown for BENCHMARKS.md.
 //
-// Usage: node bench/web_bench.mjs SITE_DIR   (after scripts/build_web.sh; uses tests/web's driver)
-// PIZZA_BENCH_RUNS=N visits each network N times (3); PIZZA_BENCH_STAGES=0 leaves out the stages.
+// Usage: node bench/web_bench.mjs SITE_DIR [REFERENCE_DIR]   (after scripts/build_web.sh; uses
+// tests/web's driver). A reference (an older build) is visited in turn with the site, served as
+// the project's server served before: Python's plain http.server, nothing compressed.
+// PIZZA_BENCH_RUNS=N visits each network N times (5); PIZZA_BENCH_STAGES=0 leaves out the stages.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
+import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 
 // Chromium's sandbox cannot start as root (as in CI); for anyone else it stays on.
@@ -17,100 +20,139 @@ const sandboxArgs = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
 const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
 const puppeteer = require('puppeteer-core');
 const site = path.resolve(process.argv[2] || 'build-web/site');
+const reference = process.argv[3] && path.resolve(process.argv[3]);
+const serverScript = new URL('../scripts/serve_web.py', import.meta.url).pathname;
 
-// Sizes: what a first visit downloads.
-const files = ['index.html', 'page.js', 'pizza.js', 'pizza.wasm', 'pizza.data', 'pizza-rest.js', 'pizza-rest.data',
-  'manifest.webmanifest', 'sw.js', 'icon-192.png', 'icon-512.png'];
-let rawTotal = 0, gzTotal = 0;
-console.log('| file | raw | gzip -9 |\n|---|---|---|');
-for (const f of files) {
-  const data = fs.readFileSync(path.join(site, f));
-  const gz = zlib.gzipSync(data, { level: 9 }).length;
-  rawTotal += data.length, gzTotal += gz;
-  console.log(`| ${f} | ${(data.length / 1024).toFixed(0)} KB | ${(gz / 1024).toFixed(0)} KB |`);
+// What the build made: each file raw, and as the server sends it to a browser that takes brotli.
+let rawTotal = 0, servedTotal = 0;
+console.log('| file | raw | as served (brotli) |\n|---|---|---|');
+for (const f of fs.readdirSync(site).filter((n) => !/\.(br|gz)$/.test(n)).sort()) {
+  const raw = fs.statSync(path.join(site, f)).size;
+  const br = path.join(site, f + '.br');
+  const served = fs.existsSync(br) ? fs.statSync(br).size : raw;
+  rawTotal += raw, servedTotal += served;
+  console.log(`| ${f} | ${(raw / 1024).toFixed(0)} KB | ${(served / 1024).toFixed(0)} KB |`);
 }
-console.log(`| everything | ${(rawTotal / 1048576).toFixed(2)} MB | ${(gzTotal / 1048576).toFixed(2)} MB |\n`);
+console.log(`| everything | ${(rawTotal / 1048576).toFixed(2)} MB | ${(servedTotal / 1048576).toFixed(2)} MB |\n`);
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
-const server = http.createServer((req, res) => {
-  let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  if (name.endsWith('/')) name += 'index.html';
-  const file = path.join(site, path.normalize(name));
-  if (!file.startsWith(site) || !fs.existsSync(file)) return res.writeHead(404).end();
-  const type = types[path.extname(file)] || 'application/octet-stream';
-  // As a static host does: scripts, wasm and the page go compressed; the packs of pictures and
-  // sounds (which barely compress) as they are.
-  if (/gzip/.test(req.headers['accept-encoding'] || '') && !file.endsWith('.data') && !file.endsWith('.png')) {
-    if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
-    res.writeHead(200, { 'Content-Type': type, 'Content-Encoding': 'gzip' });
-    return res.end(gzipped.get(file));
-  }
-  res.writeHead(200, { 'Content-Type': type });
-  fs.createReadStream(file).pipe(res);
-});
-const gzipped = new Map();
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const server = spawn('python3', [serverScript, site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+const base = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim())));
+const sites = [['this build', base]];
+let plain = null;
+if (reference) {
+  const port = 20000 + (process.pid % 20000);
+  plain = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', reference],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  await new Promise((resolve) => plain.stdout.once('data', resolve));
+  sites.push(['reference', `http://127.0.0.1:${port}/`]);
+}
+process.on('exit', () => { server.kill(); if (plain) plain.kill(); });
+for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
 
-async function visit(url, { phone = false, frames = false } = {}) {
+const phoneNet = { offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 };
+// Design point (491, 272) of 640 x 1096, the main menu's Play, on a 360 x 640 page.
+const play = { x: (491 * 360) / 640, y: ((1096 - 272) * 640) / 1096 };
+
+async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-bench-'));
   const browser = await puppeteer.launch({ executablePath: process.env.PIZZA_CHROMIUM || '/usr/bin/chromium', headless: true,
     userDataDir: profile, args: [...sandboxArgs, '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
+  return { browser, done: async () => { await browser.close(); fs.rmSync(profile, { recursive: true, force: true }); } };
+}
+
+// One visit; `tapPlay` taps Play at the first frame and waits for the offline copy to be made.
+// Times are from the start of the navigation.
+async function visit(browser, url, { phone = false, tapPlay = false } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  let bytes = 0;
+  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
   if (phone) {
-    await cdp.send('Network.enable');
-    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40,
-      downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 });
+    await cdp.send('Network.emulateNetworkConditions', phoneNet);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   }
+  // The page's own clock at the lines that matter.
+  await page.evaluateOnNewDocument(() => {
+    window.pizzaSeen = {};
+    const log = console.log.bind(console);
+    console.log = (text, ...rest) => {
+      const t = String(text);
+      if (t.includes('"to":"Selection1"') && !window.pizzaSeen.tap) window.pizzaSeen.tap = performance.now();
+      if (t === 'pizza: all assets in') window.pizzaSeen.rest = performance.now();
+      if (t === 'pizza: ready offline') window.pizzaSeen.offline = performance.now();
+      log(text, ...rest);
+    };
+  });
   const got = {};
-  const done = new Promise((resolve) => page.on('console', (m) => {
+  let tapped = false, offline = false;
+  const seen = new Promise((resolve) => page.on('console', (m) => {
     const t = m.text();
-    const n = (s) => Number(s);
+    if (process.env.PIZZA_BENCH_VERBOSE) console.log('  console:', t.slice(0, 160));
     let k;
-    if ((k = /^pizza: first frame (\d+) ms$/.exec(t))) got.first = n(k[1]);
-    if (t === 'pizza: all assets in') page.evaluate(() => performance.now()).then((v) => { got.rest = v; resolve(); });
-    if (got.first && url.includes('start=')) resolve();
+    if ((k = /^pizza: first frame (\d+) ms$/.exec(t))) {
+      got.first = Number(k[1]);
+      if (!tapPlay) return resolve();
+      cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: play.x, y: play.y, id: 0 }] })
+        .then(() => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }));
+    }
+    if (t.includes('"to":"Selection1"')) tapped = true;
+    if (t === 'pizza: ready offline') offline = true;
+    if (tapped && offline) resolve();
   }));
   await page.goto(url);
-  await done;
-  let frameStats = null;
-  if (frames) {
-    // Two seconds of the stage as it plays by itself, after its first second.
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 1000)));
-    // The time inside each frame of the game (the browser's own work around it is not counted).
-    await page.evaluate(() => {
-      window.pizzaFrames = [];
-      Module.preMainLoop = () => { window.t0 = performance.now(); };
-      Module.postMainLoop = () => { window.pizzaFrames.push(performance.now() - window.t0); };
-    });
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 2000)));
-    const f = await page.evaluate(() => window.pizzaFrames);
-    f.sort((a, b) => a - b);
-    frameStats = { count: f.length, median: f[Math.floor(f.length / 2)], p95: f[Math.floor(f.length * 0.95)] };
-  }
-  await browser.close();
-  fs.rmSync(profile, { recursive: true, force: true });
-  return { ...got, frameStats };
+  await seen;
+  Object.assign(got, await page.evaluate(() => window.pizzaSeen));
+  got.bytes = bytes;
+  return { got, page };
 }
 
-const runs = Number(process.env.PIZZA_BENCH_RUNS || 3);
-for (const [label, opts] of [['loopback', {}], ['phone: CPU 4x slower, 10 Mbit/s, 40 ms RTT', { phone: true }]]) {
-  const firsts = [], rests = [];
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const runs = Number(process.env.PIZZA_BENCH_RUNS || 5);
+for (const [label, phone] of [['loopback', false], ['phone: CPU 4x slower, 10 Mbit/s, 40 ms RTT', true]]) {
+  const figures = sites.map(() => ({ firsts: [], taps: [], rests: [], firstBytes: [], againBytes: [] }));
   for (let i = 0; i < runs; i++) {
-    const r = await visit(base, opts);
-    firsts.push(r.first), rests.push(Math.round(r.rest));
+    // In turn, so that the machine's load falls on both alike.
+    for (const [k, [, url]] of sites.entries()) {
+      const f = figures[k];
+      const { browser, done } = await launch();
+      const { got, page } = await visit(browser, url, { phone, tapPlay: true });
+      f.firsts.push(got.first), f.taps.push(Math.round(got.tap)), f.rests.push(Math.round(got.rest));
+      f.firstBytes.push(got.bytes);
+      await page.close();
+      // The same visitor again, the offline copy made (the worker's own check of sw.js is not seen here).
+      const { got: again } = await visit(browser, url, { phone });
+      f.againBytes.push(again.bytes);
+      await done();
+    }
   }
-  console.log(`first visit, ${label}: first frame ${firsts.join(', ')} ms; all assets in ${rests.join(', ')} ms`);
+  for (const [k, [name]] of sites.entries()) {
+    const f = figures[k];
+    console.log(`${label}, ${name}: first frame ${f.firsts.join(', ')} ms (median ${median(f.firsts)}); Play acts at ` +
+      `${f.taps.join(', ')} ms (median ${median(f.taps)}); every asset in ${f.rests.join(', ')} ms`);
+    console.log(`  download as served: first visit with its offline copy ${(median(f.firstBytes) / 1048576).toFixed(2)} MB, ` +
+      `a visit after it ${(median(f.againBytes) / 1024).toFixed(1)} KB`);
+  }
 }
+
 if (process.env.PIZZA_BENCH_STAGES !== '0') {
-console.log('\n| stage | frames in 2 s | frame time median | 95th percentile |\n|---|---|---|---|');
-for (const scene of ['Home', 'Selection1', 'Play1', 'Play2', 'Play3', 'Play4', 'Play5', 'Play6', 'Play7', 'Play8', 'Play9', 'Play10']) {
-  const r = await visit(`${base}?start=${scene}`, { frames: true });
-  const s = r.frameStats;
-  console.log(`| ${scene} | ${s.count} | ${s.median.toFixed(2)} ms | ${s.p95.toFixed(2)} ms |`);
+  console.log('\n| stage | frames in 2 s | frame time median | 95th percentile |\n|---|---|---|---|');
+  const { browser, done } = await launch();
+  for (const scene of ['Home', 'Selection1', 'Play1', 'Play2', 'Play3', 'Play4', 'Play5', 'Play6', 'Play7', 'Play8', 'Play9', 'Play10']) {
+    const { page } = await visit(browser, `${base}?start=${scene}`);
+    // Two seconds of the stage as it plays by itself, after its first second; the time inside
+    // each frame of the game (the browser's own work around it is not counted).
+    const f = await page.evaluate(() => new Promise((resolve) => setTimeout(() => {
+      const frames = [];
+      Module.preMainLoop = () => { window.t0 = performance.now(); };
+      Module.postMainLoop = () => { frames.push(performance.now() - window.t0); };
+      setTimeout(() => resolve(frames), 2000);
+    }, 1000)));
+    await page.close();
+    f.sort((a, b) => a - b);
+    console.log(`| ${scene} | ${f.length} | ${f[Math.floor(f.length / 2)].toFixed(2)} ms | ${f[Math.floor(f.length * 0.95)].toFixed(2)} ms |`);
+  }
+  await done();
 }
-}
-server.close();
+server.kill();

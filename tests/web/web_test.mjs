@@ -1,8 +1,12 @@
-// The web build in headless Chromium, played by touch on a phone-sized page: the main menu comes
-// up, Play and a shape answer real touch events, the audio starts on the first touch's end (not
-// its start), the choice survives a reload, the page reloads and plays with the server gone,
-// and a whole game is played to the celebration; a hidden tab pauses the game; Yes in the exit
-// dialog leaves the goodbye state.
+// The web build in headless Chromium, served by the project's own server, played by touch on a
+// phone-sized page: two builds of one tree are the same bytes; the server sends the compressed
+// copies with the right headers; the main menu comes up, Play and a shape answer real touch
+// events, the audio starts on the first touch's end (not its start), a save finds the storage
+// cleared under it and opens it again, the choice survives a reload; version B deployed over A
+// runs at the next start, whole, and with the server gone; shared links with tags and bad
+// values open the menu; a whole game is played to the celebration on a phone's CPU; a hidden
+// tab pauses the game; Yes in the exit dialog leaves the goodbye state; the game plays with no
+// IndexedDB, and says when its offline copy cannot be made.
 // Waits are on the page's own events (its console carries the game's trace) and on the game's
 // clock, never on the wall clock.
 //
