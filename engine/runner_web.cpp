@@ -121,6 +121,7 @@ int runWeb(const RunOptions& options) {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
     active = loop.release();
     emscripten_set_main_loop_arg(frame, active, 0, 0);
+    pageHook("pizzaRunning");
     return 0;
 }
 

@@ -32,6 +32,7 @@
     const langs = navigator.languages.filter((l) => pageOptions.lang(l));
     if (langs.length) args.push('--lang', langs.join(','));
   }
+  let running = false;
   const startsDeep = args.includes('--start');  // a jump past the menu needs every picture before it starts
 
   const canvas = document.getElementById('canvas');
@@ -170,6 +171,15 @@
         if (err) noLastingStore(String(err));
         Module.removeRunDependency('persist');
       });
+    }],
+    // The game refused the options the page passed on (a value the page let through and the
+    // game does not take) and did not start: it starts again without the address's options,
+    // rather than leaving the page black.
+    pizzaRunning: () => { running = true; },
+    postRun: [function () {
+      if (running || !location.search) return;
+      console.warn('pizza: the game did not start with this address\'s options; starting without them');
+      location.replace(location.pathname);
     }],
     monitorRunDependencies: monitor,
     print: (text) => console.log(text),

@@ -356,6 +356,21 @@ try {
     check(said.length === (warns ? 1 : 0), `${query} opens the main menu${warns ? ', said on the console' : ''}` +
       (said.length ? ` (${said.map((l) => l.text).join(' | ')})` : ''));
   }
+  // An option the page lets through and the game refuses (an older game behind a newer page)
+  // starts the game again without the address's options: here the page's own arguments get one
+  // the game cannot take.
+  const refuse = await page.evaluateOnNewDocument(() => {
+    if (!location.search.includes('refused')) return;
+    let held;
+    Object.defineProperty(window, 'Module', { configurable: true, get: () => held,
+      set: (m) => { m.arguments.push('--seed', 'refused'); held = m; } });
+  });
+  from = lines.length;
+  await page.goto(base + '?refused=1');
+  await waitScene('Home', from);
+  check(lines.slice(from).some(isText("pizza: the game did not start with this address's options; starting without them")) &&
+    !(await run('location.search')), 'options the game refuses: it starts again without them, and says so');
+  await page.removeScriptToEvaluateOnNewDocument(refuse.identifier);
   const settingsAfter = await run("Module.FS.readFile('/persist/settings.json', { encoding: 'utf8' })");
   check(settingsAfter === settingsBefore && !lines.some((l) => l.event && l.event.ev === 'scene' && l.event.name === 'EngineTestScene'),
     'no link wrote over the settings or reached the engine\'s test scene');
