@@ -261,6 +261,28 @@ void Director::render(RenderContext& ctx) {
     }
 }
 
+namespace {
+bool readyToDraw(const Node& node) {
+    if (!node.isVisible()) return true;
+    std::vector<std::shared_ptr<Texture>> own;
+    node.textures(own);
+    for (auto& t : own)
+        if (!t->isReady()) return false;
+    for (auto& child : node.children())
+        if (!readyToDraw(*child)) return false;
+    return true;
+}
+}  // namespace
+
+bool Director::renderComing(RenderContext& ctx) {
+    if (!incoming_ || transitionProgress() >= 0.5) return false;
+    if (!readyToDraw(*incoming_)) return true;
+    ctx.setAhead(true);
+    ctx.clear();
+    incoming_->visit(ctx, Affine(), 1.f);
+    return true;
+}
+
 void Director::reset() {
     claims_.clear();
     running_.reset(), outgoing_.reset(), incoming_.reset(), pending_.reset();

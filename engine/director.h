@@ -63,6 +63,11 @@ public:
 
     // Draws the running scene (and the fade) into the context.
     void render(RenderContext& ctx);
+    // While the first half of a fade shows the old scene darkening, draws the new one as it is
+    // now (so a renderer may prepare it) and returns true: once its pictures are decoded, that is
+    // (until then it draws nothing, as drawing would decode them at once), and up to the first
+    // node whose drawing would do its work at once. False when no scene is coming.
+    bool renderComing(RenderContext& ctx);
 
     // Back to the state of a fresh process (tests).
     void reset();

@@ -18,13 +18,25 @@
 namespace eng {
 
 RenderContext::RenderContext(SDL_Renderer* renderer, int w, int h, Size design)
-    : renderer_(renderer), w_(w), h_(h), sx_(w / design.width), sy_(h / design.height), designHeight_(design.height) {}
+    : renderer_(renderer),
+      w_(w),
+      h_(h),
+      sx_(w / design.width),
+      sy_(h / design.height),
+      designHeight_(design.height),
+      trim_((!renderer || !FramePainter::canRetain(renderer))) {}
 
 void RenderContext::submit(DrawOp&& op) {
+    if (stopped_) return;
     if (op.kind != DrawOp::Kind::Clear) ++drawCalls_;
+    bool touches = op.kind == DrawOp::Kind::Clear || (op.bounds.w > 0 && op.bounds.h > 0);
+    if (touches) {
+        stats_.area += blendedArea(op, {0, 0, w_, h_});
+        stats_.pictures += op.kind == DrawOp::Kind::Picture || op.kind == DrawOp::Kind::Geometry;
+    }
     if (record_)
         record_->push_back(std::move(op));
-    else if (op.kind == DrawOp::Kind::Clear || (op.bounds.w > 0 && op.bounds.h > 0))
+    else if (touches && renderer_)
         drawNow(renderer_, op);  // a draw that touches no pixel neither decodes nor uploads its picture
 }
 
@@ -71,11 +83,41 @@ void identify(DrawOp& op, Texture* texture) {
     op.texture = texture;
     if (texture) op.textureSerial = texture->serial(), op.textureVersion = texture->version();
 }
+
+// The part of `src` (whole picture pixels) that is not clear, a pixel wider each way; false when
+// all of it is clear.
+bool opaquePart(Texture& texture, const SDL_Rect& src, SDL_Rect& part) {
+    PixelRect o = texture.opaqueBounds();
+    if (o.w <= 0 || o.h <= 0) return false;
+    SDL_Rect grown{o.x - 1, o.y - 1, o.w + 2, o.h + 2};
+    return SDL_IntersectRect(&grown, &src, &part) == SDL_TRUE;
+}
+
+// The frame's pixels (origin top-left) that take their sample from `part` of the picture `srcPx`
+// when it is stretched over [x0, x1) x [y0, y1), flipped as `flip` says.
+SDL_Rect pixelsOf(const SDL_Rect& srcPx, const SDL_Rect& part, int flip, float x0, float y0, float x1, float y1) {
+    auto span = [](double from, double a, double b, double k, bool flipped, double size, int& p0, int& p1) {
+        double e0 = flipped ? from + (size - b) * k : from + a * k, e1 = flipped ? from + (size - a) * k : from + b * k;
+        p0 = int(std::floor(e0)), p1 = int(std::ceil(e1));
+    };
+    int l, r, t, b;
+    span(x0, part.x - srcPx.x, part.x + part.w - srcPx.x, double(x1 - x0) / srcPx.w, flip & SDL_FLIP_HORIZONTAL,
+         srcPx.w, l, r);
+    span(y0, part.y - srcPx.y, part.y + part.h - srcPx.y, double(y1 - y0) / srcPx.h, flip & SDL_FLIP_VERTICAL, srcPx.h,
+         t, b);
+    return {l, t, r - l, b - t};
+}
+
+// Whether the draw covers some pixel of a w x h frame.
+bool onFrame(const SDL_Rect& r, int w, int h) {
+    return r.x < w && r.y < h && r.x + r.w > 0 && r.y + r.h > 0 && r.w > 0 && r.h > 0;
+}
 }  // namespace
 
-void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine& world, const Rect& local, Color3B tint,
-                                float opacity) {
+void RenderContext::drawTexture(Texture& texture, const Rect& srcIn, const Affine& world, const Rect& localIn,
+                                Color3B tint, float opacity) {
     if (opacity <= 0 || texture.width() == 0 || texture.height() == 0) return;
+    Rect src = srcIn, local = localIn;
     Uint8 alpha = Uint8(std::lround(std::clamp(opacity, 0.f, 1.f) * 255));
     DrawOp op;
     identify(op, &texture);
@@ -103,28 +145,42 @@ void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine&
         int l = int(std::clamp(x0, 0.f, float(w_))), r = int(std::clamp(x1, 0.f, float(w_)));
         int t = int(std::clamp(y0, 0.f, float(h_))), b = int(std::clamp(y1, 0.f, float(h_)));
         op.bounds = {l, t, r - l, b - t};
+        SDL_Rect part;
+        if (trim_ && onFrame(op.bounds, w_, h_)) {
+            if (!opaquePart(texture, srcPx, part)) return;
+            // The whole draw's quad, its pixels clipped to those that sample the part: a GPU's
+            // clipping only drops pixels, so those it keeps are exactly the whole draw's.
+            SDL_Rect drawn = pixelsOf(srcPx, part, op.flip, x0, y0, x1, y1), kept = op.bounds;
+            if (!SDL_IntersectRect(&drawn, &kept, &op.bounds)) return;
+            op.trim = op.bounds;
+        }
         submit(std::move(op));
         return;
     }
-    float tw = float(texture.width()), th = float(texture.height());
-    float u0 = src.minX() / tw, u1 = src.maxX() / tw;
-    // Local y grows upward, picture rows grow downward: the bottom edge samples the last row.
-    float vTop = src.minY() / th, vBottom = src.maxY() / th;
-    Vec2 corners[4] = {{local.minX(), local.minY()},
-                       {local.maxX(), local.minY()},
-                       {local.maxX(), local.maxY()},
-                       {local.minX(), local.maxY()}};
-    float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+    // Turned pictures are drawn whole: a GPU snaps their corners to its own grid of sub-pixels,
+    // and corners moved in to the part that is not clear would snap elsewhere and sample otherwise.
     op.kind = DrawOp::Kind::Geometry;
     op.quad = true;
     op.vertices.resize(4);
-    for (int i = 0; i < 4; ++i) {
-        Vec2 p = toPixels(world.apply(corners[i]));
-        op.vertices[i].position = {p.x, p.y};
-        op.vertices[i].color = op.color;
-        op.vertices[i].tex_coord = {uv[i][0], uv[i][1]};
-    }
-    op.bounds = boundsOf(op.vertices, w_, h_);
+    auto place = [&] {
+        float tw = float(texture.width()), th = float(texture.height());
+        float u0 = src.minX() / tw, u1 = src.maxX() / tw;
+        // Local y grows upward, picture rows grow downward: the bottom edge samples the last row.
+        float vTop = src.minY() / th, vBottom = src.maxY() / th;
+        Vec2 corners[4] = {{local.minX(), local.minY()},
+                           {local.maxX(), local.minY()},
+                           {local.maxX(), local.maxY()},
+                           {local.minX(), local.maxY()}};
+        float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+        for (int i = 0; i < 4; ++i) {
+            Vec2 p = toPixels(world.apply(corners[i]));
+            op.vertices[i].position = {p.x, p.y};
+            op.vertices[i].color = op.color;
+            op.vertices[i].tex_coord = {uv[i][0], uv[i][1]};
+        }
+        op.bounds = boundsOf(op.vertices, w_, h_);
+    };
+    place();
     submit(std::move(op));
 }
 

@@ -16,8 +16,18 @@ namespace eng {
 class Texture;
 struct DrawOp;
 
+// What a frame's draws ask of the renderer: the pixels they blend (a picture's rectangle on the
+// frame, a turned picture's or a particle's own area, a fade's whole frame; clearing is not
+// blending and does not count) and how many draws of pictures it takes.
+struct DrawStats {
+    double area = 0;    // pixels blended
+    double copied = 0;  // pixels copied without blending (a kept frame put on the screen)
+    long pictures = 0;
+};
+
 class RenderContext {
 public:
+    // A context without a renderer draws nothing and only counts, as a GPU renderer would draw.
     RenderContext(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, Size design);
 
     SDL_Renderer* sdl() const { return renderer_; }
@@ -36,6 +46,20 @@ public:
     void drawTriangles(Texture* texture, const std::vector<SDL_Vertex>& vertices, bool additive);
 
     size_t drawCalls() const { return drawCalls_; }
+    // Everything drawn through this context so far.
+    const DrawStats& stats() const { return stats_; }
+    // The frames this context draws, in screens of its size.
+    double screens() const { return stats_.area / (double(w_) * double(h_)); }
+    // GPU renderers draw only the part of a picture that is not clear (with a pixel of margin,
+    // so filtering at its edge reads what it read before): the same pixels, far less blending.
+    // SDL's software renderer draws pictures whole, as its sampling of a part would differ.
+    bool trimsPictures() const { return trim_; }
+    void setTrimsPictures(bool on) { trim_ = on; }
+    // A frame drawn ahead of its showing (the scene behind a fade): a node whose drawing would do
+    // its work at once stops it there, and what follows is not drawn either (it is drawn when shown).
+    void setAhead(bool on) { ahead_ = on; }
+    bool isAhead() const { return ahead_; }
+    void stopHere() { stopped_ = true; }
     // Draws go into `list` instead of to SDL (a painter compares and draws them later); null
     // draws at once again.
     void recordInto(std::vector<DrawOp>* list) { record_ = list; }
@@ -48,6 +72,9 @@ private:
     int w_, h_;
     float sx_, sy_, designHeight_;
     size_t drawCalls_ = 0;
+    DrawStats stats_;
+    bool trim_;
+    bool ahead_ = false, stopped_ = false;
 };
 
 // An off-screen frame for headless play and screenshots, drawn by SDL's software renderer.

@@ -63,6 +63,35 @@ SurfacePtr makePlaceholder(int w, int h) {
     return s;
 }
 
+// The rows and columns that hold a pixel that is not clear. Each row is read from its ends
+// inwards only as far as the bounds found so far, so a solid picture costs a few pixels a row.
+PixelRect findOpaqueBounds(const SDL_Surface& s) {
+    auto alpha = [&s](int x, int y) { return static_cast<const uint8_t*>(s.pixels)[y * s.pitch + x * 4 + 3]; };
+    auto rowClear = [&](int y) {
+        for (int x = 0; x < s.w; ++x)
+            if (alpha(x, y)) return false;
+        return true;
+    };
+    int top = 0, bottom = s.h;
+    while (top < bottom && rowClear(top)) ++top;
+    while (bottom > top && rowClear(bottom - 1)) --bottom;
+    if (top == bottom) return {0, 0, 0, 0};
+    int left = s.w, right = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < left; ++x)
+            if (alpha(x, y)) {
+                left = x;
+                break;
+            }
+        for (int x = s.w - 1; x >= right; --x)
+            if (alpha(x, y)) {
+                right = x + 1;
+                break;
+            }
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 // The file's pixels as RGBA32. PNGs with an alpha channel (palette ones included) usually load
 // in that layout already and are kept as they are; the rest are converted once.
 SurfacePtr decodeFile(const std::string& path) {
@@ -203,8 +232,20 @@ SDL_Surface* Texture::surface() {
     return surface_.get();
 }
 
+PixelRect Texture::opaqueBounds() {
+    if (path_.empty()) return boundsKnown_ ? opaque_ : PixelRect{0, 0, width_, height_};
+    if (!boundsKnown_) {
+        SDL_Surface* s = surface();
+        // The placeholder a failed file becomes is made in memory; it is solid anyway.
+        opaque_ = s && !path_.empty() ? findOpaqueBounds(*s) : PixelRect{0, 0, width_, height_};
+        boundsKnown_ = true;
+    }
+    return opaque_;
+}
+
 void Texture::releasePixels() {
     if (path_.empty()) return;
+    boundsKnown_ = false;
     if (decoding_.valid()) decoding_.wait();
     decoding_ = {};
     gpu_.reset();

@@ -17,6 +17,11 @@
 
 namespace eng {
 
+// A rectangle of whole pixels, origin top-left.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 class Texture {
 public:
     // A picture already decoded to RGBA32; it stays so.
@@ -49,6 +54,13 @@ public:
     // Frees a file's decoded pixels and GPU copy; they are made again when next needed.
     void releasePixels();
     size_t decodedBytes() const;
+    // The smallest rectangle (picture pixels, origin top-left) outside which every pixel is clear;
+    // empty for a wholly clear picture. Found once per decoding for a file's picture (which never
+    // changes); the whole picture for pictures made in memory, whose pixels may change.
+    PixelRect opaqueBounds();
+    // For a picture made in memory: no pixel outside `bounds` will be drawn on (until the next
+    // call), so drawing may leave the rest out.
+    void setOpaqueBounds(PixelRect bounds) { opaque_ = bounds, boundsKnown_ = true; }
 
     // The GPU copy for a renderer, made on first use; markDirty() re-uploads after a pixel change.
     SDL_Texture* textureFor(SDL_Renderer* renderer);
@@ -70,6 +82,8 @@ private:
     int width_, height_;
     bool placeholder_;
     bool dirty_ = false;
+    bool boundsKnown_ = false;
+    PixelRect opaque_;
     uint64_t serial_, version_ = 0;
 };
 

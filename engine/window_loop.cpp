@@ -175,7 +175,9 @@ bool drawFrame(FramePainter& painter, SDL_Window* window, SDL_Renderer* renderer
     // The software renderer draws into the window's surface, which keeps its pixels; asking any
     // other renderer's window for a surface would take the window from it.
     SDL_Surface* target = FramePainter::canRetain(renderer) ? SDL_GetWindowSurface(window) : nullptr;
-    return painter.paint(renderer, target, d.designSize(), [&d](RenderContext& ctx) { d.render(ctx); });
+    return painter.paint(
+        renderer, target, d.designSize(), [&d](RenderContext& ctx) { d.render(ctx); },
+        [&d](RenderContext& ctx) { return d.renderComing(ctx); });
 }
 
 FrameResult runFrame(WindowLoop& loop) {

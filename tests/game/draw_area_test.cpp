@@ -1,0 +1,64 @@
+// What a whole game's frames ask of a phone's GPU: the area they blend, counted by the renderer
+// itself as a GPU renderer draws (each picture's part that is not clear), at most two screens a
+// frame in every scene, fades included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "engine/frame_painter.h"
+#include "engine/particles.h"
+#include "engine/renderer.h"
+#include "engine/texture.h"
+#include "support/in_process_game.h"
+
+namespace {
+
+struct SceneArea {
+    double most = 0, sum = 0;
+    long frames = 0, worstFrame = 0;
+    long pictures = 0;
+};
+
+// Every frame of the saved game counted at a screen size; the busiest frame of each scene.
+std::map<std::string, SceneArea> countWholeGame(int w, int h) {
+    std::map<std::string, SceneArea> out;
+    // Pictures decoded when named: on the decoding threads they would be ready after a time that
+    // depends on the machine, not on the frames played.
+    eng::TextureCache::instance().setPlain(true);
+    eng::ParticleSystem::seedRandom(0);
+    in_process::launch(7);
+    eng::Director& d = eng::Director::instance();
+    eng::FramePainter painter;
+    in_process::playFrames(in_process::wholeGameOps(), [&](long frame) {
+        painter.count(
+            w, h, d.designSize(), [&d](eng::RenderContext& ctx) { d.render(ctx); },
+            [&d](eng::RenderContext& ctx) { return d.renderComing(ctx); });
+        double screens = painter.lastStats().area / (double(w) * h);
+        SceneArea& a = out[d.runningScene() ? d.runningScene()->className() : ""];
+        if (screens > a.most) a.most = screens, a.worstFrame = frame, a.pictures = painter.lastStats().pictures;
+        a.sum += screens, ++a.frames;
+    });
+    in_process::shutDown();
+    eng::TextureCache::instance().setPlain(false);
+    return out;
+}
+
+// The counts are those of a GPU renderer (FramePainter::count), at the player's window size and
+// a phone's; the busiest frame of each scene is printed.
+TEST(DrawArea, EveryFrameOfAWholeGameBlendsAtMostTwoScreens) {
+    for (auto [w, h] : {std::pair{360, 616}, std::pair{1080, 1920}}) {
+        auto scenes = countWholeGame(w, h);
+        EXPECT_GE(scenes.size(), 12u);
+        for (auto& [scene, a] : scenes) {
+            std::printf("%-10s %4d x %4d: busiest %.2f screens (frame %ld, %ld pictures), mean %.2f\n", scene.c_str(),
+                        w, h, a.most, a.worstFrame, a.pictures, a.sum / double(a.frames));
+            EXPECT_LE(a.most, eng::FramePainter::kScreensPerFrame)
+                << scene << " at " << w << " x " << h << ", frame " << a.worstFrame;
+            EXPECT_GT(a.sum, 0) << scene;
+        }
+    }
+}
+
+}  // namespace
