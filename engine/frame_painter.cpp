@@ -8,6 +8,7 @@
 #include "engine/retained_frame.h"
 #include "engine/soft_blit.h"
 #include "engine/texture.h"
+#include "engine/trace.h"
 
 namespace eng {
 
@@ -91,6 +92,14 @@ double blendedArea(const DrawOp& op, const SDL_Rect& clip) {
     else
         for (size_t i = 0; i + 2 < v.size(); i += 3) area += triangleArea(v[i], v[i + 1], v[i + 2]);
     return std::min(area, box);
+}
+
+void FramePainter::traceLast(int w, int h) const {
+    double screen = double(w) * double(h);
+    auto round3 = [](double v) { return std::round(v * 1000) / 1000; };
+    Trace::instance().emit("draw", {{"area", round3(stats_.area / screen)},
+                                    {"copied", round3(stats_.copied / screen)},
+                                    {"pictures", stats_.pictures}});
 }
 
 FramePainter::FramePainter() = default;

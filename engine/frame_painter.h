@@ -78,6 +78,8 @@ public:
     // What the last frame blended (pixels, within what changed) and copied (the kept frame to the
     // screen), and how many draws of pictures it made.
     const DrawStats& lastStats() const { return stats_; }
+    // The last frame's figures as a trace line: blended and copied area in screens of w x h.
+    void traceLast(int w, int h) const;
     // At most this many screens of blending a frame, the scene built ahead included.
     static constexpr double kScreensPerFrame = 2.0;
     // How many pixels the last frame drew again (its whole area for a full frame); for tests and

@@ -16,6 +16,7 @@ struct RunOptions {
     std::string shots = ".";  // folder for `shot`
     std::optional<unsigned> seed;
     int width = 0, height = 0;  // screen size in pixels; 0 takes the game's design size
+    bool traceDraws = false;    // a `draw` line a frame: what it blended, as a GPU renderer draws
 };
 
 }  // namespace eng

@@ -222,6 +222,11 @@ FrameResult runFrame(WindowLoop& loop) {
     Audio::instance().poll();
     if (loop.opFrames > 0) --loop.opFrames;
     if (drawFrame(loop.painter, loop.window.get(), loop.renderer.get())) SDL_RenderPresent(loop.renderer.get());
+    if (loop.options.traceDraws) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(loop.renderer.get(), &w, &h);
+        loop.painter.traceLast(w, h);
+    }
     Audio::instance().afterFrame(open);
     return quit || d.hasEnded() ? FrameResult::Quit : FrameResult::Drawn;
 }

@@ -33,6 +33,7 @@ void usage(std::FILE* out) {
         "  --seed N              seed the C library's random generator\n"
         "  --shots DIR           folder for screenshots (default: .)\n"
         "  --size WxH            screen size in pixels (default 640x1096)\n"
+        "  --trace-draws         a `draw` line a frame in the trace: the area it blends\n"
         "  --check-assets DIR    decode every asset file; list missing, broken or wrongly sized ones\n",
         out);
 }
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
             value(opt.start);
         else if (a == "--shots")
             value(opt.shots);
+        else if (a == "--trace-draws")
+            opt.traceDraws = true;
         else if (a == "--check-assets") {
             value(checkDir);
             check = true;

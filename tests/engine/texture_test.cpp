@@ -228,3 +228,57 @@ TEST_F(Pictures, FiveHundredSceneChangesComeBackToWhereTheyStarted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A w x h picture, clear but for the solid rectangle `solid` (and nothing when it is empty).
+void writeSolidIn(const std::string& path, int w, int h, SDL_Rect solid) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_FillRect(s.get(), nullptr, 0);
+    if (solid.w > 0) SDL_FillRect(s.get(), &solid, SDL_MapRGBA(s->format, 200, 30, 30, 255));
+    ASSERT_EQ(IMG_SavePNG(s.get(), path.c_str()), 0) << SDL_GetError();
+}
+
+// Each picture is 100 x 50, drawn at twice its size (its design size 1:1 on a 200 x 100 frame
+// whose design space is 100 x 50): a GPU renderer blends only the pixels that sample its solid
+// part and the picture pixel around it; the software renderer blends it whole.
+TEST_F(Pictures, AGpuRendererBlendsOnlyWhatIsNotClear) {
+    struct Case {
+        const char* name;
+        SDL_Rect solid;
+        PixelRect bounds;
+        double gpuArea;  // frame pixels
+    };
+    const Case cases[] = {
+        {"solid.png", {0, 0, 100, 50}, {0, 0, 100, 50}, 200 * 100},
+        {"middle.png", {20, 10, 20, 20}, {20, 10, 20, 20}, 44 * 44},
+        {"corner.png", {99, 49, 1, 1}, {99, 49, 1, 1}, 4 * 4},
+        {"dot.png", {0, 0, 1, 1}, {0, 0, 1, 1}, 4 * 4},
+        {"clear.png", {0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        writeSolidIn(dir + "/" + c.name, 100, 50, c.solid);
+        auto tex = TextureCache::instance().addImage(c.name);
+        PixelRect b = tex->opaqueBounds();
+        EXPECT_EQ(std::vector<int>({b.x, b.y, b.w, b.h}),
+                  std::vector<int>({c.bounds.x, c.bounds.y, c.bounds.w, c.bounds.h}))
+            << c.name;
+        const Affine at;
+        RenderContext gpu(nullptr, 200, 100, {100, 50});
+        gpu.drawTexture(*tex, {0, 0, 100, 50}, at, {0, 0, 100, 50}, {255, 255, 255}, 1.f);
+        EXPECT_EQ(gpu.stats().area, c.gpuArea) << c.name;
+        EXPECT_EQ(gpu.stats().pictures, c.gpuArea > 0 ? 1 : 0) << c.name;
+        OffscreenFrame frame(200, 100);
+        RenderContext software(frame.renderer(), 200, 100, {100, 50});
+        software.drawTexture(*tex, {0, 0, 100, 50}, at, {0, 0, 100, 50}, {255, 255, 255}, 1.f);
+        EXPECT_EQ(software.stats().area, 200.0 * 100) << c.name;
+    }
+    // Clearing blends nothing; a fade blends the whole frame.
+    RenderContext ctx(nullptr, 200, 100, {100, 50});
+    ctx.clear();
+    EXPECT_EQ(ctx.stats().area, 0);
+    ctx.fillBlack(0.5f);
+    EXPECT_EQ(ctx.stats().area, 200.0 * 100);
+}
+
+}  // namespace

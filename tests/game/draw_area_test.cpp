@@ -11,6 +11,7 @@
 #include "engine/particles.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
+#include "support/headless.h"
 #include "support/in_process_game.h"
 
 namespace {
@@ -59,6 +60,30 @@ TEST(DrawArea, EveryFrameOfAWholeGameBlendsAtMostTwoScreens) {
             EXPECT_GT(a.sum, 0) << scene;
         }
     }
+}
+
+// The saved whole game, played headless with and without `draw` lines: one after every frame,
+// each within the budget, and every other line of the trace the same, so the saved trace holds.
+TEST(DrawArea, TracedDrawsChangeNothingElseInTheTrace) {
+    std::string script = in_process::readSource("tests/data/whole_game_script.txt");
+    auto plain = playScript(script, {"--seed", "7"});
+    auto traced = playScript(script, {"--seed", "7", "--trace-draws", "--size", "1080x1920"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(traced.status, 0) << traced.err;
+    std::vector<nlohmann::json> others;
+    long frames = 0;
+    for (auto& e : traced.events) {
+        if (e["ev"] != "draw") {
+            others.push_back(e);
+            continue;
+        }
+        ++frames;
+        EXPECT_LE(e["area"].get<double>(), eng::FramePainter::kScreensPerFrame) << e.dump();
+        EXPECT_GE(e["copied"].get<double>(), 0) << e.dump();
+    }
+    EXPECT_GT(frames, 5000);
+    ASSERT_EQ(others.size(), plain.events.size());
+    for (size_t i = 0; i < others.size(); ++i) ASSERT_EQ(others[i], plain.events[i]) << "event " << i;
 }
 
 }  // namespace
