@@ -1,14 +1,18 @@
 // The SDL_mixer backend. Every sound, the music too, is decoded once into a chunk and cut to the
 // samples the encoder was given (see audio_gapless.h), so effects start on their first real
 // sample and the music loops without a gap on every decoder; the music plays on a channel of its
-// own. Only plain SDL_mixer calls, so the web build's SDL_mixer (dr_mp3 only) runs it too.
+// own. Only plain SDL_mixer calls, so the web build's SDL_mixer (dr_mp3 only) runs it too. The
+// music is decoded on a thread of its own (but in the web build, which has none), so no frame
+// waits for it.
 // Pitch other than 1 is not resampled (the game only uses 1).
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -116,6 +120,7 @@ public:
         Mix_SetPostMix(afterMix, &clock_);
     }
     ~MixerBackend() override {
+        if (decoding_.valid()) decoding_.wait();  // it decodes with the device open
         Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         sounds_.clear();
@@ -130,7 +135,7 @@ public:
         // (or, in a page that fetches it later, once it is in): a page's audio waits for the first
         // touch anyway. A page shows a frame only once the code that drew it has returned, hence
         // not right after the first.
-        if (framesShown_ < 2 && sounds_.find(path) == sounds_.end()) {
+        if ((framesShown_ < 2 || path == decodingPath_) && sounds_.find(path) == sounds_.end()) {
             Mix_HaltChannel(kMusicChannel);
             pendingMusic_ = path, pendingLoop_ = loop;
             return;
@@ -147,13 +152,35 @@ public:
     }
     void afterFrame(bool assetsIn) override {
         if (framesShown_ < 2) ++framesShown_;
+        if (decoding_.valid()) {
+            if (decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+            std::string path;
+            path.swap(decodingPath_);
+            Decoded done = decoding_.get();
+            if (!done.sound) Mix_SetError("%s", done.error.c_str());  // SDL's message is the decoding thread's
+            keep(path, std::move(done.sound), "music");
+            if (pendingMusic_ == path) playMusic(path, pendingLoop_);
+        }
         if (pendingMusic_.empty() || framesShown_ < 2) return;
         // A page may bring the music in after the first frame: it starts once it is here.
         if (!assetsIn && !readable(pendingMusic_)) return;
+#ifdef __EMSCRIPTEN__
         std::string path;
         path.swap(pendingMusic_);
         sound(path, "music");
         playMusic(path, pendingLoop_);
+#else
+        decodingPath_ = pendingMusic_;
+        decoding_ = std::async(std::launch::async, [path = decodingPath_] {
+            Decoded d;
+            d.sound = loadSound(path);
+            if (!d.sound) d.error = Mix_GetError();
+            return d;
+        });
+#endif
+    }
+    bool decodingInBackground() const override {
+        return decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     }
 
     int playEffect(const std::string& path, bool loop, float, float pan, float gain) override {
@@ -193,15 +220,24 @@ public:
 private:
     Mix_Chunk* sound(const std::string& path, const char* what) {
         auto it = sounds_.find(path);
-        if (it == sounds_.end()) {
-            it = sounds_.emplace(path, loadSound(path)).first;
-            if (!it->second) warning(std::string("cannot play ") + what + " " + path + ": " + Mix_GetError());
-        }
+        if (it == sounds_.end()) return keep(path, loadSound(path), what);
         return it->second ? it->second->chunk() : nullptr;
+    }
+    Mix_Chunk* keep(const std::string& path, std::unique_ptr<Sound> decoded, const char* what) {
+        auto& kept = sounds_[path];
+        kept = std::move(decoded);
+        if (!kept) warning(std::string("cannot play ") + what + " " + path + ": " + Mix_GetError());
+        return kept ? kept->chunk() : nullptr;
     }
     std::unordered_map<std::string, std::unique_ptr<Sound>> sounds_;
     DeviceClock clock_;
-    std::string pendingMusic_;  // asked for before the first frame, decoded after it
+    std::string pendingMusic_;  // asked for before the first frame (or while it decodes), played after it
+    struct Decoded {
+        std::unique_ptr<Sound> sound;
+        std::string error;
+    };
+    std::future<Decoded> decoding_;
+    std::string decodingPath_;
     bool pendingLoop_ = false;
     int framesShown_ = 0;  // counted up to 2
 };

@@ -1,16 +1,20 @@
 // The mixer backend on SDL's dummy audio driver: music asked for before the first frame is
-// decoded only once that frame is shown, and music a page brings in later starts when it is in.
+// decoded only once that frame is shown, on a thread of its own, and starts with the first frame
+// after it is decoded; music a page brings in later starts when it is in.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio.h"
@@ -46,6 +50,12 @@ protected:
         fs::remove_all(dir);
     }
     bool playing() const { return Mix_Playing(0) != 0; }
+    // The frame after the music's decoding, which runs beside the frames, has ended.
+    void frameAfterDecoding(bool assetsIn = true) {
+        for (int i = 0; i < 5000 && backend->decodingInBackground(); ++i) SDL_Delay(1);
+        ASSERT_FALSE(backend->decodingInBackground()) << "the music's decoding did not end in 5 s";
+        backend->afterFrame(assetsIn);
+    }
     std::unique_ptr<eng::AudioBackend> backend;
     fs::path dir;
     std::string music;
@@ -57,7 +67,9 @@ TEST_F(MixerMusic, AskedBeforeTheFirstFrameStartsWithTheSecond) {
     EXPECT_FALSE(playing()) << "decoded before the first frame";
     backend->afterFrame(true);
     EXPECT_FALSE(playing()) << "decoded inside the first frame, which a page shows only after it";
+    EXPECT_FALSE(backend->decodingInBackground()) << "decoding before the first frame is shown";
     backend->afterFrame(true);
+    frameAfterDecoding();
     EXPECT_TRUE(playing());
     // Music asked for once the frames are showing plays at once.
     backend->stopMusic();
@@ -72,7 +84,41 @@ TEST_F(MixerMusic, StopBeforeTheSecondFrameKeepsItQuiet) {
     backend->stopMusic();
     backend->afterFrame(true);
     backend->afterFrame(true);
+    frameAfterDecoding();
     EXPECT_FALSE(playing());
+}
+
+// The music is read and decoded beside the frames: a file that cannot be read until someone
+// writes to it (a named pipe, its writer held back until the decoding is seen under way, or 10 s)
+// does not hold up the frame that starts its decoding.
+TEST_F(MixerMusic, TheSecondFrameDoesNotWaitForTheMusic) {
+    ASSERT_EQ(mkfifo(music.c_str(), 0600), 0);
+    backend->playMusic(music, true);
+    backend->afterFrame(true);
+    std::atomic<bool> seen{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 10000 && !backend->decodingInBackground(); ++i) SDL_Delay(1);
+        seen = backend->decodingInBackground();
+        std::ofstream(music).close();  // lets the reader go: an empty file, which does not play
+    });
+    backend->afterFrame(true);
+    writer.join();
+    EXPECT_TRUE(seen) << "the second frame read the music itself";
+    frameAfterDecoding();
+    EXPECT_FALSE(playing());
+}
+
+// Stopped while it decodes: it stays quiet, and the next start plays it at once.
+TEST_F(MixerMusic, StopWhileItDecodesKeepsItQuiet) {
+    writeWav(music);
+    backend->playMusic(music, true);
+    backend->afterFrame(true);
+    backend->afterFrame(true);
+    backend->stopMusic();
+    frameAfterDecoding();
+    EXPECT_FALSE(playing());
+    backend->playMusic(music, true);
+    EXPECT_TRUE(playing());
 }
 
 TEST_F(MixerMusic, ArrivingLaterStartsOnceItIsIn) {
@@ -81,6 +127,7 @@ TEST_F(MixerMusic, ArrivingLaterStartsOnceItIsIn) {
     EXPECT_FALSE(playing());
     writeWav(music);
     backend->afterFrame(false);
+    frameAfterDecoding(false);
     EXPECT_TRUE(playing()) << "the music came in but did not start";
 }
 
@@ -88,8 +135,10 @@ TEST_F(MixerMusic, MissingWhenEverythingIsInIsGivenUp) {
     backend->playMusic(music, true);
     backend->afterFrame(true);
     backend->afterFrame(true);
+    frameAfterDecoding();
     writeWav(music);
     backend->afterFrame(true);
+    frameAfterDecoding();
     EXPECT_FALSE(playing()) << "a file missing once all assets are in is reported, not waited for";
 }
 
