@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "engine/application.h"
 #include "engine/audio.h"
@@ -170,6 +172,17 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     return loop;
 }
 
+void stampFirstFrame() {
+    const char* path = std::getenv("PIZZA_FIRST_FRAME_STAMP");
+    if (!path || !*path) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (std::FILE* f = std::fopen(path, "w")) {
+        std::fprintf(f, "%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+        std::fclose(f);
+    }
+}
+
 bool drawFrame(FramePainter& painter, SDL_Window* window, SDL_Renderer* renderer) {
     Director& d = Director::instance();
     // The software renderer draws into the window's surface, which keeps its pixels; asking any
@@ -221,7 +234,13 @@ FrameResult runFrame(WindowLoop& loop) {
     d.tick(dt);
     Audio::instance().poll();
     if (loop.opFrames > 0) --loop.opFrames;
-    if (drawFrame(loop.painter, loop.window.get(), loop.renderer.get())) SDL_RenderPresent(loop.renderer.get());
+    if (drawFrame(loop.painter, loop.window.get(), loop.renderer.get())) {
+        SDL_RenderPresent(loop.renderer.get());
+        if (!loop.shown) {
+            loop.shown = true;
+            stampFirstFrame();
+        }
+    }
     if (loop.options.traceDraws) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(loop.renderer.get(), &w, &h);

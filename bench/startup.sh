@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Start-up as a player sees it: from the exec of the game (build/pizza, sound on through SDL's
+# dummy driver) to its first frame presented in the window, against a bare SDL program
+# (bench/bare_window) timed the same way, taking turns in the same run, on a virtual display, with
+# the software renderer and with OpenGL (Mesa's software rasteriser here).
+#   bench/startup.sh [BUILD_DIR] [RUNS]      (default: build, 15 runs of each)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+runs="${2:-15}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+printf 'wait 3600\n' > "$work/wait.txt"
+export SDL_AUDIODRIVER=dummy WORK="$work"
+xvfb-run -a -s "-screen 0 800x1000x24" bash -c '
+  build="$0"; runs="$1"; timer="$build/bench/exec_timer"
+  median() { sort -n | awk "{ v[NR] = \$1 } END { print v[int((NR + 1) / 2)] }"; }
+  for renderer in software opengl; do
+    : > "$WORK/bare" ; : > "$WORK/game"
+    for i in $(seq "$runs"); do
+      # A pause before each: one started straight after the last starts slower.
+      sleep 0.3; SDL_RENDER_DRIVER=$renderer "$timer" "$build/bench/bare_window" >> "$WORK/bare"
+      sleep 0.3; SDL_RENDER_DRIVER=$renderer "$timer" "$build/pizza" --store "$WORK/store.json" \
+        --script "$WORK/wait.txt" >> "$WORK/game" 2>/dev/null
+    done
+    bare=$(median < "$WORK/bare"); game=$(median < "$WORK/game")
+    awk -v r=$renderer -v n="$runs" -v b="$bare" -v g="$game" \
+      "BEGIN { printf \"%s: exec to first present, medians of %d: bare %.1f ms, game %.1f ms, game / bare %.2f\\n\", r, n, b, g, g / b }"
+  done
+' "$build" "$runs"
