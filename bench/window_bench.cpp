@@ -168,6 +168,7 @@ double lastArea(const Painter&, ...) {
 
 int frames(const char* driver, int winW, int winH, bool whole) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+    eng::setWindowHints();  // as the window does
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     Window w;
@@ -216,7 +217,7 @@ int frames(const char* driver, int winW, int winH, bool whole) {
         d.setFrameSize(float(winW), float(winH));
         // As the game draws: only what changed, presented if anything did.
         if (whole) painter.forget();
-        if (eng::drawFrame(painter, w.window, w.renderer)) SDL_RenderPresent(w.renderer);
+        if (eng::drawFrame(painter, w.window, w.renderer)) eng::presentFrame(painter, w.window, w.renderer);
         eng::Audio::instance().afterFrame();
         auto now = Clock::now();
         std::string scene = d.runningScene() ? d.runningScene()->className() : "";

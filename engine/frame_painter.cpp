@@ -432,6 +432,7 @@ bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size desig
     if (whole) {
         replay(renderer, target, nullptr);
         redrawn_ = (long long)pw * ph;
+        damage = {SDL_Rect{0, 0, pw, ph}};
     } else {
         for (const SDL_Rect& r : damage) {
             replay(renderer, target, &r);
@@ -439,6 +440,7 @@ bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size desig
         }
     }
     last_.swap(now_);
+    damage_.swap(damage);
     lastTarget_ = target, lastW_ = target->w, lastH_ = target->h;
     valid_ = true;
     return whole || !damage.empty();

@@ -1,10 +1,11 @@
-// Draws frames with SDL's software renderer without redrawing what has not changed. Each frame's
-// draws are recorded first, compared with the last frame's, and only the rectangles where the
-// two differ are drawn again; a frame equal to the last one is not drawn or presented at all.
-// Stretched pictures are blended by our own code (soft_blit.h), which gives SDL's pixels in any
-// part of a picture; the draws SDL cannot redraw in part exactly (triangles, which SDL may turn
-// into stretched copies) widen their rectangle to take them whole. The result is the same
-// frame, pixel for pixel, as drawing everything again. Other renderers draw every frame whole.
+// Draws frames without redrawing what has not changed. Each frame's draws are recorded first,
+// compared with the last frame's, and only the rectangles where the two differ are drawn again; a
+// frame equal to the last one is not drawn or presented at all. With SDL's software renderer the
+// window's surface keeps the frame: stretched pictures are blended by our own code (soft_blit.h),
+// which gives SDL's pixels in any part of a picture, and the draws SDL cannot redraw in part
+// exactly (triangles, which SDL may turn into stretched copies) widen their rectangle to take
+// them whole. GPU renderers keep it in a render target (retained_frame.h). The result is the
+// same frame, pixel for pixel, as drawing everything again.
 #pragma once
 
 #include <SDL.h>
@@ -85,6 +86,9 @@ public:
     // How many pixels the last frame drew again (its whole area for a full frame); for tests and
     // benchmarks.
     long long lastRedrawnPixels() const { return redrawn_; }
+    // Software renderer: the rectangles of the window's surface the last frame drew again, the
+    // only ones the screen needs again.
+    const std::vector<SDL_Rect>& lastRedrawn() const { return damage_; }
 
 private:
     bool paintRetained(SDL_Renderer* renderer, int w, int h, Size design, const Draw& draw, const Coming& coming);
@@ -98,6 +102,7 @@ private:
     bool valid_ = false;
     bool nearest_ = true;  // SDL samples stretched pictures by the nearest pixel
     long long redrawn_ = 0;
+    std::vector<SDL_Rect> damage_;
     DrawStats stats_;
     // GPU renderers: the shown scene's kept frame, and the one being built behind a fade.
     std::unique_ptr<RetainedFrame> shown_, coming_;

@@ -121,6 +121,7 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     }
     status = 1;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    setWindowHints();
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "pizza: cannot open a window: %s\n", SDL_GetError());
@@ -170,6 +171,18 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     loop->last = SDL_GetPerformanceCounter();
     status = -1;
     return loop;
+}
+
+void presentFrame(const FramePainter& painter, SDL_Window* window, SDL_Renderer* renderer) {
+    const auto& parts = painter.lastRedrawn();
+    if (FramePainter::canRetain(renderer) && !parts.empty() &&
+        SDL_UpdateWindowSurfaceRects(window, parts.data(), int(parts.size())) == 0)
+        return;
+    SDL_RenderPresent(renderer);
+}
+
+void setWindowHints() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 }
 
 void stampFirstFrame() {
@@ -235,7 +248,7 @@ FrameResult runFrame(WindowLoop& loop) {
     Audio::instance().poll();
     if (loop.opFrames > 0) --loop.opFrames;
     if (drawFrame(loop.painter, loop.window.get(), loop.renderer.get())) {
-        SDL_RenderPresent(loop.renderer.get());
+        presentFrame(loop.painter, loop.window.get(), loop.renderer.get());
         if (!loop.shown) {
             loop.shown = true;
             stampFirstFrame();
