@@ -2,8 +2,8 @@
 // samples the encoder was given (see audio_gapless.h), so effects start on their first real
 // sample and the music loops without a gap on every decoder; the music plays on a channel of its
 // own. Only plain SDL_mixer calls, so the web build's SDL_mixer (dr_mp3 only) runs it too. The
-// music is decoded on a thread of its own (but in the web build, which has none), so no frame
-// waits for it.
+// music, then every other sound beside the game, is decoded on a thread of its own after the
+// second frame (but in the web build, which has none), so no frame waits for it.
 // Pitch other than 1 is not resampled (the game only uses 1).
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,8 +12,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <future>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "engine/audio_clock.h"
 #include "engine/audio_gapless.h"
 #include "engine/log.h"
+#include "engine/texture.h"
 
 namespace eng {
 namespace {
@@ -120,7 +123,7 @@ public:
         Mix_SetPostMix(afterMix, &clock_);
     }
     ~MixerBackend() override {
-        if (decoding_.valid()) decoding_.wait();  // it decodes with the device open
+        if (job_.valid()) job_.wait();  // it decodes with the device open
         Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         sounds_.clear();
@@ -135,7 +138,7 @@ public:
         // (or, in a page that fetches it later, once it is in): a page's audio waits for the first
         // touch anyway. A page shows a frame only once the code that drew it has returned, hence
         // not right after the first.
-        if ((framesShown_ < 2 || path == decodingPath_) && sounds_.find(path) == sounds_.end()) {
+        if ((framesShown_ < 2 || jobFiles_.count(path)) && sounds_.find(path) == sounds_.end()) {
             Mix_HaltChannel(kMusicChannel);
             pendingMusic_ = path, pendingLoop_ = loop;
             return;
@@ -152,38 +155,49 @@ public:
     }
     void afterFrame(bool assetsIn) override {
         if (framesShown_ < 2) ++framesShown_;
-        if (decoding_.valid()) {
-            if (decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-            std::string path;
-            path.swap(decodingPath_);
-            Decoded done = decoding_.get();
-            if (!done.sound) Mix_SetError("%s", done.error.c_str());  // SDL's message is the decoding thread's
-            keep(path, std::move(done.sound), "music");
-            if (pendingMusic_ == path) playMusic(path, pendingLoop_);
+        if (job_.valid()) {
+            if (job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+            collect();
         }
-        if (pendingMusic_.empty() || framesShown_ < 2) return;
-        // A page may bring the music in after the first frame: it starts once it is here.
-        if (!assetsIn && !readable(pendingMusic_)) return;
+        if (framesShown_ < 2) return;
+        if (!pendingMusic_.empty()) {
+            // A page may bring the music in after the first frame: it starts once it is here.
+            if (!assetsIn && !readable(pendingMusic_)) return;
 #ifdef __EMSCRIPTEN__
-        std::string path;
-        path.swap(pendingMusic_);
-        sound(path, "music");
-        playMusic(path, pendingLoop_);
+            std::string path;
+            path.swap(pendingMusic_);
+            sound(path, "music");
+            playMusic(path, pendingLoop_);
 #else
-        decodingPath_ = pendingMusic_;
-        decoding_ = std::async(std::launch::async, [path = decodingPath_] {
-            Decoded d;
-            d.sound = loadSound(path);
-            if (!d.sound) d.error = Mix_GetError();
-            return d;
-        });
+            start({pendingMusic_});
+#endif
+            return;
+        }
+#ifndef __EMSCRIPTEN__
+        // Then every other sound that ships with the game, so that no effect is decoded on the
+        // game's thread when it is first played.
+        if (!soundsFetched_ && assetsIn) {
+            soundsFetched_ = true;
+            std::vector<std::string> files;
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::directory_iterator(assetRoot(), ec)) {
+                std::string ext = entry.path().extension().string();
+                for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+                std::string path = assetPath(entry.path().filename().string());
+                if ((ext == ".mp3" || ext == ".wav" || ext == ".ogg") && !sounds_.count(path)) files.push_back(path);
+            }
+            if (!files.empty()) start(std::move(files));
+        }
 #endif
     }
     bool decodingInBackground() const override {
-        return decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        return job_.valid() && job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     }
 
     int playEffect(const std::string& path, bool loop, float, float pan, float gain) override {
+        // A sound not decoded yet waits for the decoding under way (which may hold it) rather than
+        // being decoded beside it.
+        if (!sounds_.count(path) && job_.valid()) collect();
         Mix_Chunk* c = sound(path, "sound");
         if (!c) return -1;
         Uint64 asked = SDL_GetPerformanceCounter(), none = 0;
@@ -233,11 +247,39 @@ private:
     DeviceClock clock_;
     std::string pendingMusic_;  // asked for before the first frame (or while it decodes), played after it
     struct Decoded {
+        std::string path;
         std::unique_ptr<Sound> sound;
         std::string error;
     };
-    std::future<Decoded> decoding_;
-    std::string decodingPath_;
+    // Decodes the files on a thread of their own, one after another.
+    void start(std::vector<std::string> files) {
+        jobFiles_.insert(files.begin(), files.end());
+        job_ = std::async(std::launch::async, [files = std::move(files)] {
+            std::vector<Decoded> out;
+            for (const std::string& path : files) {
+                Decoded d{path, loadSound(path), {}};
+                if (!d.sound) d.error = Mix_GetError();
+                out.push_back(std::move(d));
+            }
+            return out;
+        });
+    }
+    // Takes what the decoding thread made (waiting for it if need be); starts the music it held.
+    void collect() {
+        std::vector<Decoded> done = job_.get();
+        jobFiles_.clear();
+        for (Decoded& d : done) {
+            bool music = d.path == pendingMusic_;
+            // A sound that fails here is reported when the game plays it, if it ever does.
+            if (!d.sound && !music) continue;
+            if (!d.sound) Mix_SetError("%s", d.error.c_str());  // SDL's message is the decoding thread's
+            keep(d.path, std::move(d.sound), music ? "music" : "sound");
+            if (music) playMusic(d.path, pendingLoop_);
+        }
+    }
+    std::future<std::vector<Decoded>> job_;
+    std::set<std::string> jobFiles_;  // what job_ decodes
+    bool soundsFetched_ = false;
     bool pendingLoop_ = false;
     int framesShown_ = 0;  // counted up to 2
 };

@@ -1,6 +1,7 @@
 // The mixer backend on SDL's dummy audio driver: music asked for before the first frame is
 // decoded only once that frame is shown, on a thread of its own, and starts with the first frame
-// after it is decoded; music a page brings in later starts when it is in.
+// after it is decoded, and the other sounds beside the game are decoded after it; music a page
+// brings in later starts when it is in.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/texture.h"
 
 namespace {
 
@@ -106,6 +108,21 @@ TEST_F(MixerMusic, TheSecondFrameDoesNotWaitForTheMusic) {
     EXPECT_TRUE(seen) << "the second frame read the music itself";
     frameAfterDecoding();
     EXPECT_FALSE(playing());
+}
+
+// The sounds that ship beside the game are decoded after the second frame, on the decoding
+// thread: an effect played later plays what was decoded then (its file gone by now, it still plays).
+TEST_F(MixerMusic, EffectsBesideTheGameAreDecodedAheadOfTheirFirstPlay) {
+    const std::string oldRoot = eng::assetRoot();
+    eng::setAssetRoot(dir.string());
+    writeWav(dir / "click.wav");
+    backend->afterFrame(true);
+    EXPECT_FALSE(backend->decodingInBackground()) << "decoding before the first frame is shown";
+    backend->afterFrame(true);
+    frameAfterDecoding();
+    fs::remove(dir / "click.wav");
+    EXPECT_GE(backend->playEffect(eng::assetPath("click.wav"), false, 1, 0, 1), 0);
+    eng::setAssetRoot(oldRoot);
 }
 
 // Stopped while it decodes: it stays quiet, and the next start plays it at once.
