@@ -55,6 +55,8 @@ bool handleEvent(WindowLoop& loop, const SDL_Event& e) {
                 default: break;
             }
             break;
+        // A GPU renderer's kept frame was lost with its render targets.
+        case SDL_RENDER_TARGETS_RESET: loop.painter.forget(); break;
         // The OS sending the app away is told every time, as it comes.
         case SDL_APP_WILLENTERBACKGROUND: sendToBackground(true); break;
         case SDL_APP_DIDENTERFOREGROUND: sendToBackground(false); break;
