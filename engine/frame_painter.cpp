@@ -440,10 +440,10 @@ bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size desig
         }
     }
     last_.swap(now_);
-    damage_.swap(damage);
+    damage_ = std::move(damage);
     lastTarget_ = target, lastW_ = target->w, lastH_ = target->h;
     valid_ = true;
-    return whole || !damage.empty();
+    return whole || !damage_.empty();
 }
 
 }  // namespace eng
