@@ -261,6 +261,7 @@ private:
                 if (!d.sound) d.error = Mix_GetError();
                 out.push_back(std::move(d));
             }
+            SDL_TLSCleanup();  // SDL keeps an error message for each thread that set one; this one ends
             return out;
         });
     }
