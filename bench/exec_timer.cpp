@@ -3,7 +3,7 @@
 // reads the monotonic clock, starts the command with PIZZA_FIRST_FRAME_STAMP naming a fresh file,
 // waits until the program has written its clock there at its first present (the game's window
 // loop and bench/bare_window do), prints the milliseconds between the two, then ends the program
-// with SIGTERM (a quit to SDL) and waits for it.
+// with SIGTERM (a quit to SDL), or SIGKILL if it has not ended 2 s later.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,9 +52,11 @@ int main(int argc, char** argv) {
         }
         usleep(200);
     }
+    // SDL turns SIGTERM into a quit; a program stuck before its event loop is killed.
     kill(pid, SIGTERM);
     int status = 0;
-    waitpid(pid, &status, 0);
+    for (int i = 0; i < 2000 && waitpid(pid, &status, WNOHANG) != pid; ++i) usleep(1000);
+    if (kill(pid, 0) == 0) kill(pid, SIGKILL), waitpid(pid, &status, 0);
     std::remove(stamp);
     if (!shown) return 1;
     std::printf("%.3f\n", double(shown - start) / 1e6);

@@ -81,7 +81,6 @@ protected:
     }
 
     std::vector<Step> steps() {
-        ParticleSystem* sparks = nullptr;
         std::vector<uint8_t> blank(96 * 96 * 4, 0);
         return {
             {"the first frame", [](Layer*) {}},
@@ -110,11 +109,7 @@ protected:
                  a->texture()->markDirty();
              }},
             {"a picture hidden", [this](Layer*) { b->setVisible(false); }},
-            {"sparks",
-             [&sparks](Layer* l) {
-                 sparks = l->addChild(ParticleSystem::createExplosion(60), 8);
-                 sparks->setPosition(300, 600);
-             }},
+            {"sparks", [](Layer* l) { l->addChild(ParticleSystem::createExplosion(60), 8)->setPosition(300, 600); }},
             {"sparks flying", [](Layer*) {}},
             {"sparks still flying", [](Layer*) {}},
             {"a picture gone", [this](Layer*) { c->removeFromParent(), c = nullptr; }},
