@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/file_io.h"
 #include "engine/frame_painter.h"
 #include "engine/live_counts.h"
 #include "engine/log.h"
@@ -172,18 +173,11 @@ bool OffscreenFrame::savePng(const std::string& path, std::string& why) const {
         why = std::strerror(errno);
         return false;
     }
-    const unsigned char* p = png.data();
-    size_t left = size_t(size);
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n, left -= size_t(n);
-    }
-    int err = left ? errno : 0;
+    bool written = writeAll(fd, png.data(), size_t(size));
+    int err = written ? 0 : errno;
     if (::close(fd) != 0 && !err) err = errno;
-    if (left || err) {
-        why = std::strerror(err ? err : EIO);
+    if (err) {
+        why = std::strerror(err);
         return false;
     }
     return true;

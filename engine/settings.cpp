@@ -24,6 +24,7 @@
 #include <thread>
 #endif
 
+#include "engine/file_io.h"
 #include "engine/log.h"
 #include "engine/printable.h"
 #include "engine/trace.h"
@@ -44,14 +45,6 @@ std::string shown(const std::string& path) {
 
 std::string errorText(int err) {
     return std::strerror(err);
-}
-
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "something else";
 }
 
 struct FileId {
@@ -107,23 +100,6 @@ Aside moveAside(const std::string& path, FileId damaged, std::string& aside, int
     return Aside::Replaced;
 }
 
-// Reads the whole file, at most limit + 1 bytes (one more tells that it is too large).
-bool readAtMost(int fd, size_t limit, std::string& text, int& err) {
-    text.clear();
-    char buffer[65536];
-    while (text.size() <= limit) {
-        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit + 1 - text.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            err = errno;
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buffer, size_t(n));
-    }
-    return true;
-}
-
 std::string folderOf(const std::string& path) {
     fs::path parent = fs::path(path).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
@@ -146,7 +122,7 @@ void removeStaleTemps(const std::string& path) {
         std::string name = entry->d_name;
         if (!isStoreTempName(base, name)) continue;
         std::string full = folder + "/" + name;
-        int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        int fd = openForReading(full, /*followLinks=*/false);
         if (fd < 0) continue;
         struct stat st;
         FileId named;
@@ -165,22 +141,6 @@ std::string randomLetters() {
     std::string out;
     for (size_t i = 0; i < kTempRandom; ++i) out.push_back(letters[device() % (sizeof letters - 1)]);
     return out;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    return true;
 }
 
 // Saves the text as the store's file; false with errno. Touches nothing but the file system, so
@@ -218,7 +178,7 @@ bool saveFile(const std::string& path, const std::string& text) {
         return false;
     };
     if (keepMode && ::fchmod(fd, old.st_mode & 07777) != 0) return fail();
-    if (!writeAll(fd, text) || ::fsync(fd) != 0) return fail();
+    if (!writeAll(fd, text.data(), text.size()) || ::fsync(fd) != 0) return fail();
     // Renamed while the lock is held, so that no starting game can take it for a stale file.
     if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail();
     ::close(fd);
@@ -413,7 +373,7 @@ void UserDefault::open(const std::string& path) {
     // A damaged file is read again after another game replaced it while it was being moved aside.
     for (int attempt = 0; attempt < 5; ++attempt) {
         // Non-blocking, so that a FIFO or a device cannot stall the start; never through a link.
-        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        int fd = openForReading(path, /*followLinks=*/false);
         if (fd < 0) {
             int err = errno;
             if (err == ENOENT || err == ENOTDIR) {
@@ -433,7 +393,7 @@ void UserDefault::open(const std::string& path) {
         if (!ok) err = errno;
         if (ok && !S_ISREG(st.st_mode)) {
             ::close(fd);
-            warning("settings file " + shown(path) + " is " + kindOf(st.st_mode) + ", not a regular file" + inMemory);
+            warning("settings file " + shown(path) + " is " + fileKind(st.st_mode) + ", not a regular file" + inMemory);
             return;
         }
         if (ok && size_t(st.st_size) > kMaxFileBytes)
