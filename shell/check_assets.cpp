@@ -23,12 +23,16 @@ std::string fault(const char* kind, const std::string& name, const std::string& 
     return std::string(kind) + ": " + name + " " + detail;
 }
 
+// "is cut short" reads "(cut short)" after the name.
+std::string withoutIs(const std::string& problem) {
+    return problem.starts_with("is ") ? problem.substr(3) : problem;
+}
+
 // Empty when the picture decodes to the size the manifest gives, else what is wrong.
 std::string checkPicture(const std::string& path, const tools::AssetEntry& e) {
-    if (std::string problem = eng::pictureSizeProblem(path); !problem.empty())
-        return fault("cannot decode", e.name, "(" + problem + ")");
-    eng::SurfacePtr img(IMG_Load(path.c_str()));
-    if (!img) return fault("cannot decode", e.name, "(" + eng::printable(IMG_GetError(), 100) + ")");
+    eng::DecodedPicture picture = eng::decodePicture(path);
+    if (!picture.surface) return fault("cannot decode", e.name, "(" + withoutIs(picture.problem) + ")");
+    SDL_Surface* img = picture.surface.get();
     std::string wrong;
     if (img->w != e.width || img->h != e.height)
         wrong = fault("wrong size", e.name,
