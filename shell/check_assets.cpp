@@ -14,6 +14,7 @@
 #include "engine/picture_header.h"
 #include "engine/printable.h"
 #include "engine/sdl_handles.h"
+#include "engine/sound_file.h"
 #include "tools/manifest.h"
 
 namespace {
@@ -41,11 +42,16 @@ std::string checkPicture(const std::string& path, const tools::AssetEntry& e) {
     return wrong;
 }
 
-// Decodes the whole sound (as the game does for effects) into the format of a silent device.
+// Decodes the whole sound (as the game does, music and effects alike) into the format of a
+// silent device, after the checks the game makes first. The tune is the music; the rest are effects.
 std::string checkSound(const std::string& path, const tools::AssetEntry& e, bool audioOpen) {
+    bool music = e.params.get("kind") == "tune";
+    eng::SoundFile file = eng::readSoundFile(path, music ? eng::kMaxMusicSeconds : eng::kMaxEffectSeconds);
+    if (!file.problem.empty()) return fault("cannot decode", e.name, "(" + withoutIs(file.problem) + ")");
     if (!audioOpen)
         return fault("cannot decode", e.name, "(no audio decoder: " + eng::printable(Mix_GetError(), 100) + ")");
-    std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk(Mix_LoadWAV(path.c_str()), Mix_FreeChunk);
+    SDL_RWops* in = SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size()));
+    std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk(Mix_LoadWAV_RW(in, 1), Mix_FreeChunk);
     if (!chunk) return fault("cannot decode", e.name, "(" + eng::printable(Mix_GetError(), 100) + ")");
     bool empty = chunk->alen == 0;
     return empty ? fault("cannot decode", e.name, "(no sound in it)") : "";
@@ -72,7 +78,8 @@ int checkAssets(const std::string& dir) {
     int missing = 0, bad = 0;
     for (const auto& e : entries) {
         std::string path = dir + "/" + e.name;
-        if (!std::filesystem::is_regular_file(path, ec)) {
+        // Anything else under the name (a folder, a FIFO) is named for what it is by the checks.
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
             std::printf("missing: %s\n", e.name.c_str());
             ++missing;
             continue;
