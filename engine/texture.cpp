@@ -19,16 +19,6 @@
 
 namespace eng {
 
-void SdlFree::operator()(SDL_Surface* s) const {
-    SDL_FreeSurface(s);
-}
-void SdlFree::operator()(SDL_Texture* t) const {
-    SDL_DestroyTexture(t);
-}
-void SdlFree::operator()(SDL_Renderer* r) const {
-    SDL_DestroyRenderer(r);
-}
-
 namespace {
 // Every live texture, so GPU copies can all be dropped before their renderer goes.
 // Never destroyed: textures held by other statics may outlive any destruction order at exit.
