@@ -240,41 +240,6 @@ bool isStoreTempName(const std::string& base, const std::string& name) {
     return true;
 }
 
-bool parseSettings(const std::string& text, nlohmann::json& out, std::string& fault) {
-    if (text.size() > UserDefault::kMaxFileBytes) {
-        fault = kTooLarge;
-        return false;
-    }
-    auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) {
-        fault = text.empty() ? "empty" : "not valid JSON";
-        return false;
-    }
-    if (!parsed.is_object()) {
-        fault = "not a JSON object";
-        return false;
-    }
-    out = std::move(parsed);
-    return true;
-}
-
-int settingAsInteger(const nlohmann::json& value, int defaultValue) {
-    if (value.is_number_unsigned()) {
-        auto v = value.get<std::uint64_t>();
-        return v <= std::uint64_t(INT_MAX) ? int(v) : defaultValue;
-    }
-    if (value.is_number_integer()) {
-        auto v = value.get<std::int64_t>();
-        return v >= INT_MIN && v <= INT_MAX ? int(v) : defaultValue;
-    }
-    if (value.is_number_float()) {
-        double v = value.get<double>();
-        // Written so that NaN fails too; anything in (INT_MIN - 1, INT_MAX + 1) cuts to an int.
-        if (v > double(INT_MIN) - 1.0 && v < double(INT_MAX) + 1.0) return int(v);
-    }
-    return defaultValue;
-}
-
 UserDefault& UserDefault::instance() {
     static UserDefault store;
     return store;
@@ -365,7 +330,7 @@ std::string UserDefault::defaultPath() {
 void UserDefault::open(const std::string& path) {
     flush();
     path_ = path;
-    data_ = nlohmann::json::object();
+    members_.clear();
     persistent_ = false;
     if (path.empty()) return;
     const std::string inMemory = "; the file is left alone and settings are kept in memory only";
@@ -400,10 +365,10 @@ void UserDefault::open(const std::string& path) {
             fault = kTooLarge;
         else if (ok)
             ok = readAtMost(fd, kMaxFileBytes, text, err);
-        nlohmann::json parsed;
+        SettingsMembers parsed;
         if (ok && fault.empty() && parseSettings(text, parsed, fault)) {
             ::close(fd);
-            data_ = std::move(parsed);
+            members_ = std::move(parsed);
             persistent_ = true;
             return;
         }
@@ -434,15 +399,23 @@ void UserDefault::open(const std::string& path) {
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
-    auto it = data_.find(key);
-    return it == data_.end() ? defaultValue : settingAsInteger(*it, defaultValue);
+    auto it = members_.find(key);
+    return it == members_.end() ? defaultValue : settingAsInteger(it->second.value, defaultValue);
 }
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
-    data_[key] = value;
+    StoredMember& member = members_[key];
+    if (member.key.empty()) member.key = nlohmann::json(key).dump();
+    member.value = std::to_string(value);
     Trace::instance().emit("store", {{"key", key}, {"value", value}});
     if (!persistent_) return;
-    std::string text = data_.dump(2) + "\n";
+    std::string text = settingsText(members_);
+    // What the game writes, it must read back: a file the next start would move aside as too
+    // large is not written, and the one on disk stays as it is.
+    if (text.size() > kMaxFileBytes) {
+        warning("cannot save settings to " + shown(path_) + ": they would be larger than 1 MiB (kept in memory)");
+        return;
+    }
 #ifndef __EMSCRIPTEN__
     if (writeBehind_) {
         reportFailures();

@@ -12,8 +12,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "engine/settings_text.h"
 
 namespace eng {
 
@@ -23,8 +24,7 @@ public:
     // Waits for a write still being saved; one that fails then is reported on standard error.
     ~UserDefault();
 
-    // A settings file holds a handful of keys; anything larger is not one of ours.
-    static constexpr size_t kMaxFileBytes = 1 << 20;
+    static constexpr size_t kMaxFileBytes = kMaxSettingsBytes;
 
     // Opens the store kept in the file (after the writes to the one open before are saved); an
     // empty path keeps the store in memory only.
@@ -73,17 +73,11 @@ private:
     std::string path_;
     bool persistent_ = false;
     bool writeBehind_ = false;
-    nlohmann::json data_ = nlohmann::json::object();
+    SettingsMembers members_;
     std::function<void()> savedHook_;
     std::unique_ptr<Writer> writer_;
     std::atomic<unsigned long> filesWritten_{0};
 };
-
-// The text of a settings file as a store: true with its object, or false with what is wrong.
-bool parseSettings(const std::string& text, nlohmann::json& out, std::string& fault);
-// A stored value read as an integer: a number within int's range (a fraction is cut off), else
-// the default.
-int settingAsInteger(const nlohmann::json& value, int defaultValue);
 
 // Temporary files of writes that never finished (the game was killed) are recognised by name:
 // the store's file name, ".tmp-" and six letters or digits.

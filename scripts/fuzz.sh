@@ -31,8 +31,7 @@ build() {
   "$cxx" "${flags[@]}" "$root/tests/fuzz/${name}_fuzz.cpp" "$@" -o "$out/${name}_fuzz"
 }
 sdl() { pkg-config --cflags --libs "$@"; }
-build settings "$root/engine/settings.cpp" "$root/engine/printable.cpp" "$root/engine/trace.cpp" \
-  "$root/engine/log.cpp" "$root/engine/file_io.cpp" &
+build settings "$root/engine/settings_text.cpp" &
 builds=($!)
 build script "$root/engine/script.cpp" "$root/engine/printable.cpp" &
 builds+=($!)
