@@ -4,6 +4,7 @@
 
 #include "engine/application.h"
 #include "engine/director.h"
+#include "engine/ending_signals.h"
 #include "engine/runner.h"
 #include "engine/settings.h"
 #include "engine/trace.h"
@@ -19,6 +20,9 @@ int runWindow(const RunOptions& options) {
     setUrlOpener(openWithSystemOpener);
     setQuitHandler([](int code) { endProcess(code, [] { active.reset(); }); });
     UserDefault::instance().setWriteBehind(true);  // a flush to disk must not stall a frame
+    // Before SDL starts: it leaves handlers it finds in place, and is told to add none.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    catchEndingSignals();
     int status = 0;
     active = openWindowLoop(withScreenSize(options), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, status);
     if (!active) return status;
@@ -26,7 +30,7 @@ int runWindow(const RunOptions& options) {
     for (;;) {
         Uint64 start = SDL_GetPerformanceCounter();
         FrameResult result = runFrame(*active);
-        if (result == FrameResult::Quit) break;
+        if (result == FrameResult::Quit || endingSignal()) break;
         if (result == FrameResult::Idle) {
             SDL_Delay(50);
             continue;

@@ -269,11 +269,17 @@ void UserDefault::setWriteBehind(bool on) {
 void UserDefault::flush() {
 #ifndef __EMSCRIPTEN__
     if (!writer_) return;
-    {
-        std::unique_lock hold(writer_->lock);
-        writer_->idle.wait(hold, [&] { return !writer_->waiting && !writer_->saving; });
-    }
+    waitForSaves();
     reportFailures();
+#endif
+}
+
+void UserDefault::waitForSaves() {
+#ifndef __EMSCRIPTEN__
+    if (Writer* w = writer_.get()) {
+        std::unique_lock hold(w->lock);
+        w->idle.wait(hold, [&] { return !w->waiting && !w->saving; });
+    }
 #endif
 }
 

@@ -50,6 +50,9 @@ public:
     // Waits until every write handed over is saved (or has failed), then reports failures. Every
     // way out of the game calls it, so that nothing chosen is lost at exit.
     void flush();
+    // Waits until every write handed over is saved (or has failed), and reports nothing: safe on
+    // any thread, for a way out that cannot wait for the game's thread.
+    void waitForSaves();
     // Reports, as warnings and on the calling thread, saves the writer thread found to fail;
     // cheap enough for every frame. The writer never touches the trace itself.
     void poll();

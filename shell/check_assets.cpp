@@ -71,6 +71,8 @@ int checkAssets(const std::string& dir) {
         std::fprintf(stderr, "pizza: --check-assets: %s is not a folder\n", eng::printable(dir, 200).c_str());
         return 2;
     }
+    // SDL would take Ctrl-C and SIGTERM for a quit event that no one here reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A device that plays nothing is enough to decode into.
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     bool audioOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0 &&
