@@ -182,6 +182,13 @@ bool saveFile(const std::string& path, const std::string& text) {
     // Renamed while the lock is held, so that no starting game can take it for a stale file.
     if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail();
     ::close(fd);
+    // The new name lives in the folder: without this a power cut can bring back the old file.
+    // A folder that cannot be synced (some file systems refuse) leaves the save as good as before.
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
     return true;
 }
 
