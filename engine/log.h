@@ -12,6 +12,10 @@ void platformLog(LogPriority priority, const std::string& tag, const std::string
 // A problem the game survives (a missing picture, no audio device). Printed once per distinct text.
 void warning(const std::string& text);
 
+// The same, printed every time: for a problem that may come back after it was said (the caller
+// limits how often).
+void repeatableWarning(const std::string& text);
+
 // Tests turn the standard-error copy off to keep their output readable.
 void setLogEcho(bool on);
 

@@ -206,7 +206,12 @@ struct UserDefault::Writer {
     std::condition_variable wake, idle;
     std::string path, text;
     bool waiting = false, saving = false, stop = false;
-    std::vector<std::pair<std::string, int>> failures;  // a path and its errno, for the game's thread
+    struct Failure {
+        std::string path;
+        int err = 0;
+        unsigned long count = 0;  // failed saves in a row with this path and errno
+    };
+    std::vector<Failure> failures;  // for the game's thread
     std::atomic<bool> failed{false};
     std::thread thread;
 
@@ -225,8 +230,10 @@ struct UserDefault::Writer {
             saving = false;
             if (ok) {
                 ++written;
-            } else if (failures.empty() || failures.back() != std::pair(file, err)) {
-                failures.emplace_back(file, err);
+            } else {
+                if (failures.empty() || failures.back().path != file || failures.back().err != err)
+                    failures.push_back({file, err, 0});
+                ++failures.back().count;
                 failed = true;
             }
             if (!waiting) idle.notify_all();
@@ -257,7 +264,7 @@ UserDefault::~UserDefault() {
     if (!writer_) return;
     stopWriter();
     // The trace and the warning log may be gone by now: standard error is all that is left.
-    for (auto& [file, err] : writer_->failures) std::fprintf(stderr, "warning: %s\n", saveFailure(file, err).c_str());
+    for (auto& f : writer_->failures) std::fprintf(stderr, "warning: %s\n", saveFailure(f.path, f.err).c_str());
 #endif
 }
 
@@ -299,14 +306,28 @@ void UserDefault::poll() {
 void UserDefault::reportFailures() {
 #ifndef __EMSCRIPTEN__
     if (!writer_) return;
-    std::vector<std::pair<std::string, int>> found;
+    std::vector<Writer::Failure> found;
     {
         std::lock_guard hold(writer_->lock);
         found.swap(writer_->failures);
         writer_->failed = false;
     }
-    for (auto& [file, err] : found) warning(saveFailure(file, err));
+    for (auto& f : found) saveFailed(f.path, f.err, f.count);
 #endif
+}
+
+void UserDefault::saveFailed(const std::string& path, int err, unsigned long count) {
+    // Every failure is said, but no more often than once in so much game time, so a disk that
+    // stays full does not flood the trace: the next warning counts those not said.
+    unsaidFailures_ += count;
+    double now = Trace::instance().clock();
+    if (warnedFailures_ && now >= lastFailureWarning_ && now - lastFailureWarning_ < kSaveWarningInterval) return;
+    std::string text = saveFailure(path, err);
+    if (unsaidFailures_ > 1) text += " (" + std::to_string(unsaidFailures_) + " saves failed since the last warning)";
+    repeatableWarning(text);
+    warnedFailures_ = true;
+    lastFailureWarning_ = now;
+    unsaidFailures_ = 0;
 }
 
 void UserDefault::stopWriter() {
@@ -344,6 +365,7 @@ void UserDefault::open(const std::string& path) {
     flush();
     path_ = path;
     members_.clear();
+    warnedFailures_ = false, unsaidFailures_ = 0;
     persistent_ = false;
     if (path.empty()) return;
     const std::string inMemory = "; the file is left alone and settings are kept in memory only";
@@ -453,7 +475,7 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
         ++filesWritten_;
         if (savedHook_) savedHook_();
     } else {
-        warning(saveFailure(path_, errno));
+        saveFailed(path_, errno, 1);
     }
 }
 

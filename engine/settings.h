@@ -25,6 +25,8 @@ public:
     ~UserDefault();
 
     static constexpr size_t kMaxFileBytes = kMaxSettingsBytes;
+    // Failed saves are warned of at most once in this many seconds of game time.
+    static constexpr double kSaveWarningInterval = 10;
 
     // Opens the store kept in the file (after the writes to the one open before are saved); an
     // empty path keeps the store in memory only.
@@ -39,7 +41,8 @@ public:
 
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
     // Keeps the value and emits "store" at once; a save that fails is reported as a warning
-    // (in write-behind mode on the next call into the store, poll() or flush()).
+    // (in write-behind mode on the next call into the store, poll() or flush()), at most one
+    // every kSaveWarningInterval seconds of game time, which counts the failures it sums up.
     void setIntegerForKey(const std::string& key, int value);
 
     // In write-behind mode a write only hands the store's text to the writer thread. A text
@@ -70,6 +73,7 @@ public:
 private:
     struct Writer;
     void reportFailures();
+    void saveFailed(const std::string& path, int err, unsigned long count);
     void stopWriter();
     static void forgetWriterAfterFork();
 
@@ -80,6 +84,9 @@ private:
     std::function<void()> savedHook_;
     std::unique_ptr<Writer> writer_;
     std::atomic<unsigned long> filesWritten_{0};
+    bool warnedFailures_ = false;
+    double lastFailureWarning_ = 0;
+    unsigned long unsaidFailures_ = 0;
 };
 
 // Temporary files of writes that never finished (the game was killed) are recognised by name:

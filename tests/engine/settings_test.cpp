@@ -104,6 +104,27 @@ TEST_F(SettingsTest, WhatIsWrittenIsAlwaysReadBack) {
         << warnings[0];
 }
 
+// A disk that stays full: the first failed save is said at once, the next ones no more often than
+// once in ten seconds of game time, each warning counting the failures since the one before.
+TEST_F(SettingsTest, EveryFailedSaveIsSaidRateLimited) {
+    std::ofstream(dir + "/plainfile") << "x";
+    auto& store = UserDefault::instance();
+    store.open(dir + "/plainfile/settings.json");  // its folder can never be made
+    store.setIntegerForKey("Pizza", 1);
+    store.setIntegerForKey("Pizza", 0);
+    seconds(UserDefault::kSaveWarningInterval / 2);
+    store.setIntegerForKey("Meat", 2);
+    ASSERT_EQ(trace("warning").size(), 1u);
+    seconds(UserDefault::kSaveWarningInterval / 2 + 0.1);
+    store.setIntegerForKey("Cup", 3);
+    auto warnings = trace("warning");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0]["text"].get<std::string>().find("saves failed"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1]["text"].get<std::string>().find("cannot save settings to"), std::string::npos) << warnings[1];
+    EXPECT_NE(warnings[1]["text"].get<std::string>().find("(3 saves failed since the last warning)"), std::string::npos)
+        << warnings[1];
+}
+
 struct BadFile {
     const char* name;
     std::string content;
