@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -175,12 +176,14 @@ bool OffscreenFrame::savePng(const std::string& path, std::string& why) const {
     }
     bool written = writeAll(fd, png.data(), size_t(size));
     int err = written ? 0 : errno;
+    struct stat st;
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (::close(fd) != 0 && !err) err = errno;
-    if (err) {
-        why = std::strerror(err);
-        return false;
-    }
-    return true;
+    if (!err) return true;
+    why = std::strerror(err);
+    // No empty or half picture stays behind to be taken for a shot (a device is left alone).
+    if (regular) ::unlink(path.c_str());
+    return false;
 }
 
 }  // namespace eng
