@@ -102,7 +102,7 @@ void sendToBackground(bool background) {
 }
 
 int prepareRun(const RunOptions& options) {
-    if (!Trace::instance().enabled() && !Trace::instance().open(options.trace)) {
+    if (!Trace::instance().requested() && !Trace::instance().open(options.trace)) {
         std::fprintf(stderr, "pizza: cannot write the trace to %s\n", options.trace.c_str());
         return 2;
     }
