@@ -2,7 +2,7 @@
 
 #include "app/scene_skeleton.h"
 #include "common/animations.h"
-#include "engine/settings.h"
+#include "common/choices.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"
 
@@ -19,7 +19,7 @@ bool Play3::init() {
     if (!Layer::init()) return false;
     setUpDragInput();
     background = addPicture("p1_bg.jpg", layout::screen::centre);
-    bool square = UserDefault::instance().getIntegerForKey("Pizza", 0) == 1;
+    bool square = choices::shape() == choices::Shape::Square;
     tray = addPicture(square ? "p3_squareTray.png" : "p3_roundTray.png", layout::play3::tray);
     spread = addPicture(square ? "p3_squareSpread.png" : "p3_roundSpread.png", layout::play3::tray);
     spread->setOpacity(0);

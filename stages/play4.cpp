@@ -4,8 +4,8 @@
 #include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/bridge.h"
+#include "common/choices.h"
 #include "engine/audio.h"
-#include "engine/settings.h"
 #include "stages/stage_layout.h"
 
 using namespace eng;
@@ -26,7 +26,7 @@ bool Play4::init() {
     spareDoor2->setVisible(false);
     spareDoor3 = addPicture("p4_ovenDoor_stage3.png", place::spareDoor);
     spareDoor3->setVisible(false);
-    bool square = UserDefault::instance().getIntegerForKey("Pizza", 0) == 1;
+    bool square = choices::shape() == choices::Shape::Square;
     tray = addPicture(square ? "p4_squareTray.png" : "p4_roundTray.png", place::trayStart, 3);
     spread = addPicture(square ? "p4_squareSpread.png" : "p4_roundSpread.png", place::trayStart, 3);
     offButton = addPicture("p4_btn_off.png", place::offButton);

@@ -4,9 +4,9 @@
 #include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/bridge.h"
+#include "common/choices.h"
 #include "engine/audio.h"
 #include "engine/director.h"
-#include "engine/settings.h"
 #include "stages/pizza_assembly.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"
@@ -27,7 +27,7 @@ std::unique_ptr<Play5> Play5::create() {
 bool Play5::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
-    pizzaShape = pizza::storedShape();
+    pizzaShape = choices::shape();
     std::tie(background, board, baseLayer) = pizza::addBoard(this, "p5_board.png", pizzaShape);
     for (int i = 0; i < 4; ++i) sauceButtons[i] = addGrowingButton(kButtons[i], layout::play5::sauceButtons[i]);
     nextButton = addNextButton();
@@ -51,7 +51,7 @@ bool Play5::touchBegan(Vec2 at) {
 void Play5::chooseSauce(int k) {
     Audio::instance().playEffect("m_click.mp3");
     sauceGrowing = true;
-    UserDefault::instance().setIntegerForKey("Flavour", k - 1);
+    choices::setFlavour(k - 1);
     Animations::changetexture(sauceLayer, pizza::saucePicture(pizzaShape, k - 1));
     sauceLayer->setScale(0);
     sauceLayer->runAction(sequence(scaleTo(1.0, 1.0f), callFunc([this] {

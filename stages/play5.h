@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/choices.h"
 #include "engine/particles.h"
 #include "stages/stage_layer.h"
 
@@ -22,7 +23,7 @@ public:
     eng::Sprite* caption = nullptr;
     eng::ParticleSystem* starBurst = nullptr;
 
-    int pizzaShape = 0;
+    choices::Shape pizzaShape = choices::Shape::Round;
     bool sauceGrowing = false;
     bool firstTouchSeen = false;
 

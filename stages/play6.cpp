@@ -3,6 +3,7 @@
 #include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/bridge.h"
+#include "common/choices.h"
 #include "stages/pizza_assembly.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"
@@ -20,7 +21,7 @@ bool Play6::init() {
     if (!Layer::init()) return false;
     sendBridgeCommand("cacheSlot2");
     setUpInput([this](Vec2 at) { return touchBegan(at); });
-    int shape = pizza::storedShape();
+    choices::Shape shape = choices::shape();
     std::tie(background, board, baseLayer) = pizza::addBoard(this, "p6_board.png", shape);
     // Next comes between the first button and the others here, and keeps still.
     vegetableButtons[0] = addGreyButton("p6_btn_1.png", layout::play6::buttons[0]);
@@ -28,7 +29,7 @@ bool Play6::init() {
     vegetableButtons[1] = addGreyButton("p6_btn_2.png", layout::play6::buttons[1]);
     vegetableButtons[2] = addGreyButton("p6_btn_3.png", layout::play6::buttons[2]);
     vegetableButtons[3] = addGreyButton("p6_btn_4.png", layout::play6::buttons[3]);
-    sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
+    sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, choices::flavour()));
     caption = addPicture("p6_text.png", layout::stage::caption);
     Sprite** layers[4] = {&onionLayer, &tomatoLayer, &cucumberLayer, &capsicumLayer};
     for (int i = 0; i < 4; ++i) {

@@ -2,6 +2,7 @@
 
 #include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
+#include "common/choices.h"
 #include "stages/pizza_assembly.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"
@@ -22,10 +23,10 @@ std::unique_ptr<Play7> Play7::create() {
 bool Play7::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
-    int shape = pizza::storedShape();
+    choices::Shape shape = choices::shape();
     std::tie(background, board, baseLayer) = pizza::addBoard(this, "p7_board.png", shape);
     for (int i = 0; i < 4; ++i) toppingButtons[i] = addGreyButton(kButtons[i], layout::play7::buttons[i]);
-    sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
+    sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, choices::flavour()));
     nextButton = addNextButton();
     caption = addPicture("p7_text.png", layout::stage::caption);
     pizza::addToppingsFromMemory(this, false);

@@ -2,6 +2,7 @@
 
 #include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
+#include "common/choices.h"
 #include "stages/pizza_assembly.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"
@@ -22,10 +23,10 @@ std::unique_ptr<Play8> Play8::create() {
 bool Play8::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
-    int shape = pizza::storedShape();
+    choices::Shape shape = choices::shape();
     std::tie(background, board, baseLayer) = pizza::addBoard(this, "p8_board.png", shape);
     for (int i = 0; i < 4; ++i) meatButtons[i] = addGrowingButton(kButtons[i], layout::play8::buttons[i]);
-    sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
+    sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, choices::flavour()));
     nextButton = addNextButton();
     caption = addPicture("p8_text.png", layout::stage::caption);
     pizza::addToppingsFromMemory(this, true);
@@ -39,6 +40,6 @@ bool Play8::init() {
 bool Play8::touchBegan(Vec2 at) {
     return rowThenNext(
         at, meatButtons, true, nextButton,
-        [this](int k) { showChoice(meatLayer, pizza::meatPicture(k), nextButton, "Meat", k, starBurst); },
+        [this](int k) { showChoice(meatLayer, pizza::meatPicture(k), nextButton, &choices::setMeat, k, starBurst); },
         [] { moveOn(SceneId::Play8); });
 }

@@ -3,6 +3,7 @@
 #include "app/scene_flow.h"
 #include "app/scene_skeleton.h"
 #include "common/bridge.h"
+#include "common/choices.h"
 #include "stages/pizza_assembly.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"
@@ -25,12 +26,12 @@ std::unique_ptr<Play9> Play9::create() {
 bool Play9::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
-    int shape = pizza::storedShape();
+    choices::Shape shape = choices::shape();
     std::tie(background, board, baseLayer) = pizza::addBoard(this, "p9_board.png", shape);
     for (int i = 0; i < 4; ++i) choiceButtons[i] = addGrowingButton(kButtons[i], layout::play9::buttons[i]);
-    sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
+    sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, choices::flavour()));
     caption = addPicture("p9_text.png", layout::stage::caption);
-    meatLayer = pizza::addLayer(this, pizza::meatPicture(pizza::storedMeat()));
+    meatLayer = pizza::addLayer(this, pizza::meatPicture(choices::meat()));
     pizza::addToppingsFromMemory(this, true);
     finalLayer = pizza::addLayer(this, "p9_top_4.png");
     finalLayer->setVisible(false);
@@ -42,7 +43,7 @@ bool Play9::init() {
 bool Play9::touchBegan(Vec2 at) {
     return rowThenNext(
         at, choiceButtons, true, nextButton,
-        [this](int k) { showChoice(finalLayer, kToppings[k], nextButton, "Cup", k, starBurst); },
+        [this](int k) { showChoice(finalLayer, kToppings[k], nextButton, &choices::setCup, k, starBurst); },
         [] {
             sendBridgeCommand("hideSlotB");
             sendBridgeCommand("showSlot2");

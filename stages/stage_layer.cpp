@@ -3,7 +3,6 @@
 #include "common/animations.h"
 #include "engine/audio.h"
 #include "engine/director.h"
-#include "engine/settings.h"
 #include "engine/touch.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"
@@ -65,12 +64,12 @@ Sprite* StageLayer::addGrowingButton(const std::string& file, Vec2 at) {
     return b;
 }
 
-void StageLayer::showChoice(Sprite* layer, const std::string& picture, Sprite* next, const char* key, int value,
+void StageLayer::showChoice(Sprite* layer, const std::string& picture, Sprite* next, void (*store)(int), int value,
                             ParticleSystem* burst) {
     Audio::instance().playEffect("m_click.mp3");
     layer->setVisible(true);
     Animations::changetexture(layer, picture);
     next->setVisible(true);
-    UserDefault::instance().setIntegerForKey(key, value);
+    store(value);
     fireStarBurst(this, burst);
 }

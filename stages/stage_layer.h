@@ -39,6 +39,6 @@ protected:
     eng::Sprite* addGrowingButton(const std::string& file, eng::Vec2 at);
     // Shows the chosen picture on the stage's own layer, shows Next, stores the choice and fires
     // the star burst: the meat and final topping choices.
-    void showChoice(eng::Sprite* layer, const std::string& picture, eng::Sprite* next, const char* key, int value,
+    void showChoice(eng::Sprite* layer, const std::string& picture, eng::Sprite* next, void (*store)(int), int value,
                     eng::ParticleSystem* burst);
 };
