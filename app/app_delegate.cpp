@@ -4,6 +4,7 @@
 #include "app/scene_flow.h"
 #include "common/bridge.h"
 #include "common/layout.h"
+#include "common/music_flag.h"
 #include "engine/director.h"
 #include "engine/log.h"
 

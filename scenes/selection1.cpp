@@ -1,9 +1,9 @@
 #include "scenes/selection1.h"
 
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/choices.h"
+#include "common/flow.h"
+#include "common/scene_skeleton.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/touch.h"

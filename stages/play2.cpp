@@ -1,6 +1,6 @@
 #include "stages/play2.h"
 
-#include "app/scene_skeleton.h"
+#include "common/scene_skeleton.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"
 

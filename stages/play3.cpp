@@ -1,8 +1,8 @@
 #include "stages/play3.h"
 
-#include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/choices.h"
+#include "common/scene_skeleton.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"
 

@@ -1,10 +1,10 @@
 #include "stages/play4.h"
 
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "common/choices.h"
+#include "common/flow.h"
+#include "common/scene_skeleton.h"
 #include "engine/audio.h"
 #include "stages/stage_layout.h"
 

@@ -1,8 +1,8 @@
 #include "stages/play8.h"
 
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
 #include "common/choices.h"
+#include "common/flow.h"
+#include "common/scene_skeleton.h"
 #include "stages/pizza_assembly.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"

@@ -1,9 +1,9 @@
 #include "stages/play9.h"
 
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
 #include "common/bridge.h"
 #include "common/choices.h"
+#include "common/flow.h"
+#include "common/scene_skeleton.h"
 #include "stages/pizza_assembly.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"

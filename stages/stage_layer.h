@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "app/scene_flow.h"
 #include "common/exit_overlay.h"
+#include "common/flow.h"
 #include "engine/layer.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"

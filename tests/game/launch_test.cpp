@@ -103,6 +103,7 @@ TEST_F(Launch, CreateGivesNullWhenTheEnginesLayerSetUpFails) {
 // Every way out of every screen, as the player meets them: a wrong row in the flow table sends
 // the game to the wrong screen.
 TEST_F(Launch, TheFlowLeadsFromScreenToScreenInTheOrderOfTheGame) {
+    registerGameScenes();
     EXPECT_EQ(firstScene()->className(), "Home");
     struct Case {
         SceneId from;
