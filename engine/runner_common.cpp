@@ -108,18 +108,19 @@ void sendToBackground(bool background) {
 
 int prepareRun(const RunOptions& options) {
     if (!Trace::instance().enabled() && !Trace::instance().open(options.trace)) {
-        std::fprintf(stderr, "pizza: cannot write the trace to %s\n", options.trace.c_str());
+        std::fprintf(stderr, "%scannot write the trace to %s\n", messagePrefix().c_str(), options.trace.c_str());
         return 2;
     }
     if (!options.assets.empty()) setAssetRoot(options.assets);
-    UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath() : options.store);
-    if (options.seed) std::srand(*options.seed);
-    registerEngineScenes();
     Application* app = Application::instance();
     if (!app) {
-        std::fprintf(stderr, "pizza: the game did not create its application\n");
+        std::fprintf(stderr, "the game did not create its application\n");
         return 1;
     }
+    const std::string& folder = app->config().storeFolder;
+    UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath(folder) : options.store);
+    if (options.seed) std::srand(*options.seed);
+    registerEngineScenes();
     Size design = app->config().designSize;
     Director::instance().setDesignResolutionSize(design.width, design.height, 0);
     Director::instance().setFrameSize(float(options.width), float(options.height));
@@ -131,7 +132,7 @@ bool jumpToStart(const RunOptions& options) {
     if (options.start.empty()) return true;
     SceneMaker maker = findScene(options.start);
     if (!maker) {
-        std::fprintf(stderr, "pizza: --start %s: no such scene\n", options.start.c_str());
+        std::fprintf(stderr, "%s--start %s: no such scene\n", messagePrefix().c_str(), options.start.c_str());
         return false;
     }
     Director::instance().replaceSceneNow(maker());
@@ -143,7 +144,8 @@ bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
     // Non-blocking, so that a FIFO or a device is refused at once instead of waited on.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        std::fprintf(stderr, "pizza: cannot read script %s: %s\n", name.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "%scannot read script %s: %s\n", messagePrefix().c_str(), name.c_str(),
+                     std::strerror(errno));
         return false;
     }
     struct stat st;
@@ -167,7 +169,7 @@ bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
     }
     ::close(fd);
     if (fault) {
-        std::fprintf(stderr, "pizza: cannot read script %s: %s\n", name.c_str(), fault);
+        std::fprintf(stderr, "%scannot read script %s: %s\n", messagePrefix().c_str(), name.c_str(), fault);
         return false;
     }
     ScriptError error;

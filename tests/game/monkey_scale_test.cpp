@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "engine/log.h"
+#include "harness/in_process_game.h"
 #include "support/engine_fixture.h"
 #include "support/headless.h"
-#include "support/in_process_game.h"
 
 using eng::PlayOp;
 using eng::TouchPhase;
