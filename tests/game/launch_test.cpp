@@ -110,6 +110,14 @@ TEST_F(Launch, CreateGivesNullWhenTheEnginesLayerSetUpFails) {
     ASSERT_NE(play2, nullptr);
     EXPECT_FLOAT_EQ(play2->doughScale, 0.2f);
     EXPECT_FALSE(play2->pinHeld || play2->isRolling || play2->rollDone);
+    // Each failure is on record, once a screen however often it fails.
+    Layer::failInitForTesting(2);
+    EXPECT_EQ(Home::create(), nullptr);
+    EXPECT_EQ(Home::create(), nullptr);
+    auto warnings = trace("warning");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0]["text"], "the set-up of Home failed; its scene stays empty");
+    EXPECT_EQ(warnings[1]["text"], "the set-up of Play2 failed; its scene stays empty");
 }
 
 // Every way out of every screen, as the player meets them: a wrong row in the flow table sends
