@@ -4,6 +4,7 @@
 #include "common/choices.h"
 #include "common/scene_skeleton.h"
 #include "stages/stage_layout.h"
+#include "stages/stage_tuning.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -27,15 +28,7 @@ bool Play3::init() {
     nextButton = addNextButton(false);  // this stage's Next keeps still
     instruction = addPicture("p3_text.png", layout::play3::instruction);
     starBurst = addStarBurst(this);
-    drag_ = {spoon,
-             layout::play3::spoonRest,
-             layout::play3::spoonGrip,
-             &spoonHeld,
-             &isSpreading,
-             &spreadDone,
-             nextButton,
-             starBurst,
-             SceneId::Play3};
+    drag_ = {spoon, layout::play3::spoonRest, layout::play3::spoonGrip, nextButton, starBurst, SceneId::Play3};
     return true;
 }
 
@@ -50,7 +43,7 @@ void Play3::workStep() {
 }
 
 bool Play3::workFinished() const {
-    return spreadCount == 241;
+    return spreadCount == tuning::play3::strokesToCover;
 }
 
 void Play3::settleWork() {

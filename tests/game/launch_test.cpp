@@ -109,7 +109,7 @@ TEST_F(Launch, CreateGivesNullWhenTheEnginesLayerSetUpFails) {
     auto play2 = Play2::create();
     ASSERT_NE(play2, nullptr);
     EXPECT_FLOAT_EQ(play2->doughScale, 0.2f);
-    EXPECT_FALSE(play2->pinHeld || play2->isRolling || play2->rollDone);
+    EXPECT_FALSE(play2->pinHeld() || play2->isRolling() || play2->rollDone());
     // Each failure is on record, once a screen however often it fails.
     Layer::failInitForTesting(2);
     EXPECT_EQ(Home::create(), nullptr);
