@@ -79,19 +79,24 @@ namespace play5 {
 constexpr eng::Vec2 sauceButtons[4] = {{94, 928}, {250, 928}, {405, 928}, {560, 928}};
 }  // namespace play5
 
+namespace stage {
+// The row of the vegetable, second topping and meat stages.
+constexpr eng::Vec2 toppingRow[4] = {row(0, 928), row(1, 928), row(2, 928), row(3, 928)};
+}  // namespace stage
+
 namespace play6 {
-constexpr eng::Vec2 buttons[4] = {stage::row(0, 928), stage::row(1, 928), stage::row(2, 928), stage::row(3, 928)};
+inline constexpr const eng::Vec2 (&buttons)[4] = stage::toppingRow;
 }  // namespace play6
 
 namespace play7 {
-constexpr eng::Vec2 buttons[4] = {stage::row(0, 928), stage::row(1, 928), stage::row(2, 928), stage::row(3, 928)};
+inline constexpr const eng::Vec2 (&buttons)[4] = stage::toppingRow;
 // This stage lays the leaves 5 points up and the mushrooms 5 points down.
 constexpr eng::Vec2 leaves{320, 553};
 constexpr eng::Vec2 mushrooms{320, 543};
 }  // namespace play7
 
 namespace play8 {
-constexpr eng::Vec2 buttons[4] = {stage::row(0, 928), stage::row(1, 928), stage::row(2, 928), stage::row(3, 928)};
+inline constexpr const eng::Vec2 (&buttons)[4] = stage::toppingRow;
 }  // namespace play8
 
 namespace play9 {
