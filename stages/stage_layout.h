@@ -38,6 +38,9 @@ constexpr eng::Vec2 dishSugar{320, 398};
 constexpr eng::Vec2 milkStream{370, 553};
 constexpr eng::Vec2 waterStream{330, 533};
 constexpr eng::Vec2 mixture{315, 418};
+// Where each container is brought to pour (oil to water), and where it leaves to afterwards.
+constexpr eng::Vec2 pourPlace[6] = {{200, 640}, {255, 668}, {320, 728}, {320, 728}, {520, 678}, {480, 628}};
+constexpr eng::Vec2 offScreen[6] = {{-1080, 720}, {-1080, 720}, {-1080, 798}, {-1080, 798}, {1080, 798}, {1080, 798}};
 // The mixer is held this far right and up of the finger.
 constexpr eng::Vec2 mixerGrip{-50, -30};
 }  // namespace play1

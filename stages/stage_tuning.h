@@ -12,6 +12,20 @@ namespace play1 {
 constexpr int mixedLayerOpacity = 19;
 // The mixer's strokes count in the dish's box raised this far (the mixer's blades hang below it).
 constexpr int mixingAreaRise = 100;
+// The flour's dust and the salt's and sugar's sprinkle: fireworks emitters falling straight down,
+// each particle shown for an instant. Components above 1 are clamped when drawn: a warm white at
+// 60 % opacity.
+struct DoughDust {
+    int particles;
+    float angleVar;
+};
+constexpr DoughDust flourDust{3000, 5};
+constexpr DoughDust sprinkle{1000, 10};
+constexpr double dustLife = 0.000001;
+constexpr float dustSize = 15;
+constexpr float dustSpin = -80, dustSpinVar = 20;
+constexpr float dustAngle = 270;
+constexpr eng::Color4F dustColour{255, 255, 225, 0.6f};
 }  // namespace play1
 
 namespace play2 {
