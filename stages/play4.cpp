@@ -65,45 +65,45 @@ bool Play4::touchBegan(Vec2 at) {
         });
     };
 
-    if (doorBox.containsPoint(at) && !doorBusy && !doorOpened && !trayReady) {
+    if (doorBox.containsPoint(at) && !doorBusy && !doorOpened() && !trayReady()) {
         audio.playEffect("m_click.mp3");
-        doorOpened = true;
+        bake_ = Bake::DoorOpening;
         arrow->setVisible(false);
         doorBusy = true;
         door->runAction(sequence(delay(0.3), doorFrame("p4_ovenDoor_stage2.png"), delay(0.3),
                                  doorFrame("p4_ovenDoor_stage3.png"), delay(0.1), callFunc([this] {
                                      moveTray(layout::play4::trayWaiting, [this] {
-                                         trayReady = true;
+                                         bake_ = Bake::TrayReady;
                                          showArrowAt(layout::play4::arrowAtTray);
                                      });
                                  })));
     }
-    if (tray->boundingBox().containsPoint(at) && !trayPushed && trayReady && !trayInOven) {
+    if (tray->boundingBox().containsPoint(at) && !trayPushed() && trayReady() && !trayInOven()) {
         audio.playEffect("m_click.mp3");
         arrow->setVisible(false);
-        trayPushed = true;
+        bake_ = Bake::TrayGoingIn;
         moveTray(layout::play4::trayInOven, [this] {
             showArrowAt(layout::play4::arrowAtClosing);
-            trayInOven = true;
+            bake_ = Bake::TrayIn;
         });
     }
-    if (doorBox.containsPoint(at) && !doorClosing && !doorClosed && trayInOven) {
+    if (doorBox.containsPoint(at) && !doorClosing() && !doorClosed() && trayInOven()) {
         audio.playEffect("m_click.mp3");
         arrow->setVisible(false);
         audio.playEffect("m_doorclosed.mp3");
-        doorClosing = true;
+        bake_ = Bake::DoorClosing;
         door->runAction(sequence(delay(0.3), doorFrame("p4_ovenDoor_stage2.png"), delay(0.3),
                                  doorFrame("p4_ovenDoor_stage1.png"), delay(0.1), callFunc([this] {
-                                     doorClosed = true;
+                                     bake_ = Bake::DoorClosed;
                                      showArrowAt(layout::play4::arrowAtSwitch);
                                  })));
         audio.playEffect("m_click.mp3");
     }
-    if (onBox.containsPoint(at) && !ovenOn && !bakeDone && doorClosed) {
+    if (onBox.containsPoint(at) && !ovenOn() && !bakeDone() && doorClosed()) {
         audio.playEffect("m_click.mp3");
         audio.playEffect("m_oven_1.mp3", true);
         gaugeFrame->setVisible(true);
-        ovenOn = true;
+        bake_ = Bake::Baking;
         arrow->setVisible(false);
         gaugeFrame->runAction(repeat(sequence(callFunc([this] {
                                                   ++bakeProgress;
@@ -114,14 +114,14 @@ bool Play4::touchBegan(Vec2 at) {
         nextButton->runAction(
             sequence(delay(5.0), callFunc([] { Audio::instance().stopAllEffects(); }), delay(0.2), callFunc([this] {
                          nextButton->setVisible(true);
-                         bakeDone = true;
+                         bake_ = Bake::Baked;
                          gaugeFrame->setVisible(false);
                          gaugeBar->setVisible(false);
                          Audio::instance().playEffect("m_overoff.mp3");
                      })));
         return false;
     }
-    if (nextBox.containsPoint(at) && bakeDone) {
+    if (nextBox.containsPoint(at) && bakeDone()) {
         audio.playEffect("m_click.mp3");
         sendBridgeCommand("hideSlotB");
         sendBridgeCommand("showSlot3");
