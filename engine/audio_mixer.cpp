@@ -5,10 +5,12 @@
 // Pitch other than 1 is not resampled (the game only uses 1).
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -16,7 +18,9 @@
 #include "engine/audio.h"
 #include "engine/audio_clock.h"
 #include "engine/audio_gapless.h"
+#include "engine/file_io.h"
 #include "engine/log.h"
+#include "engine/sound_file.h"
 
 namespace eng {
 namespace {
@@ -35,34 +39,29 @@ struct Sound {
     Mix_Chunk* chunk() const { return part ? part.get() : decoded.get(); }
 };
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
-    if (!f) return bytes;
-    Sint64 size = SDL_RWsize(f);
-    if (size > 0) {
-        bytes.resize(size_t(size));
-        if (SDL_RWread(f, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
-    }
-    SDL_RWclose(f);
-    return bytes;
-}
-
 bool readable(const std::string& path) {
-    SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
-    if (f) SDL_RWclose(f);
-    return f != nullptr;
+    int fd = openForReading(path);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
 }
 
-std::unique_ptr<Sound> loadSound(const std::string& path) {
-    std::vector<uint8_t> bytes = readFile(path);
-    if (bytes.empty()) return nullptr;
+// Null with what is wrong when the file may not be decoded (see sound_file.h) or will not decode.
+std::unique_ptr<Sound> loadSound(const std::string& path, double maxSeconds, std::string& problem) {
+    SoundFile file = readSoundFile(path, maxSeconds);
+    if (!file.problem.empty()) {
+        problem = file.missing ? "is missing" : file.problem;
+        return nullptr;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
     auto sound = std::make_unique<Sound>();
-    sound->decoded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1));
-    if (!sound->decoded) return nullptr;
+    sound->decoded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, int(file.bytes.size())), 1));
+    if (!sound->decoded) {
+        problem = std::string("cannot be decoded (") + Mix_GetError() + ")";
+        return nullptr;
+    }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    auto tag = readLameTag(bytes.data(), bytes.size());
+    auto tag = readLameTag(bytes, file.bytes.size());
     if (tag && Mix_QuerySpec(&rate, &format, &channels)) {
         size_t frameBytes = size_t(channels) * SDL_AUDIO_BITSIZE(format) / 8;
         SampleSpan span = gaplessSpan(*tag, sound->decoded->alen / frameBytes, rate);
@@ -194,8 +193,10 @@ private:
     Mix_Chunk* sound(const std::string& path, const char* what) {
         auto it = sounds_.find(path);
         if (it == sounds_.end()) {
-            it = sounds_.emplace(path, loadSound(path)).first;
-            if (!it->second) warning(std::string("cannot play ") + what + " " + path + ": " + Mix_GetError());
+            std::string problem;
+            bool music = std::strcmp(what, "music") == 0;
+            it = sounds_.emplace(path, loadSound(path, music ? kMaxMusicSeconds : kMaxEffectSeconds, problem)).first;
+            if (!it->second) warning(std::string("cannot play ") + what + " " + path + ": it " + problem);
         }
         return it->second ? it->second->chunk() : nullptr;
     }

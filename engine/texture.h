@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "engine/picture_header.h"
 #include "engine/sdl_handles.h"
 
 namespace eng {
@@ -64,7 +65,7 @@ public:
 private:
     std::string name_, path_;  // path_ is empty for pictures made in memory
     SurfacePtr surface_;
-    std::future<SurfacePtr> decoding_;
+    std::future<DecodedPicture> decoding_;
     GpuTexturePtr gpu_;
     SDL_Renderer* gpuOwner_ = nullptr;
     int width_, height_;

@@ -16,6 +16,8 @@
 #include <sstream>
 
 #include "engine/audio_gapless.h"
+#include "engine/picture_header.h"
+#include "engine/sound_file.h"
 #include "scenes/scene_layout.h"
 #include "stages/stage_layout.h"
 #include "support/engine_fixture.h"
@@ -228,6 +230,31 @@ TEST(Assets, SoundsDecode) {
     EXPECT_EQ(sounds, 9);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Every shipped picture and sound, cut short as a broken download leaves it: each cut is refused
+// with a reason before any decoder sees it (a PNG cut inside a chunk made the decoder loop for
+// ever). Every byte of the first few hundred (the headers and first chunks or frames), then a
+// couple of hundred cuts spread over the rest.
+TEST(Assets, EveryShippedFileCutShortIsRefusedWithAReason) {
+    int files = 0;
+    for (auto& e : manifest()) {
+        std::string bytes = readAll(std::string(PIZZA_ASSETS) + "/" + e.name);
+        ASSERT_FALSE(bytes.empty()) << e.name;
+        ++files;
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        auto problem = [&](size_t size) {
+            if (e.isSound()) return eng::inspectSound(data, size, eng::kMaxMusicSeconds).problem;
+            eng::DecodedPicture picture = eng::decodePictureBytes(data, size);
+            if (picture.surface && picture.problem.empty()) return std::string();
+            return picture.problem.empty() ? std::string("decoded without a surface") : picture.problem;
+        };
+        ASSERT_EQ(problem(bytes.size()), "") << e.name << " whole";
+        size_t step = std::max<size_t>(1, bytes.size() / 200);
+        for (size_t cut = 0; cut < bytes.size(); cut += cut < 400 ? 1 : step)
+            ASSERT_NE(problem(cut), "") << e.name << " cut to " << cut << " of " << bytes.size() << " bytes";
+    }
+    EXPECT_GT(files, 150);
 }
 
 TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
