@@ -207,7 +207,7 @@ TEST(Assets, SoundsDecode) {
         double seconds = chunk->alen / (44100.0 * 4);
         EXPECT_GT(seconds, 0.05) << e.name;
         if (e.name == "m_bg.mp3") {
-            EXPECT_GE(seconds, 15.0);
+            EXPECT_GE(seconds, 60.0);
         }
         // Every file states its exact length in its LAME tag, and the cut the game makes gives
         // just that, whether the decoder trimmed already (Debian's, through mpg123) or not.
@@ -219,7 +219,7 @@ TEST(Assets, SoundsDecode) {
         // Loops last exactly their length: no encoder padding to click at the seam.
         if (e.name == "m_pouring.mp3" || e.name == "m_mixture.mp3" || e.name == "m_oven_1.mp3" ||
             e.name == "m_bg.mp3") {
-            double expected = e.name == "m_bg.mp3" ? 16.0 : 1.9;
+            double expected = e.name == "m_bg.mp3" ? 64.0 : 1.9;
             EXPECT_EQ(tag->length(), long(std::lround(expected * 44100))) << e.name;
             EXPECT_NEAR(span.length / 44100.0, expected, 1.0 / 44100) << e.name;
         }

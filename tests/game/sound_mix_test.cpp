@@ -1,6 +1,6 @@
 // The game's sound as a listener gets it: a whole game's effects and music, played through the
 // mixer at the times the saved whole-game trace gives and recorded from SDL's disk audio driver,
-// never reach full scale.
+// never reach full scale; every sound file has one loudness; the music is long and loops cleanly.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -9,15 +9,20 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/audio.h"
+#include "support/mpg123_decode.h"
+#include "tools/gen/loudness.h"
+#include "tools/manifest.h"
 
 namespace fs = std::filesystem;
 
@@ -108,6 +113,108 @@ TEST(SoundMix, AWholeGameRecordedFromTheMixerNeverClips) {
     EXPECT_EQ(clipped, 0) << "samples at full scale in a whole game";
     EXPECT_GT(loudest, 32767 / 3) << "the recording is nearly silent: the game's sounds did not play";
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kLoops[] = {"m_bg.mp3", "m_pouring.mp3", "m_mixture.mp3", "m_oven_1.mp3"};
+constexpr double kTarget = -22;  // LUFS, as ffmpeg's ebur128 reads the mono files
+
+bool isLoop(const std::string& name) {
+    return std::find(std::begin(kLoops), std::end(kLoops), name) != std::end(kLoops);
+}
+
+std::vector<float> decoded(const std::string& name) {
+    std::ifstream in(std::string(PIZZA_ASSETS) + "/" + name, std::ios::binary);
+    std::vector<uint8_t> mp3((std::istreambuf_iterator<char>(in)), {});
+    std::vector<float> out;
+    for (int16_t s : decodeWithMpg123(mp3, 44100, 1, Decoder::trims)) out.push_back(s / 32768.f);
+    return out;
+}
+
+std::vector<std::string> soundNames() {
+    std::vector<tools::AssetEntry> entries;
+    std::string error;
+    EXPECT_TRUE(tools::readManifest(std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", entries, error)) << error;
+    std::vector<std::string> names;
+    for (auto& e : entries)
+        if (e.isSound()) names.push_back(e.name);
+    return names;
+}
+
+TEST(SoundLoudness, TheMeterReadsTheReferenceTones) {
+    // A 1 kHz sine at -20 dBFS in one channel is -23.0 LUFS (BS.1770's own calibration, one
+    // channel of its stereo -23); at 100 Hz and 10 kHz the K-weighting takes off and adds, as
+    // ffmpeg's ebur128 reads the same tones.
+    struct Tone {
+        double hz, lufs;
+    } tones[] = {{1000, -23.0}, {100, -24.8}, {10000, -19.7}};
+    for (const Tone& t : tones) {
+        std::vector<float> s(44100 * 3);
+        for (size_t i = 0; i < s.size(); ++i) s[i] = float(0.1 * std::sin(2 * M_PI * t.hz * double(i) / 44100));
+        EXPECT_NEAR(gen::integratedLoudness(s, 44100), t.lufs, 0.15) << t.hz << " Hz";
+    }
+    // Silence, and a tone alone in a long quiet: the gates keep the quiet out of the figure.
+    EXPECT_LE(gen::integratedLoudness(std::vector<float>(44100), 44100), -70);
+    std::vector<float> tone(44100 / 2), withQuiet(tone.size() * 10, 0.f);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = withQuiet[i] = float(0.1 * std::sin(2 * M_PI * 1000 * i / 44100.0));
+    // Ungated, the quiet would take 10 LU off; the blocks the tone only partly fills take some.
+    EXPECT_NEAR(gen::integratedLoudness(withQuiet, 44100), gen::integratedLoudness(tone, 44100), 2.0);
+}
+
+TEST(SoundLoudness, EveryEffectAndTheMusicAtOneLoudnessAndLoopsNoLouderThanTheMusic) {
+    double music = 0;
+    std::vector<std::pair<std::string, double>> loops;
+    int measured = 0;
+    for (const std::string& name : soundNames()) {
+        std::vector<float> s = decoded(name);
+        ASSERT_FALSE(s.empty()) << name;
+        double lufs = gen::integratedLoudness(gen::asHeard(s, isLoop(name), 44100), 44100);
+        EXPECT_NEAR(lufs, kTarget, 2.0) << name;
+        if (name == "m_bg.mp3")
+            music = lufs;
+        else if (isLoop(name))
+            loops.push_back({name, lufs});
+        ++measured;
+    }
+    EXPECT_EQ(measured, 9);
+    ASSERT_EQ(loops.size(), 3u);
+    for (auto& [name, lufs] : loops) EXPECT_LE(lufs, music + 0.1) << name << " is louder than the music";
+}
+
+TEST(SoundLoudness, TheMusicLastsAMinuteInSectionsThatDifferAndLoopsWithoutASeam) {
+    std::vector<float> s = decoded("m_bg.mp3");
+    ASSERT_GE(s.size(), size_t(60 * 44100));
+    // Not one short piece over and over: each quarter sounds unlike the others.
+    const size_t quarter = s.size() / 4;
+    auto likeness = [&](size_t a, size_t b) {
+        double ab = 0, aa = 0, bb = 0;
+        for (size_t i = 0; i < quarter; ++i) {
+            ab += double(s[a * quarter + i]) * s[b * quarter + i];
+            aa += double(s[a * quarter + i]) * s[a * quarter + i];
+            bb += double(s[b * quarter + i]) * s[b * quarter + i];
+        }
+        return ab / std::sqrt(aa * bb);
+    };
+    for (size_t a = 0; a < 4; ++a)
+        for (size_t b = a + 1; b < 4; ++b) EXPECT_LT(likeness(a, b), 0.9) << "quarters " << a << " and " << b;
+    // The seam: the step from the last sample to the first is no larger than steps inside the
+    // piece, and the quiet across it no longer than the longest quiet inside.
+    float largestStep = 0;
+    size_t longestQuiet = 0, quiet = 0;
+    for (size_t i = 1; i < s.size(); ++i) {
+        largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
+        quiet = std::fabs(s[i]) < 1e-3f ? quiet + 1 : 0;
+        longestQuiet = std::max(longestQuiet, quiet);
+    }
+    EXPECT_LE(std::fabs(s.front() - s.back()), largestStep / 4);
+    size_t head = 0, tail = 0;
+    while (head < s.size() && std::fabs(s[head]) < 1e-3f) ++head;
+    while (tail < s.size() && std::fabs(s[s.size() - 1 - tail]) < 1e-3f) ++tail;
+    EXPECT_LE(head + tail, longestQuiet) << "a gap at the loop's seam";
 }
 
 }  // namespace
