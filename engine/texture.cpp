@@ -138,6 +138,11 @@ std::string assetPath(const std::string& name) {
     return rootDir().empty() ? name : rootDir() + "/" + name;
 }
 
+int pixelScaleFor(Size screen, Size design) {
+    if (design.width <= 0 || design.height <= 0) return 1;
+    return std::min(screen.width / design.width, screen.height / design.height) > 1.5f ? 2 : 1;
+}
+
 Texture::Texture(std::string name, SurfacePtr surface, bool placeholder)
     : name_(std::move(name)),
       surface_(std::move(surface)),
@@ -150,8 +155,13 @@ Texture::Texture(std::string name, SurfacePtr surface, bool placeholder)
     if (surface_) ++liveCounts().surfaces;
 }
 
-Texture::Texture(std::string name, std::string path, int width, int height)
-    : name_(std::move(name)), path_(std::move(path)), width_(width), height_(height), placeholder_(false) {
+Texture::Texture(std::string name, std::string path, int width, int height, int scale)
+    : name_(std::move(name)),
+      path_(std::move(path)),
+      width_(width),
+      height_(height),
+      scale_(std::max(1, scale)),
+      placeholder_(false) {
     serial_ = nextSerial();
     liveTextures().insert(this);
     ++liveCounts().textures;
@@ -186,7 +196,7 @@ SDL_Surface* Texture::surface() {
     if (decoding_.valid()) surface_ = decoding_.get();
     // A failed decode is tried again here, on this thread, where SDL's error message tells why.
     if (!surface_) surface_ = decodeFile(path_);
-    if (surface_ && (surface_->w != width_ || surface_->h != height_)) {
+    if (surface_ && (surface_->w != width_ * scale_ || surface_->h != height_ * scale_)) {
         warning("picture \"" + name_ + "\" (" + path_ +
                 ") decodes to another size than its header says: showing a placeholder");
         surface_.reset();
@@ -196,6 +206,7 @@ SDL_Surface* Texture::surface() {
     if (!surface_) {
         // Keeps the size its boxes were made with; from now on it stays the placeholder.
         surface_ = makePlaceholder(width_, height_);
+        scale_ = 1;
         placeholder_ = true;
         path_.clear();
     }
@@ -251,7 +262,13 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
     int w = 0, h = 0;
     // The header first: a file that is no picture, or too large a one, is never decoded.
     if (pictureSizeProblem(path).empty() && readPictureSize(path, w, h)) {
-        tex = std::make_shared<Texture>(name, path, w, h);
+        std::string twice = assetPath("2x/" + name);
+        int w2 = 0, h2 = 0;
+        if (scale_ == 2 && pictureSizeProblem(twice).empty() && readPictureSize(twice, w2, h2) && w2 == 2 * w &&
+            h2 == 2 * h)
+            tex = std::make_shared<Texture>(name, twice, w, h, 2);
+        else
+            tex = std::make_shared<Texture>(name, path, w, h);
         if (plain_) tex->decode();
     } else {
         warning(placeholderWarning(name, path, assetRoot(), IMG_GetError()));

@@ -234,7 +234,12 @@ TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
     fs::path out = fs::temp_directory_path() / ("pizza-assets-" + std::to_string(::getpid()));
     std::string gen = fs::path(PIZZA_BINARY).parent_path() / "tools" / "gen_assets";
     ASSERT_EQ(run({gen, std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", out.string()}, "/dev/null"), 0);
-    for (auto& e : manifest()) EXPECT_EQ(readAll(out / e.name), readAll(fs::path(PIZZA_ASSETS) / e.name)) << e.name;
+    for (auto& e : manifest()) {
+        EXPECT_EQ(readAll(out / e.name), readAll(fs::path(PIZZA_ASSETS) / e.name)) << e.name;
+        if (!e.isSound()) {
+            EXPECT_EQ(readAll(out / "2x" / e.name), readAll(fs::path(PIZZA_ASSETS) / "2x" / e.name)) << "2x/" << e.name;
+        }
+    }
     fs::remove_all(out);
 }
 
