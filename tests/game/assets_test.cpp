@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "engine/audio_gapless.h"
+#include "engine/sdl_handles.h"
 #include "scenes/scene_layout.h"
 #include "stages/stage_layout.h"
 #include "support/engine_fixture.h"
@@ -324,6 +325,36 @@ TEST(Assets, ControlsInARowAndTheNextButtonStayClearOfEachOther) {
             EXPECT_EQ(e.width, byName.at("p5_round_base.png").width) << e.name;
             EXPECT_EQ(e.height, byName.at("p5_round_base.png").height) << e.name;
         }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Assets, TheCelebrationReadsTheSameMirrored) {
+    // The serving stage shows it twice at once, once mirrored: both copies must show one picture
+    // (no letters turned back to front, no second outline beside the first), in both sizes.
+    for (std::string folder : {"", "2x/"}) {
+        std::string path = std::string(PIZZA_ASSETS) + "/" + folder + "p10_clelebration_2.png";
+        eng::SurfacePtr loaded(IMG_Load(path.c_str()));
+        ASSERT_TRUE(loaded) << path << ": " << IMG_GetError();
+        eng::SurfacePtr s(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        long differing = 0, seen = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w / 2; ++x) {
+                auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+                const uint8_t *a = row + x * 4, *b = row + (s->w - 1 - x) * 4;
+                if (a[3] == 0 && b[3] == 0) continue;
+                ++seen;
+                for (int c = 0; c < 4; ++c)
+                    if (std::abs(a[c] - b[c]) > 24) {
+                        ++differing;
+                        break;
+                    }
+            }
+        EXPECT_GT(seen, 1000) << path;
+        EXPECT_LT(double(differing) / seen, 0.002) << path << ": " << differing << " of " << seen << " pixels differ";
+    }
 }
 
 }  // namespace
