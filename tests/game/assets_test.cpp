@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -355,6 +356,36 @@ TEST(Assets, TheCelebrationReadsTheSameMirrored) {
         EXPECT_GT(seen, 1000) << path;
         EXPECT_LT(double(differing) / seen, 0.002) << path << ": " << differing << " of " << seen << " pixels differ";
     }
+}
+
+}  // namespace
+
+namespace {
+
+double luminance(const uint8_t* p) {
+    auto lin = [](int v) {
+        double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(p[0]) + 0.7152 * lin(p[1]) + 0.0722 * lin(p[2]);
+}
+
+TEST(Assets, WhiteLabelsAndIconsStandOutFromTheirButtonsAndCaptions) {
+    // The fill beside the label, at its height: white on it reaches 3:1, large text's contrast.
+    int checked = 0;
+    for (auto& e : manifest()) {
+        if (e.drawer != "button" && e.drawer != "iconbutton" && e.drawer != "banner") continue;
+        std::string path = std::string(PIZZA_ASSETS) + "/" + e.name;
+        eng::SurfacePtr loaded(IMG_Load(path.c_str()));
+        ASSERT_TRUE(loaded) << path;
+        eng::SurfacePtr s(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        const int x = e.drawer == "banner" ? 15 : 12, y = e.drawer == "banner" ? (s->h - 10) / 2 : (s->h - 8) / 2;
+        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+        ASSERT_EQ(p[3], 255) << e.name << ": no fill at (" << x << ", " << y << ")";
+        EXPECT_GE(1.05 / (luminance(p) + 0.05), 3.0) << e.name;
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
 }
 
 }  // namespace

@@ -15,14 +15,18 @@ double luminance(RGB c) {
 }
 
 // The colour darkened just enough that white labels and icons on it, where its gradient is at
-// its lightest (`lift` towards white), reach the 3:1 that large text needs.
+// its lightest (`lift` towards white), pass the 3:1 that large text needs, with room for the
+// palette's rounding.
 RGB underWhite(RGB c, double lift) {
-    for (int i = 0; i < 40 && 1.05 / (luminance(lighter(c, lift)) + 0.05) < 3.0; ++i) c = darker(c, 0.03);
+    // Green and blue give way faster than red: an orange deepens towards a warm red-orange
+    // rather than to brown, and stays as bright a colour as a child expects.
+    for (int i = 0; i < 80 && 1.05 / (luminance(lighter(c, lift)) + 0.05) < 3.1; ++i)
+        c = {c.r * 0.995, c.g * 0.97, c.b * 0.97};
     return c;
 }
 
 void drawButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
-    RGB c = underWhite(hex(p.get("color")), 0.12);
+    RGB c = underWhite(hex(p.get("color")), 0.2);
     // A button whose picture ends at the screen's edge keeps its drawing that far inside it.
     w -= p.num("margin_right", 0);
     bool pressed = p.num("pressed", 0) != 0;
@@ -148,7 +152,7 @@ void icon(cairo_t* cr, const std::string& kind, double cx, double cy, double s) 
 }
 
 void drawIconButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
-    RGB c = underWhite(hex(p.get("color")), 0.15);
+    RGB c = underWhite(hex(p.get("color")), 0.2);
     bool pill = p.get("shape") == "pill";
     auto path = [&](double g) {
         if (pill)
