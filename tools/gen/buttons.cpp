@@ -1,5 +1,6 @@
 // Buttons and signs: push buttons with their pressed look, round icon buttons, banners, the
 // logo and the chef of the main menu.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -20,8 +21,10 @@ double luminance(RGB c) {
 RGB underWhite(RGB c, double lift) {
     // Green and blue give way faster than red: an orange deepens towards a warm red-orange
     // rather than to brown, and stays as bright a colour as a child expects.
+    // A grey stays grey.
+    const bool grey = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 0.1;
     for (int i = 0; i < 80 && 1.05 / (luminance(lighter(c, lift)) + 0.05) < 3.1; ++i)
-        c = {c.r * 0.995, c.g * 0.97, c.b * 0.97};
+        c = {c.r * (grey ? 0.97 : 0.995), c.g * 0.97, c.b * 0.97};
     return c;
 }
 
