@@ -87,6 +87,13 @@ TEST(Assets, PicturesDecodeToTheManifestsSize) {
         EXPECT_EQ(img->w, e.width) << e.name;
         EXPECT_EQ(img->h, e.height) << e.name;
         SDL_FreeSurface(img);
+        // The double-size set: exactly twice the size, or a dense screen would not take it.
+        std::string twice = std::string(PIZZA_ASSETS) + "/2x/" + e.name;
+        img = IMG_Load(twice.c_str());
+        ASSERT_NE(img, nullptr) << twice << ": " << IMG_GetError();
+        EXPECT_EQ(img->w, 2 * e.width) << twice;
+        EXPECT_EQ(img->h, 2 * e.height) << twice;
+        SDL_FreeSurface(img);
     }
     EXPECT_EQ(pictures, 143);
 }
