@@ -86,8 +86,9 @@ void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine&
     // own, and the software renderer's triangles do not meet exactly once the picture is stretched,
     // which shows as a seam along the diagonal and breaks in the texture's steps.
     SDL_Rect srcPx;
-    if (world.b == 0 && world.c == 0 && whole(src.minX(), srcPx.x) && whole(src.minY(), srcPx.y) &&
-        whole(src.size.width, srcPx.w) && whole(src.size.height, srcPx.h) && srcPx.w > 0 && srcPx.h > 0) {
+    const float k = float(texture.pixelScale());  // the picture's pixels to a design point
+    if (world.b == 0 && world.c == 0 && whole(src.minX() * k, srcPx.x) && whole(src.minY() * k, srcPx.y) &&
+        whole(src.size.width * k, srcPx.w) && whole(src.size.height * k, srcPx.h) && srcPx.w > 0 && srcPx.h > 0) {
         Vec2 p0 = toPixels(world.apply({local.minX(), local.minY()}));
         Vec2 p1 = toPixels(world.apply({local.maxX(), local.maxY()}));
         // Edges snap to the nearest pixel boundary: the pixels whose centres the quad covers, as
