@@ -18,7 +18,17 @@
 namespace eng {
 
 RenderContext::RenderContext(SDL_Renderer* renderer, int w, int h, Size design)
-    : renderer_(renderer), w_(w), h_(h), sx_(w / design.width), sy_(h / design.height), designHeight_(design.height) {}
+    : renderer_(renderer),
+      w_(w),
+      h_(h),
+      design_(design),
+      view_(fitView(Size(float(w), float(h)), design, Fit::Exact)) {}
+
+RenderContext::~RenderContext() = default;
+
+void RenderContext::fitTo(Fit fit) {
+    view_ = fitView(Size(float(w_), float(h_)), design_, fit);
+}
 
 void RenderContext::submit(DrawOp&& op) {
     if (op.kind != DrawOp::Kind::Clear) ++drawCalls_;
@@ -29,6 +39,8 @@ void RenderContext::submit(DrawOp&& op) {
 }
 
 void RenderContext::clear() {
+    backdropOpen_ = true;
+    backdrop_.reset();
     DrawOp op;
     op.kind = DrawOp::Kind::Clear;
     op.bounds = {0, 0, w_, h_};
@@ -103,9 +115,11 @@ void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine&
         int l = int(std::clamp(x0, 0.f, float(w_))), r = int(std::clamp(x1, 0.f, float(w_)));
         int t = int(std::clamp(y0, 0.f, float(h_))), b = int(std::clamp(y1, 0.f, float(h_)));
         op.bounds = {l, t, r - l, b - t};
+        if (backdropOpen_) backdrop_ = std::make_unique<DrawOp>(op), backdropOpen_ = false;
         submit(std::move(op));
         return;
     }
+    backdropOpen_ = false;
     float tw = float(texture.width()), th = float(texture.height());
     float u0 = src.minX() / tw, u1 = src.maxX() / tw;
     // Local y grows upward, picture rows grow downward: the bottom edge samples the last row.
@@ -128,8 +142,42 @@ void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine&
     submit(std::move(op));
 }
 
+void RenderContext::fillMargins() {
+    // Whole pixels: the design space's edges as the pictures on it snap to them.
+    float l = std::round(view_.left), t = std::round(view_.top);
+    float r = std::round(view_.left + view_.width), b = std::round(view_.top + view_.height);
+    if (l <= 0 && t <= 0 && r >= float(w_) && b >= float(h_)) return;
+    if (!backdrop_) return;
+    const DrawOp base = *backdrop_;
+    const SDL_FRect& d = base.dst;
+    // Only a picture under the whole design space continues it; a smaller one would leave gaps.
+    if (d.x > l || d.y > t || d.x + d.w < r || d.y + d.h < b || d.w < 1 || d.h < 1) return;
+    // Darker by about a quarter: the scene goes on, and the eye still finds where to play.
+    auto dim = [](Uint8 c) { return Uint8(c * 3 / 4); };
+    auto tile = [&](float x, float y, int flip) {
+        DrawOp op = base;
+        op.flip = base.flip ^ flip;
+        op.dst = {x, y, d.w, d.h};
+        op.color = {dim(base.color.r), dim(base.color.g), dim(base.color.b), base.color.a};
+        int bl = int(std::clamp(x, 0.f, float(w_))), br = int(std::clamp(x + d.w, 0.f, float(w_)));
+        int bt = int(std::clamp(y, 0.f, float(h_))), bb = int(std::clamp(y + d.h, 0.f, float(h_)));
+        op.bounds = {bl, bt, br - bl, bb - bt};
+        if (op.bounds.w > 0 && op.bounds.h > 0) submit(std::move(op));
+    };
+    // Every other tile is mirrored, so each edge meets its own reflection.
+    int k = 1;
+    for (float x = d.x - d.w; x + d.w > 0; x -= d.w, ++k) tile(x, d.y, k % 2 ? SDL_FLIP_HORIZONTAL : 0);
+    k = 1;
+    for (float x = d.x + d.w; x < float(w_); x += d.w, ++k) tile(x, d.y, k % 2 ? SDL_FLIP_HORIZONTAL : 0);
+    k = 1;
+    for (float y = d.y - d.h; y + d.h > 0; y -= d.h, ++k) tile(d.x, y, k % 2 ? SDL_FLIP_VERTICAL : 0);
+    k = 1;
+    for (float y = d.y + d.h; y < float(h_); y += d.h, ++k) tile(d.x, y, k % 2 ? SDL_FLIP_VERTICAL : 0);
+}
+
 void RenderContext::drawTriangles(Texture* texture, const std::vector<SDL_Vertex>& vertices, bool additive) {
     if (vertices.empty()) return;
+    backdropOpen_ = false;
     DrawOp op;
     op.kind = DrawOp::Kind::Geometry;
     identify(op, texture);

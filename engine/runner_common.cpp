@@ -13,6 +13,7 @@
 
 #include "engine/application.h"
 #include "engine/director.h"
+#include "engine/game_options.h"
 #include "engine/log.h"
 #include "engine/printable.h"
 #include "engine/renderer.h"
@@ -120,6 +121,7 @@ int prepareRun(const RunOptions& options) {
         std::fprintf(stderr, "pizza: the game did not create its application\n");
         return 1;
     }
+    setGameOptions(resolveGameOptions(options.game));
     Size design = app->config().designSize;
     Director::instance().setDesignResolutionSize(design.width, design.height, 0);
     Director::instance().setFrameSize(float(options.width), float(options.height));
