@@ -235,6 +235,11 @@ void Director::handleKey(int code, bool pressed) {
         for (auto& c : n->children()) walk(c.get());
     };
     walk(running_.get());
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if ((*it)->takesKeysAlone()) {
+            layers = {*it};
+            break;
+        }
     for (Layer* layer : layers) {
         if (pressed)
             layer->onKeyPressed(code);
