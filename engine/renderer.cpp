@@ -150,29 +150,43 @@ void RenderContext::fillMargins() {
     if (!backdrop_) return;
     const DrawOp base = *backdrop_;
     const SDL_FRect& d = base.dst;
+    const SDL_Rect& s = base.src;
     // Only a picture under the whole design space continues it; a smaller one would leave gaps.
     if (d.x > l || d.y > t || d.x + d.w < r || d.y + d.h < b || d.w < 1 || d.h < 1) return;
     // Darker by about a quarter: the scene goes on, and the eye still finds where to play.
     auto dim = [](Uint8 c) { return Uint8(c * 3 / 4); };
-    auto tile = [&](float x, float y, int flip) {
+    auto tile = [&](SDL_Rect src, float x0, float y0, float x1, float y1, int flip) {
         DrawOp op = base;
+        op.src = src;
         op.flip = base.flip ^ flip;
-        op.dst = {x, y, d.w, d.h};
+        x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
+        op.dst = {x0, y0, x1 - x0, y1 - y0};
         op.color = {dim(base.color.r), dim(base.color.g), dim(base.color.b), base.color.a};
-        int bl = int(std::clamp(x, 0.f, float(w_))), br = int(std::clamp(x + d.w, 0.f, float(w_)));
-        int bt = int(std::clamp(y, 0.f, float(h_))), bb = int(std::clamp(y + d.h, 0.f, float(h_)));
+        int bl = int(std::clamp(x0, 0.f, float(w_))), br = int(std::clamp(x1, 0.f, float(w_)));
+        int bt = int(std::clamp(y0, 0.f, float(h_))), bb = int(std::clamp(y1, 0.f, float(h_)));
         op.bounds = {bl, bt, br - bl, bb - bt};
-        if (op.bounds.w > 0 && op.bounds.h > 0) submit(std::move(op));
+        if (op.bounds.w > 0 && op.bounds.h > 0 && op.dst.w > 0 && op.dst.h > 0) submit(std::move(op));
     };
-    // Every other tile is mirrored, so each edge meets its own reflection.
+    // Only the picture's outer quarter along each edge is repeated, mirrored at every seam: it
+    // runs on without a break, and what stands inside the picture (a word, a bowl) never shows
+    // again, turned round, beside itself.
+    int bandW = std::max(1, s.w / 4), bandH = std::max(1, s.h / 4);
+    float stepX = d.w * float(bandW) / float(s.w), stepY = d.h * float(bandH) / float(s.h);
+    bool flippedX = base.flip & SDL_FLIP_HORIZONTAL, flippedY = base.flip & SDL_FLIP_VERTICAL;
+    SDL_Rect firstCols{s.x, s.y, bandW, s.h}, lastCols{s.x + s.w - bandW, s.y, bandW, s.h};
+    SDL_Rect firstRows{s.x, s.y, s.w, bandH}, lastRows{s.x, s.y + s.h - bandH, s.w, bandH};
     int k = 1;
-    for (float x = d.x - d.w; x + d.w > 0; x -= d.w, ++k) tile(x, d.y, k % 2 ? SDL_FLIP_HORIZONTAL : 0);
+    for (float x = d.x; x > 0; x -= stepX, ++k)
+        tile(flippedX ? lastCols : firstCols, x - stepX, d.y, x, d.y + d.h, k % 2 ? SDL_FLIP_HORIZONTAL : 0);
     k = 1;
-    for (float x = d.x + d.w; x < float(w_); x += d.w, ++k) tile(x, d.y, k % 2 ? SDL_FLIP_HORIZONTAL : 0);
+    for (float x = d.x + d.w; x < float(w_); x += stepX, ++k)
+        tile(flippedX ? firstCols : lastCols, x, d.y, x + stepX, d.y + d.h, k % 2 ? SDL_FLIP_HORIZONTAL : 0);
     k = 1;
-    for (float y = d.y - d.h; y + d.h > 0; y -= d.h, ++k) tile(d.x, y, k % 2 ? SDL_FLIP_VERTICAL : 0);
+    for (float y = d.y; y > 0; y -= stepY, ++k)
+        tile(flippedY ? lastRows : firstRows, d.x, y - stepY, d.x + d.w, y, k % 2 ? SDL_FLIP_VERTICAL : 0);
     k = 1;
-    for (float y = d.y + d.h; y < float(h_); y += d.h, ++k) tile(d.x, y, k % 2 ? SDL_FLIP_VERTICAL : 0);
+    for (float y = d.y + d.h; y < float(h_); y += stepY, ++k)
+        tile(flippedY ? firstRows : lastRows, d.x, y, d.x + d.w, y + stepY, k % 2 ? SDL_FLIP_VERTICAL : 0);
 }
 
 void RenderContext::drawTriangles(Texture* texture, const std::vector<SDL_Vertex>& vertices, bool additive) {

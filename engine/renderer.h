@@ -39,10 +39,10 @@ public:
     // Clears the frame; the frame's first picture after it is the backdrop of its margins.
     void clear();
     void fillBlack(float alpha);
-    // Where a kept shape leaves margins, fills them with the scene continued: its first picture
-    // (the background) mirrored outward from its edges, tile after tile, a little darker, so the
-    // picture runs on without a seam and the play area still stands out. Drawn over anything of
-    // the scene's that lies beyond the design space. No margins, nothing drawn.
+    // Where a kept shape leaves margins, fills them with the scene continued: the outer band of
+    // its first picture (the background) mirrored outward from each edge, band after band, a
+    // little darker, so the picture runs on without a seam and the play area still stands out.
+    // Drawn over anything of the scene's that lies beyond the design space. No margins, nothing.
     void fillMargins();
     // Draws the part src (picture pixels, origin top-left) over the local rectangle, placed by world.
     void drawTexture(Texture& texture, const Rect& src, const Affine& world, const Rect& local, Color3B tint,

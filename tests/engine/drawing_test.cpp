@@ -106,8 +106,9 @@ TEST_F(StretchedPicture, IsOnePictureInTheSoftwareRenderer) {
 }
 
 // With the shape kept, the design space is the same continuous picture at one scale, centred;
-// each margin shows the full-screen picture mirrored outward from its edge, a quarter darker:
-// every pixel of the screen is the picture's pixel under its centre in that mirrored tiling.
+// each margin shows the full-screen picture's outer quarter along that edge, mirrored at every
+// seam and a quarter darker: every pixel of the screen is the picture's pixel under its centre
+// in that tiling.
 struct KeptScreen {
     int w, h;
 };
@@ -120,20 +121,34 @@ double keptMismatch(SDL_Renderer* r, int w, int h, const std::vector<uint8_t>& p
     // The picture's edges snap to whole pixels, as every picture's do.
     float left = std::round(v.left), top = std::round(v.top);
     float tileW = std::round(v.left + v.width) - left, tileH = std::round(v.top + v.height) - top;
-    // Position in the tiling: which tile, and the picture's pixel there (mirrored in odd tiles).
-    auto unfold = [](float at, float origin, float size, int n, int& tile) {
-        float t = (at - origin) / size;
-        tile = int(std::floor(t));
-        float f = t - float(tile);
-        if (tile % 2) f = 1 - f;
-        return std::clamp(int(f * float(n)), 0, n - 1);
+    // The picture's pixel at a screen position: inside, the picture at one scale; in a margin,
+    // the picture's outer quarter along that edge, band after band outward (each band's edges at
+    // whole pixels), mirrored at every seam.
+    auto unfold = [](float at, float origin, float size, int n, bool& margin) {
+        float u = (at - origin) / (size / float(n));  // in the picture's pixels from its first edge
+        if (u >= 0 && u < float(n)) return int(u);
+        margin = true;
+        int band = std::max(1, n / 4);
+        float step = size * float(band) / float(n);
+        bool before = u < 0;
+        float edge = before ? origin : origin + size;
+        for (int k = 1;; ++k) {
+            float inner = std::round(edge), outer = std::round(before ? edge - step : edge + step);
+            float lo = std::min(inner, outer), hi = std::max(inner, outer);
+            if ((at >= lo && at < hi) || k > 10000) {
+                float out = std::fabs(at - inner) / (hi - lo) * float(band);  // from the seam side
+                int fromEdge = std::clamp(k % 2 ? int(out) : band - 1 - int(out), 0, band - 1);
+                return before ? fromEdge : n - 1 - fromEdge;
+            }
+            edge = before ? edge - step : edge + step;
+        }
     };
     long bad = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            int tx = 0, ty = 0;
-            int cx = unfold(float(x) + 0.5f, left, tileW, pw, tx), cy = unfold(float(y) + 0.5f, top, tileH, ph, ty);
-            bool margin = tx != 0 || ty != 0;
+            bool margin = false;
+            int cx = unfold(float(x) + 0.5f, left, tileW, pw, margin);
+            int cy = unfold(float(y) + 0.5f, top, tileH, ph, margin);
             const uint8_t* got = &out[(size_t(y) * w + x) * 4];
             bool found = false;
             for (int sy = std::max(0, cy - 1); sy <= std::min(ph - 1, cy + 1) && !found; ++sy)
