@@ -1,6 +1,7 @@
 // The parental gate: a calm card for grown-ups with its words, the number words it asks, the
 // keypad, the progress dots and the close button. Muted colours and no character, so nothing in
 // it calls a child to play; the words are for a reader.
+#include <algorithm>
 #include <cmath>
 
 #include "tools/gen/draw.h"
@@ -28,9 +29,24 @@ void drawGatePanel(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     text(cr, line, w / 2, 120, fitSize(cr, line, 26, w - 70), kInk, hex("#fffaf0"));
 }
 
+// The words sit on one baseline, as written words do, whatever their letters reach up or down to.
 void drawGateWord(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     std::string t = p.get("text");
-    text(cr, t, w / 2, h / 2, fitSize(cr, t, h * 0.6, w - 8), kInk, hex("#fffaf0"));
+    double size = fitSize(cr, t, h * 0.6, w - 8);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, t.c_str(), &e);
+    cairo_font_extents_t f;
+    cairo_font_extents(cr, &f);
+    cairo_move_to(cr, w / 2 - e.width / 2 - e.x_bearing, h / 2 + (f.ascent - f.descent) / 2);
+    cairo_text_path(cr, t.c_str());
+    set(cr, hex("#fffaf0"));
+    cairo_set_line_width(cr, std::max(2.0, size / 8));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    set(cr, kInk);
+    cairo_fill(cr);
 }
 
 void drawGateKey(cairo_t* cr, double w, double h, const Params& p, Rng&) {
