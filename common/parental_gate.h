@@ -1,9 +1,10 @@
 // The parental gate: before a link takes the player out of the game, a grown-up's task over the
 // running scene. Four different digits are asked in words ("seven, two, nine, four") and tapped
-// on a keypad in that order. A child who cannot yet read number words passes it only by chance,
-// about one time in a hundred million: every touch that is not the next digit's key closes the
-// gate, as do its close button and the Back key, and nothing is opened. It swallows every touch
-// and takes the Back key alone while it shows, so nothing beneath it reacts.
+// on a keypad in that order. A child who cannot yet read number words passes it only by chance:
+// every touch that is not the next digit's key closes the gate (as do its close button and the
+// Back key, and nothing is opened), so random taps on the keys pass once in 5,040 tries and taps
+// anywhere about once in ten million. It swallows every touch and takes the Back key alone while
+// it shows, so nothing beneath it reacts.
 #pragma once
 
 #include <functional>
