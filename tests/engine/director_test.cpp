@@ -115,6 +115,13 @@ TEST_F(DirectorTest, AutoFitKeepsTheShapeOnlyBeyondATenthOfStretch) {
         EXPECT_TRUE(keepsShape({c.w, c.h}, {640, 1096}, Fit::Keep));
         EXPECT_FALSE(keepsShape({c.w, c.h}, {640, 1096}, Fit::Exact));
     }
+    // A window resized by the player follows the option: stretched while near the design's
+    // shape, kept once beyond it, and back.
+    director().setFit(Fit::Auto);
+    for (const Case& c : cases) {
+        director().setFrameSize(c.w, c.h);
+        EXPECT_EQ(director().view().hasMargins(c.w, c.h), c.kept) << c.w << "x" << c.h;
+    }
 }
 
 TEST_F(DirectorTest, KeptShapeMapsTouchesAsItDrawsAndTheMarginsReachNothing) {
