@@ -8,6 +8,7 @@
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/file_io.h"
+#include "engine/game_options.h"
 #include "engine/log.h"
 #include "engine/printable.h"
 #include "engine/renderer.h"
@@ -116,6 +117,7 @@ int prepareRun(const RunOptions& options) {
     UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath(folder) : options.store);
     if (options.seed) std::srand(*options.seed);
     registerEngineScenes();
+    setGameOptions(resolveGameOptions(options.game));
     Size design = app->config().designSize;
     Director::instance().setDesignResolutionSize(design.width, design.height, 0);
     Director::instance().setFrameSize(float(options.width), float(options.height));

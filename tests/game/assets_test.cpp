@@ -57,7 +57,7 @@ int run(std::vector<std::string> args, const std::string& out) {
 TEST(Assets, EveryNameInTheGameCodeIsInTheManifest) {
     std::set<std::string> listed;
     for (auto& e : manifest()) listed.insert(e.name);
-    const std::regex quoted("\"((?:h|e|s1|pc|c|m|p[0-9]+)_[A-Za-z0-9_]+(?:\\.png|\\.jpg|\\.mp3)?|Splash\\.png)\"");
+    const std::regex quoted("\"((?:h|e|g|s1|pc|c|m|p[0-9]+)_[A-Za-z0-9_]+(?:\\.png|\\.jpg|\\.mp3)?|Splash\\.png)\"");
     int found = 0;
     for (const char* folder : {"app", "common", "scenes", "stages"}) {
         for (auto& f : fs::recursive_directory_iterator(fs::path(PIZZA_SOURCE_DIR) / folder)) {
@@ -97,7 +97,7 @@ TEST(Assets, PicturesDecodeToTheManifestsSize) {
         EXPECT_EQ(img->h, 2 * e.height) << twice;
         SDL_FreeSurface(img);
     }
-    EXPECT_EQ(pictures, 143);
+    EXPECT_EQ(pictures, 167);
 }
 
 // A picture as the engine sees it: decoded by SDL_image, then straight-alpha RGBA bytes.
@@ -175,7 +175,7 @@ TEST(Assets, PalettePicturesLookLikeTheFullColourDrawing) {
         EXPECT_NEAR(d.edgeShareSeen, d.edgeShare, 0.1 * d.edgeShare + 0.001) << e.name;
         EXPECT_EQ(d.clearOrSolidChanged, 0u) << e.name;
     }
-    EXPECT_EQ(checked, 137);
+    EXPECT_EQ(checked, 161);
     EXPECT_GT(palette, 100);
     fs::remove_all(out);
 }
