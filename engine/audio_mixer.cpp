@@ -2,7 +2,9 @@
 // samples the encoder was given (see audio_gapless.h), so effects start on their first real
 // sample and the music loops without a gap on every decoder; the music plays on a channel of its
 // own. Only plain SDL_mixer calls, so the web build's SDL_mixer (dr_mp3 only) runs it too.
-// Pitch other than 1 is not resampled (the game only uses 1).
+// Pitch other than 1 is not resampled (the game only uses 1). Every chunk plays at
+// 1/kMixHeadroom of its level and the sum is brought back up through a soft limiter
+// (audio_limiter.h), so no pile of effects clips.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include "engine/audio.h"
 #include "engine/audio_clock.h"
 #include "engine/audio_gapless.h"
+#include "engine/audio_limiter.h"
 #include "engine/file_io.h"
 #include "engine/log.h"
 #include "engine/sound_file.h"
@@ -29,6 +32,7 @@ namespace {
 constexpr int kRate = 44100, kBufferFrames = 512, kChannels = 16;
 // Channel 0 is the music's; effects take any other.
 constexpr int kMusicChannel = 0;
+static_assert(kChannels <= kMixHeadroom, "a sum of every channel at full level must stay below saturation");
 
 using ChunkPtr = std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)>;
 
@@ -82,10 +86,11 @@ struct DeviceClock {
     std::atomic<long> latencies{0};
     UnderrunClock passes;  // only the mixer's thread touches it
     bool sounding = false;
+    SoftLimiter limiter{kRate, 2};  // only the mixer's thread touches it
 };
 
 // Runs on the mixer's thread after each buffer is mixed.
-void SDLCALL afterMix(void* data, Uint8*, int len) {
+void SDLCALL afterMix(void* data, Uint8* stream, int len) {
     auto& c = *static_cast<DeviceClock*>(data);
     const Uint64 now = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
@@ -93,6 +98,7 @@ void SDLCALL afterMix(void* data, Uint8*, int len) {
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
     const int frames = len / std::max(1, channels * int(SDL_AUDIO_BITSIZE(format) / 8));
+    if (format == AUDIO_S16SYS && channels == 2) c.limiter.process(reinterpret_cast<int16_t*>(stream), size_t(frames));
     if (Uint64 asked = c.pendingSince.exchange(0)) {
         double latency = double(now - asked) / freq;
         c.worstLatency = std::max(c.worstLatency.load(), latency);
@@ -196,7 +202,10 @@ private:
             std::string problem;
             bool music = std::strcmp(what, "music") == 0;
             it = sounds_.emplace(path, loadSound(path, music ? kMaxMusicSeconds : kMaxEffectSeconds, problem)).first;
-            if (!it->second) warning(std::string("cannot play ") + what + " " + path + ": it " + problem);
+            if (!it->second)
+                warning(std::string("cannot play ") + what + " " + path + ": it " + problem);
+            else
+                Mix_VolumeChunk(it->second->chunk(), MIX_MAX_VOLUME / kMixHeadroom);
         }
         return it->second ? it->second->chunk() : nullptr;
     }

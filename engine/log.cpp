@@ -8,6 +8,7 @@
 namespace eng {
 namespace {
 bool echo = true;
+std::string programName;
 
 const char* priorityName(LogPriority p) {
     switch (p) {
@@ -20,6 +21,13 @@ const char* priorityName(LogPriority p) {
     return "debug";
 }
 }  // namespace
+
+std::string messagePrefix() {
+    return programName.empty() ? std::string() : programName + ": ";
+}
+void setProgramName(const std::string& name) {
+    programName = name;
+}
 
 void setLogEcho(bool on) {
     echo = on;

@@ -8,6 +8,7 @@
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/file_io.h"
+#include "engine/game_options.h"
 #include "engine/log.h"
 #include "engine/printable.h"
 #include "engine/renderer.h"
@@ -103,21 +104,24 @@ void sendToBackground(bool background) {
 
 int prepareRun(const RunOptions& options) {
     if (!Trace::instance().requested() && !Trace::instance().open(options.trace)) {
-        std::fprintf(stderr, "pizza: cannot write the trace to %s\n", options.trace.c_str());
+        std::fprintf(stderr, "%scannot write the trace to %s\n", messagePrefix().c_str(), options.trace.c_str());
         return 2;
     }
     if (!options.assets.empty()) setAssetRoot(options.assets);
-    UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath() : options.store);
-    if (options.seed) std::srand(*options.seed);
-    registerEngineScenes();
     Application* app = Application::instance();
     if (!app) {
-        std::fprintf(stderr, "pizza: the game did not create its application\n");
+        std::fprintf(stderr, "the game did not create its application\n");
         return 1;
     }
+    const std::string& folder = app->config().storeFolder;
+    UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath(folder) : options.store);
+    if (options.seed) std::srand(*options.seed);
+    registerEngineScenes();
+    setGameOptions(resolveGameOptions(options.game));
     Size design = app->config().designSize;
     Director::instance().setDesignResolutionSize(design.width, design.height, 0);
     Director::instance().setFrameSize(float(options.width), float(options.height));
+    TextureCache::instance().setPixelScale(pixelScaleFor({float(options.width), float(options.height)}, design));
     if (!app->applicationDidFinishLaunching()) return 1;
     return -1;
 }
@@ -126,7 +130,7 @@ bool jumpToStart(const RunOptions& options) {
     if (options.start.empty()) return true;
     SceneMaker maker = findScene(options.start);
     if (!maker) {
-        std::fprintf(stderr, "pizza: --start %s: no such scene\n", options.start.c_str());
+        std::fprintf(stderr, "%s--start %s: no such scene\n", messagePrefix().c_str(), options.start.c_str());
         return false;
     }
     Director::instance().replaceSceneNow(maker());
@@ -137,7 +141,8 @@ bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
     std::string name = printable(path, 200), text;
     // A FIFO or a device is refused at once instead of waited on.
     if (ReadFault fault; !readRegularFile(path, kMaxScriptBytes, text, fault)) {
-        std::fprintf(stderr, "pizza: cannot read script %s: %s\n", name.c_str(), fault.text.c_str());
+        std::fprintf(stderr, "%scannot read script %s: %s\n", messagePrefix().c_str(), name.c_str(),
+                     fault.text.c_str());
         return false;
     }
     ScriptError error;

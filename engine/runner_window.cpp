@@ -9,6 +9,7 @@
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/ending_signals.h"
+#include "engine/log.h"
 #include "engine/runner.h"
 #include "engine/settings.h"
 #include "engine/trace.h"
@@ -28,7 +29,7 @@ void onForeignExit() {
     if (leavingOurWay) return;
     UserDefault::instance().waitForSaves();
     Trace::instance().close();
-    std::fputs("pizza: the display went away; settings saved\n", stderr);
+    std::fprintf(stderr, "%sthe display went away; settings saved\n", messagePrefix().c_str());
     std::fflush(nullptr);
     ::_exit(1);
 }

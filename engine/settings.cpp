@@ -354,11 +354,12 @@ void UserDefault::forgetWriterAfterFork() {
 #endif
 }
 
-std::string UserDefault::defaultPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pizza/settings.json";
+std::string UserDefault::defaultPath(const std::string& folder) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/" + folder + "/settings.json";
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/pizza/settings.json";
-    return "pizza-settings.json";
+        return std::string(home) + "/.local/share/" + folder + "/settings.json";
+    return folder + "-settings.json";
 }
 
 void UserDefault::open(const std::string& path) {

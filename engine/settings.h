@@ -62,8 +62,9 @@ public:
     // How many times the file has been written since start (writes that coalesced count once).
     unsigned long filesWritten() const { return filesWritten_.load(); }
 
-    // The per-user default: $XDG_DATA_HOME/pizza/settings.json, else ~/.local/share/pizza/settings.json.
-    static std::string defaultPath();
+    // The per-user default for the game's store folder (AppConfig::storeFolder):
+    // $XDG_DATA_HOME/<folder>/settings.json, else ~/.local/share/<folder>/settings.json.
+    static std::string defaultPath(const std::string& folder);
 
     // Called after each successful save made on the caller's thread (not in write-behind mode,
     // which the web build, the one user of the hook, never turns on); a page uses it to copy the

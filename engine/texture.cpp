@@ -119,6 +119,11 @@ std::string assetPath(const std::string& name) {
     return rootDir().empty() ? name : rootDir() + "/" + name;
 }
 
+int pixelScaleFor(Size screen, Size design) {
+    if (design.width <= 0 || design.height <= 0) return 1;
+    return std::min(screen.width / design.width, screen.height / design.height) > 1.5f ? 2 : 1;
+}
+
 Texture::Texture(std::string name, SurfacePtr surface, bool placeholder)
     : name_(std::move(name)),
       surface_(std::move(surface)),
@@ -131,8 +136,13 @@ Texture::Texture(std::string name, SurfacePtr surface, bool placeholder)
     if (surface_) ++liveCounts().surfaces;
 }
 
-Texture::Texture(std::string name, std::string path, int width, int height)
-    : name_(std::move(name)), path_(std::move(path)), width_(width), height_(height), placeholder_(false) {
+Texture::Texture(std::string name, std::string path, int width, int height, int scale)
+    : name_(std::move(name)),
+      path_(std::move(path)),
+      width_(width),
+      height_(height),
+      scale_(std::max(1, scale)),
+      placeholder_(false) {
     serial_ = nextSerial();
     liveTextures().insert(this);
     ++liveCounts().textures;
@@ -166,7 +176,7 @@ SDL_Surface* Texture::surface() {
     if (surface_ || path_.empty()) return surface_.get();
     DecodedPicture decoded = decoding_.valid() ? decoding_.get() : decodePicture(path_);
     surface_ = std::move(decoded.surface);
-    if (surface_ && (surface_->w != width_ || surface_->h != height_)) {
+    if (surface_ && (surface_->w != width_ * scale_ || surface_->h != height_ * scale_)) {
         // The file changed since it was named: its boxes were made for the old size.
         decoded.problem = "has changed its size since it was named";
         surface_.reset();
@@ -175,6 +185,7 @@ SDL_Surface* Texture::surface() {
         warning(placeholderWarning(name_, path_, assetRoot(), decoded.problem, decoded.missing));
         // Keeps the size its boxes were made with; from now on it stays the placeholder.
         surface_ = makePlaceholder(width_, height_);
+        scale_ = 1;
         placeholder_ = true;
         path_.clear();
     }
@@ -230,7 +241,15 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
     // The header first: a file that is no picture, or too large a one, is never decoded.
     PictureHeader header = readPictureHeader(path);
     if (header.problem.empty()) {
-        tex = std::make_shared<Texture>(name, path, header.width, header.height);
+        // The double-size set is taken only where it holds this picture at exactly twice the size.
+        std::string twicePath = assetPath("2x/" + name);
+        PictureHeader twice;
+        if (scale_ == 2) twice = readPictureHeader(twicePath);
+        if (scale_ == 2 && twice.problem.empty() && twice.width == 2 * header.width &&
+            twice.height == 2 * header.height)
+            tex = std::make_shared<Texture>(name, twicePath, header.width, header.height, 2);
+        else
+            tex = std::make_shared<Texture>(name, path, header.width, header.height);
         if (plain_) tex->decode();
     } else {
         warning(placeholderWarning(name, path, assetRoot(), header.problem, header.missing));

@@ -24,7 +24,12 @@ if ! "$cxx" -fsanitize=fuzzer "$probe" -o "$out/probe" 2>/dev/null; then
   exit 0
 fi
 
-flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root")
+# As in the CMake build, the project root is on no include path: the fuzzers see the engine only,
+# through an include folder holding a link to it.
+includes="$out/include"
+mkdir -p "$includes"
+ln -sfn "$root/engine" "$includes/engine"
+flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$includes")
 build() {
   local name="$1"
   shift
