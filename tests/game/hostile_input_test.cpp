@@ -1,6 +1,8 @@
 // The pizza program against a hostile environment: settings, scripts and asset folders that are
 // not what they should be, outputs that cannot be written. Each is refused or survived with a
 // short, truthful message, and the exit status says whether the run did what it was asked.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,11 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "support/engine_fixture.h"
 
@@ -291,6 +295,40 @@ TEST_F(Hostile, CheckAssetsNamesWhatIsNoFileAndWhatIsCutOrTooLong) {
                              "cannot decode: m_bg.mp3 (lasts 13 min 4 s, longer than the 10 min 0 s allowed)"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     EXPECT_NE(r.out.find("0 missing, 5 that cannot be used"), std::string::npos) << r.out;
+}
+
+// A long check (every picture the largest allowed) answers SIGTERM at once: SDL's audio used to
+// take the signal for a quit event that no one read, and the check went on to its end.
+TEST_F(Hostile, CheckAssetsEndsOnSigterm) {
+    fs::path art = dir + "/art";
+    fs::create_directory(art);
+    {
+        SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 4096, 4096, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(IMG_SavePNG(big, (dir + "/big.png").c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(big);
+    }
+    for (auto& f : fs::directory_iterator(PIZZA_ASSETS))
+        if (f.path().extension() == ".png") fs::copy_file(dir + "/big.png", art / f.path().filename());
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int out = ::open((dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1), ::dup2(out, 2);
+        ::alarm(120);
+        ::execl(PIZZA_BINARY, PIZZA_BINARY, "--check-assets", art.c_str(), nullptr);
+        ::_exit(127);
+    }
+    // Long enough for the check to have opened its audio and be decoding (SDL took the signal
+    // from then on), long before a hundred pictures of 64 MiB each are done.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto sent = std::chrono::steady_clock::now();
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << "status " << status << " after " << seconds << " s: " << readAll(dir + "/stdout.txt").substr(0, 300);
 }
 
 }  // namespace
