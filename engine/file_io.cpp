@@ -45,23 +45,38 @@ std::string sizeText(size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-bool readRegularFile(const std::string& path, size_t limit, std::string& bytes, ReadFault& fault) {
-    bytes.clear();
+int openRegularFile(const std::string& path, size_t limit, ReadFault& fault) {
     fault = {};
+    auto failed = [&](int err) {
+        fault.missing = err == ENOENT || err == ENOTDIR;
+        fault.text = std::string("cannot be read (") + std::strerror(err) + ")";
+    };
     int fd = openForReading(path);
     if (fd < 0) {
-        fault.missing = errno == ENOENT || errno == ENOTDIR;
-        fault.text = std::strerror(errno);
-        return false;
+        failed(errno);
+        return -1;
     }
     struct stat st;
-    int err = 0;
     if (::fstat(fd, &st) != 0)
-        fault.text = std::strerror(errno);
+        failed(errno);
     else if (!S_ISREG(st.st_mode))
-        fault.text = std::string("it is ") + fileKind(st.st_mode) + ", not a regular file";
-    else if (uintmax_t(st.st_size) > limit || !readAtMost(fd, limit, bytes, err) || bytes.size() > limit)
-        fault.text = err ? std::strerror(err) : "it is larger than " + sizeText(limit);
+        fault.text = std::string("is ") + fileKind(st.st_mode) + ", not a regular file";
+    else if (uintmax_t(st.st_size) > limit)
+        fault.text = "is larger than " + sizeText(limit);
+    if (fault.text.empty()) return fd;
+    ::close(fd);
+    return -1;
+}
+
+bool readRegularFile(const std::string& path, size_t limit, std::string& bytes, ReadFault& fault) {
+    bytes.clear();
+    int fd = openRegularFile(path, limit, fault);
+    if (fd < 0) return false;
+    int err = 0;
+    if (!readAtMost(fd, limit, bytes, err))
+        fault.text = std::string("cannot be read (") + std::strerror(err) + ")";
+    else if (bytes.size() > limit)  // it grew while it was read
+        fault.text = "is larger than " + sizeText(limit);
     ::close(fd);
     if (fault.text.empty()) return true;
     bytes.clear();

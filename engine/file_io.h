@@ -22,14 +22,16 @@ const char* fileKind(mode_t mode);
 // false with errno in `err` when a read fails.
 bool readAtMost(int fd, size_t limit, std::string& bytes, int& err);
 
-// Reads the whole regular file at `path`, at most `limit` bytes. False with `fault` saying what
-// is wrong: the system's reason ("No such file or directory"), what the file is instead of a
-// regular one ("a folder, not a file"), or that it is too large. `missing` tells a file that is
-// not there from the other faults.
+// Why a file from outside was not read, as words that follow its name: "is a folder, not a
+// regular file", "is larger than 1 MiB", "cannot be read (Permission denied)". `missing` tells a
+// file that is not there from the other faults.
 struct ReadFault {
     std::string text;
     bool missing = false;
 };
+// Opens the regular file at `path` if it holds at most `limit` bytes; -1 with `fault` set.
+int openRegularFile(const std::string& path, size_t limit, ReadFault& fault);
+// Reads the whole regular file at `path`, at most `limit` bytes; false with `fault` set.
 bool readRegularFile(const std::string& path, size_t limit, std::string& bytes, ReadFault& fault);
 
 // The size limit as a message names it ("1 MiB", "64 KiB", "100 bytes").

@@ -138,22 +138,15 @@ PictureHeader parsePictureHeader(const unsigned char* data, size_t size) {
 
 PictureHeader readPictureHeader(const std::string& path) {
     PictureHeader h;
-    int fd = openForReading(path);
+    ReadFault fault;
+    int fd = openRegularFile(path, kMaxPictureFileBytes, fault);
     if (fd < 0) {
-        h.missing = errno == ENOENT || errno == ENOTDIR;
-        h.problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+        h.missing = fault.missing, h.problem = fault.text;
         return h;
     }
-    struct stat st;
     std::string bytes;
     int err = 0;
-    if (::fstat(fd, &st) != 0) {
-        h.problem = std::string("cannot be read (") + std::strerror(errno) + ")";
-    } else if (!S_ISREG(st.st_mode)) {
-        h.problem = std::string("is ") + fileKind(st.st_mode) + ", not a regular file";
-    } else if (uintmax_t(st.st_size) > kMaxPictureFileBytes) {
-        h.problem = "is larger than " + sizeText(kMaxPictureFileBytes);
-    } else if (!readAtMost(fd, kHeadBytes - 1, bytes, err)) {
+    if (!readAtMost(fd, kHeadBytes - 1, bytes, err)) {
         h.problem = std::string("cannot be read (") + std::strerror(err) + ")";
     } else {
         auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -207,7 +200,7 @@ DecodedPicture decodePicture(const std::string& path) {
     if (!readRegularFile(path, kMaxPictureFileBytes, bytes, fault)) {
         DecodedPicture out;
         out.missing = fault.missing;
-        out.problem = fault.text.starts_with("it is ") ? fault.text.substr(3) : "cannot be read (" + fault.text + ")";
+        out.problem = fault.text;
         return out;
     }
     return decodePictureBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());

@@ -141,8 +141,7 @@ bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
     std::string name = printable(path, 200), text;
     // A FIFO or a device is refused at once instead of waited on.
     if (ReadFault fault; !readRegularFile(path, kMaxScriptBytes, text, fault)) {
-        std::fprintf(stderr, "%scannot read script %s: %s\n", messagePrefix().c_str(), name.c_str(),
-                     fault.text.c_str());
+        std::fprintf(stderr, "%sscript %s %s\n", messagePrefix().c_str(), name.c_str(), fault.text.c_str());
         return false;
     }
     ScriptError error;

@@ -123,7 +123,7 @@ SoundFile readSoundFile(const std::string& path, double maxSeconds) {
     ReadFault fault;
     if (!readRegularFile(path, kMaxSoundFileBytes, out.bytes, fault)) {
         out.missing = fault.missing;
-        out.problem = fault.text.starts_with("it is ") ? fault.text.substr(3) : "cannot be read (" + fault.text + ")";
+        out.problem = fault.text;
         return out;
     }
     SoundLayout layout = inspectSound(reinterpret_cast<const uint8_t*>(out.bytes.data()), out.bytes.size(), maxSeconds);
