@@ -40,7 +40,10 @@ void platformLog(LogPriority priority, const std::string& tag, const std::string
 
 void warning(const std::string& text) {
     static std::set<std::string> seen;
-    if (!seen.insert(text).second) return;
+    if (seen.insert(text).second) repeatableWarning(text);
+}
+
+void repeatableWarning(const std::string& text) {
     if (echo) std::fprintf(stderr, "warning: %s\n", text.c_str());
     Trace::instance().emit("warning", {{"text", text}});
 }

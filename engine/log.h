@@ -16,6 +16,9 @@ void warning(const std::string& text);
 // while no program name is set. The application sets the one its AppConfig gives.
 std::string messagePrefix();
 void setProgramName(const std::string& name);
+// The same, printed every time: for a problem that may come back after it was said (the caller
+// limits how often).
+void repeatableWarning(const std::string& text);
 
 // Tests turn the standard-error copy off to keep their output readable.
 void setLogEcho(bool on);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/game_options.h"
+
 namespace eng {
 
 struct RunOptions {
@@ -16,6 +18,7 @@ struct RunOptions {
     std::string shots = ".";  // folder for `shot`
     std::optional<unsigned> seed;
     int width = 0, height = 0;  // screen size in pixels; 0 takes the game's design size
+    GameOptionRequest game;     // --parental-gate, --fit; resolved when the run starts
 };
 
 }  // namespace eng

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/game_options.h"
 #include "engine/printable.h"
 #include "engine/run_options.h"
 #include "engine/runner.h"
@@ -35,6 +36,10 @@ void usage(std::FILE* out) {
         "  --seed N              seed the C library's random generator\n"
         "  --shots DIR           folder for screenshots (default: .)\n"
         "  --size WxH            screen size in pixels (default 640x1096)\n"
+        "  --fit exact|keep|auto how the picture fills the screen: stretched, its shape kept,\n"
+        "                        or kept only where a stretch would show (default exact; web auto)\n"
+        "  --parental-gate on|off  a grown-up's task before any store page opens (default off;\n"
+        "                        web on)\n"
         "  --check-assets DIR    decode every asset file; list missing, broken or wrongly sized ones\n",
         out);
 }
@@ -142,6 +147,22 @@ int main(int argc, char** argv) {
                              eng::printable(v).c_str());
                 return 2;
             }
+        } else if (a == "--fit") {
+            value(v);
+            eng::Fit fit;
+            if (!eng::parseFit(v, fit)) {
+                std::fprintf(stderr, "pizza: --fit takes exact, keep or auto, not '%s'\n", eng::printable(v).c_str());
+                return 2;
+            }
+            opt.game.fit = fit;
+        } else if (a == "--parental-gate") {
+            value(v);
+            bool on = false;
+            if (!eng::parseOnOff(v, on)) {
+                std::fprintf(stderr, "pizza: --parental-gate takes on or off, not '%s'\n", eng::printable(v).c_str());
+                return 2;
+            }
+            opt.game.parentalGate = on;
         } else if (a == "--help" || a == "-h") {
             usage(stdout);
             return 0;
