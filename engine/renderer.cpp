@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/file_io.h"
 #include "engine/frame_painter.h"
 #include "engine/live_counts.h"
 #include "engine/log.h"
@@ -96,8 +98,9 @@ void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine&
     // own, and the software renderer's triangles do not meet exactly once the picture is stretched,
     // which shows as a seam along the diagonal and breaks in the texture's steps.
     SDL_Rect srcPx;
-    if (world.b == 0 && world.c == 0 && whole(src.minX(), srcPx.x) && whole(src.minY(), srcPx.y) &&
-        whole(src.size.width, srcPx.w) && whole(src.size.height, srcPx.h) && srcPx.w > 0 && srcPx.h > 0) {
+    const float k = float(texture.pixelScale());  // the picture's pixels to a design point
+    if (world.b == 0 && world.c == 0 && whole(src.minX() * k, srcPx.x) && whole(src.minY() * k, srcPx.y) &&
+        whole(src.size.width * k, srcPx.w) && whole(src.size.height * k, srcPx.h) && srcPx.w > 0 && srcPx.h > 0) {
         Vec2 p0 = toPixels(world.apply({local.minX(), local.minY()}));
         Vec2 p1 = toPixels(world.apply({local.maxX(), local.maxY()}));
         // Edges snap to the nearest pixel boundary: the pixels whose centres the quad covers, as
@@ -234,21 +237,16 @@ bool OffscreenFrame::savePng(const std::string& path, std::string& why) const {
         why = std::strerror(errno);
         return false;
     }
-    const unsigned char* p = png.data();
-    size_t left = size_t(size);
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n, left -= size_t(n);
-    }
-    int err = left ? errno : 0;
+    bool written = writeAll(fd, png.data(), size_t(size));
+    int err = written ? 0 : errno;
+    struct stat st;
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (::close(fd) != 0 && !err) err = errno;
-    if (left || err) {
-        why = std::strerror(err ? err : EIO);
-        return false;
-    }
-    return true;
+    if (!err) return true;
+    why = std::strerror(err);
+    // No empty or half picture stays behind to be taken for a shot (a device is left alone).
+    if (regular) ::unlink(path.c_str());
+    return false;
 }
 
 }  // namespace eng

@@ -28,6 +28,7 @@ for f in "$work/host/assets"/*; do
   name="$(basename "$f")"
   case "$name" in
     icon_*) ;;  # the page's icons, not the game's
+    2x) ;;      # the double-size pictures: not in the page's packs (yet)
     h_* | e_* | m_click.mp3) cp "$f" "$stage/first/" ;;
     *) cp "$f" "$stage/rest/" ;;
   esac

@@ -1,7 +1,8 @@
 // gen_assets: draws every picture and synthesises every sound listed in the asset manifest.
-// Pictures are vector drawings (cairo), written as PNG with alpha or as JPEG for backgrounds;
-// sounds are encoded to MP3 with LAME. The output depends only on the manifest and this folder's
-// code: gen/draw (the drawing kit), one file per family of pictures, gen/sounds, gen/sheet.
+// Pictures are vector drawings (cairo), written as PNG with alpha or as JPEG for backgrounds,
+// each also at twice its size into OUTDIR/2x for dense screens; sounds are encoded to MP3 with
+// LAME. The output depends only on the manifest and this folder's code: gen/draw (the drawing
+// kit), one file per family of pictures, gen/sounds, gen/sheet.
 //
 //   gen_assets MANIFEST OUTDIR [--sheet FILE] [--compare REFDIR FILE] [--full-colour]
 //
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = paths[1];
-    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(dir + "/2x");
     // Each file is independent: share them out over the cores.
     unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<int> failed(workers, 0);
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
             for (size_t i = w; i < entries.size(); i += workers) {
                 const auto& e = entries[i];
                 std::string path = dir + "/" + e.name;
-                bool ok = e.isSound() ? gen::writeSound(e, path) : gen::writePicture(e, path, pictures);
+                bool ok = e.isSound() ? gen::writeSound(e, path)
+                                      : gen::writePicture(e, path, pictures) &&
+                                            gen::writePicture(e, dir + "/2x/" + e.name, pictures, 2);
                 if (!ok) ++failed[w];
             }
         });

@@ -13,8 +13,8 @@
 #include "engine/particles.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
+#include "harness/screens.h"
 #include "support/engine_fixture.h"
-#include "support/screens.h"
 
 using namespace eng;
 

@@ -14,9 +14,9 @@
 #include "common/parental_gate.h"
 #include "engine/game_options.h"
 #include "engine/log.h"
+#include "harness/in_process_game.h"
 #include "support/engine_fixture.h"
 #include "support/headless.h"
-#include "support/in_process_game.h"
 
 using eng::PlayOp;
 using eng::TouchPhase;

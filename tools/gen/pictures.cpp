@@ -47,14 +47,15 @@ SDL_Surface* toSdlSurface(cairo_surface_t* s, bool flatten) {
 
 }  // namespace
 
-bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options) {
+bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options, int scale) {
     auto it = drawers().find(e.drawer);
     if (it == drawers().end()) {
         std::fprintf(stderr, "gen_assets: %s: unknown drawer '%s'\n", e.name.c_str(), e.drawer.c_str());
         return false;
     }
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width, e.height);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width * scale, e.height * scale);
     cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, scale, scale);
     Rng rng(e.name);
     it->second(cr, e.width, e.height, e.params, rng);
     cairo_destroy(cr);

@@ -31,7 +31,8 @@ struct PictureOptions {
     int jpegQuality = 90;
 };
 
-// Draws the entry and writes it as a PNG with alpha, or as a JPEG when its name says so.
-bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options);
+// Draws the entry and writes it as a PNG with alpha, or as a JPEG when its name says so; at
+// `scale` 2 the same drawing in twice the pixels each way, for screens of twice the density.
+bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options, int scale = 1);
 
 }  // namespace gen
