@@ -3,6 +3,7 @@
 #include "engine/render_texture.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -193,10 +194,10 @@ TEST(RenderSurface, ADoubleSizePictureStrokesAsItsNormalOne) {
             std::memcpy(static_cast<uint8_t*>(two->pixels) + y * two->pitch + x * 4,
                         static_cast<const uint8_t*>(one->pixels) + (y / 2) * one->pitch + (x / 2) * 4, 4);
     const std::string onePath = dir + "/pizza-stroke-1x.png", twoPath = dir + "/pizza-stroke-2x.png";
-    ASSERT_EQ(SDL_SaveBMP(one, (onePath + ".bmp").c_str()), 0);
-    ASSERT_EQ(SDL_SaveBMP(two.get(), (twoPath + ".bmp").c_str()), 0);
-    auto fromFile = std::make_shared<Texture>("one", onePath + ".bmp", one->w, one->h);
-    auto doubled = std::make_shared<Texture>("two", twoPath + ".bmp", one->w, one->h, 2);
+    ASSERT_EQ(IMG_SavePNG(one, onePath.c_str()), 0) << SDL_GetError();
+    ASSERT_EQ(IMG_SavePNG(two.get(), twoPath.c_str()), 0) << SDL_GetError();
+    auto fromFile = std::make_shared<Texture>("one", onePath, one->w, one->h);
+    auto doubled = std::make_shared<Texture>("two", twoPath, one->w, one->h, 2);
     ASSERT_EQ(doubled->surface()->w, one->w * 2);
     for (const Stroke& s : kStrokes) {
         auto a = RenderTexture::create(400, 300), b = RenderTexture::create(400, 300);

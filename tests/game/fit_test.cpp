@@ -13,9 +13,9 @@
 #include "engine/game_options.h"
 #include "engine/renderer.h"
 #include "engine/trace.h"
+#include "harness/in_process_game.h"
 #include "scenes/scene_layout.h"
 #include "stages/play5.h"
-#include "support/in_process_game.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "common/layout.h"
 #include "engine/game_options.h"
+#include "harness/in_process_game.h"
 #include "scenes/scene_layout.h"
 #include "support/headless.h"
-#include "support/in_process_game.h"
 #include "support/script.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/audio.h"
-#include "support/mpg123_decode.h"
+#include "harness/mpg123_decode.h"
 #include "tools/gen/loudness.h"
 #include "tools/manifest.h"
 
