@@ -19,7 +19,7 @@ constexpr const char* kCutShort = "is cut short (the file ends inside the pictur
 constexpr const char* kDamaged = "is damaged (its structure is broken)";
 // The first bytes hold the header of every picture we make; a JPEG with large metadata in front
 // of its frame header is read further.
-constexpr size_t kHeadBytes = 65536;
+constexpr size_t kHeadBytes = 4096;
 
 unsigned be16(const unsigned char* p) {
     return unsigned(p[0]) << 8 | p[1];

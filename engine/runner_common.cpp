@@ -103,7 +103,7 @@ void sendToBackground(bool background) {
 }
 
 int prepareRun(const RunOptions& options) {
-    if (!Trace::instance().enabled() && !Trace::instance().open(options.trace)) {
+    if (!Trace::instance().requested() && !Trace::instance().open(options.trace)) {
         std::fprintf(stderr, "%scannot write the trace to %s\n", messagePrefix().c_str(), options.trace.c_str());
         return 2;
     }

@@ -18,6 +18,7 @@ bool Trace::open(const std::string& path) {
     close();
     failed_ = false;
     path_ = path;
+    requested_ = !path.empty();
     if (path.empty()) return true;
     if (path == "-") {
         out_ = stdout;
@@ -42,6 +43,7 @@ bool Trace::close() {
         ownsFile_ = false;
         if (!ok) failedWrite("the trace to " + printable(path_, 200), err ? std::strerror(err) : "write error");
     }
+    requested_ = false;
     return !failed_;
 }
 

@@ -93,6 +93,25 @@ TEST_F(PictureLimits, TheHeaderGivesTheSizeOfPngAndJpeg) {
     EXPECT_FALSE(readPictureSize(dir + "/d.png", w, h));
 }
 
+// Metadata in front of a JPEG's frame header (a camera's thumbnail): the header is looked for
+// further than the first bytes, and the picture decodes.
+TEST_F(PictureLimits, AJpegWithLargeMetadataInFrontIsMeasuredAndDecoded) {
+    std::string jpeg = photoJpeg(dir + "/plain.jpg", 40, 24);
+    std::string app1 = "\xff\xe1";
+    const size_t body = 30000;
+    app1 += char((body + 2) >> 8), app1 += char((body + 2) & 0xff);
+    app1 += std::string(body, 'm');
+    std::ofstream(dir + "/meta.jpg", std::ios::binary) << jpeg.substr(0, 2) << app1 << jpeg.substr(2);
+    int w = 0, h = 0;
+    ASSERT_TRUE(readPictureSize(dir + "/meta.jpg", w, h));
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 24);
+    auto picture = TextureCache::instance().addImage("meta.jpg");
+    picture->decode();
+    EXPECT_FALSE(picture->isPlaceholder());
+    EXPECT_TRUE(trace("warning").empty());
+}
+
 TEST_F(PictureLimits, AHugePictureIsRefusedBeforeDecodingWithOneWarning) {
     struct Case {
         std::string name;

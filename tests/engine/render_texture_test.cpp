@@ -194,8 +194,8 @@ TEST(RenderSurface, ADoubleSizePictureStrokesAsItsNormalOne) {
             std::memcpy(static_cast<uint8_t*>(two->pixels) + y * two->pitch + x * 4,
                         static_cast<const uint8_t*>(one->pixels) + (y / 2) * one->pitch + (x / 2) * 4, 4);
     const std::string onePath = dir + "/pizza-stroke-1x.png", twoPath = dir + "/pizza-stroke-2x.png";
-    ASSERT_EQ(IMG_SavePNG(one, onePath.c_str()), 0);
-    ASSERT_EQ(IMG_SavePNG(two.get(), twoPath.c_str()), 0);
+    ASSERT_EQ(IMG_SavePNG(one, onePath.c_str()), 0) << SDL_GetError();
+    ASSERT_EQ(IMG_SavePNG(two.get(), twoPath.c_str()), 0) << SDL_GetError();
     auto fromFile = std::make_shared<Texture>("one", onePath, one->w, one->h);
     auto doubled = std::make_shared<Texture>("two", twoPath, one->w, one->h, 2);
     ASSERT_EQ(doubled->surface()->w, one->w * 2);
@@ -208,8 +208,8 @@ TEST(RenderSurface, ADoubleSizePictureStrokesAsItsNormalOne) {
         for (size_t i = 0; i < pa.size(); i += 4) differing += std::memcmp(&pa[i], &pb[i], 4) != 0;
         EXPECT_LE(differing, pa.size() / 4 / 1000) << s.what;
     }
-    std::remove(onePath.c_str());
-    std::remove(twoPath.c_str());
+    std::remove((onePath + ".bmp").c_str());
+    std::remove((twoPath + ".bmp").c_str());
 }
 
 }  // namespace

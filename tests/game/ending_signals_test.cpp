@@ -53,6 +53,9 @@ TEST_P(EndingSignals, SaveTheChoiceJustMadeAndEndTheGameItsOwnWay) {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("DISPLAY", ":pizza-none", 1);  // the dummy driver needs none; main() wants one named
+        // The libraries behind a window keep allocations until the process ends (as in the
+        // window tests); leaks are checked by the headless tests, which run the same game code.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         ::alarm(60);
         ::execl(PIZZA_BINARY, PIZZA_BINARY, "--assets", PIZZA_ASSETS, "--store", store.c_str(), "--trace",
                 trace.c_str(), "--script", script.c_str(), nullptr);

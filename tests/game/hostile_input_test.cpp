@@ -3,6 +3,8 @@
 // short, truthful message, and the exit status says whether the run did what it was asked.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -176,6 +178,42 @@ TEST_F(Hostile, AFailedTraceOrScreenshotWriteIsAnError) {
     auto good = play({"--shots", dir + "/good"}, dir + "/shot.txt");
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_GT(fs::file_size(dir + "/good/home.png"), 1000u);
+}
+
+// A trace that fails while the game starts (here: a file that may not grow past 40 bytes) stays
+// failed: it used to be opened again, cutting off what it held, and fail a second time.
+TEST_F(Hostile, AFailedTraceIsNotOpenedAgain) {
+    const std::string trace = dir + "/trace.jsonl";
+    std::string script = dir + "/script.txt", store = dir + "/s.json";
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);  // a pipe, as the limit holds for files only
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(err[1], 2);
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = {40, 40};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ::alarm(60);
+        ::execl(PIZZA_BINARY, PIZZA_BINARY, "--headless", "--script", script.c_str(), "--assets", PIZZA_ASSETS,
+                "--store", store.c_str(), "--trace", trace.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    size_t messages = 0;
+    for (size_t at = said.find("cannot write the trace"); at != std::string::npos;
+         at = said.find("cannot write the trace", at + 1))
+        ++messages;
+    EXPECT_EQ(messages, 1u) << said;
+    // What was written before the failure is still there.
+    EXPECT_EQ(readAll(trace).find("{\"t\":0.0,\"ev\":\"log\""), 0u) << readAll(trace);
 }
 
 TEST_F(Hostile, AMissingAssetFolderIsNamedOnce) {

@@ -239,10 +239,15 @@ private:
         step(n);
     }
 
-    // Yes ends the game only while the overlay shows; note whether this touch may be that one.
+    // Yes ends the game only while the overlay shows; note whether this touch may be that one, by
+    // the menu's own hit rule (the button's edge counts as on it) at the point the menu is given.
     void noteYes(const PlayOp& op) {
-        ExitOverlay* overlay = in_process::overlayOf(eng::Director::instance().runningScene());
-        yesPressedWhileShown_ = overlay && overlay->exitShown && op.x > 175 && op.x < 305 && op.y > 458 && op.y < 538;
+        auto& d = eng::Director::instance();
+        ExitOverlay* overlay = in_process::overlayOf(d.runningScene());
+        yesPressedWhileShown_ = false;
+        if (!overlay || !overlay->exitShown || !overlay->yesItem || !overlay->exitMenu) return;
+        eng::Vec2 world = d.convertToGL(d.convertToView({op.x, op.y}));
+        yesPressedWhileShown_ = overlay->yesItem->hit(overlay->exitMenu->convertToNodeSpace(world));
     }
 
     void step(long n) {
