@@ -139,6 +139,11 @@ void Director::end() {
     Trace::instance().emit("end");
 }
 
+void Director::setFrameSize(float width, float height) {
+    frame_ = {width, height};
+    TextureCache::instance().setPixelScale(pixelScaleFor(frame_, design_));
+}
+
 void Director::setDesignResolutionSize(float w, float h, int /*policy*/) {
     // The policy asked for is always exact fit; another fit comes from the run's options.
     design_ = {w, h};

@@ -53,7 +53,10 @@ public:
     // The view's size in pixels and the design resolution laid over it, by the fit (exact
     // unless the run's options ask otherwise). Touches on the margins a kept shape leaves reach
     // nothing; a touch that began on the design space and moves onto them is held at its edge.
-    void setFrameSize(float width, float height) { frame_ = {width, height}; }
+    // Also chooses the pictures named from now on: the double-size set on a view of more than 1.5
+    // times the design size (see pixelScaleFor), so a window made larger or a page on a dense
+    // screen takes them from the next scene on.
+    void setFrameSize(float width, float height);
     Size frameSize() const { return frame_; }
     void setDesignResolutionSize(float width, float height, int policy);
     Size designSize() const { return design_; }

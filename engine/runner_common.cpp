@@ -121,7 +121,6 @@ int prepareRun(const RunOptions& options) {
     Size design = app->config().designSize;
     Director::instance().setDesignResolutionSize(design.width, design.height, 0);
     Director::instance().setFrameSize(float(options.width), float(options.height));
-    TextureCache::instance().setPixelScale(pixelScaleFor({float(options.width), float(options.height)}, design));
     if (!app->applicationDidFinishLaunching()) return 1;
     return -1;
 }

@@ -45,9 +45,8 @@ class ChoiceStage : public StageLayer {
 public:
     bool init() override;
 
-    choices::Shape pizzaShape = choices::Shape::Round;
-
 protected:
+    choices::Shape pizzaShape = choices::Shape::Round;
     explicit ChoiceStage(const ChoiceStageConfig& config) : config_(config) {}
     // The touch rule: the buttons in order, then Next. A stage with rules of its own replaces it.
     virtual bool touchBegan(eng::Vec2 at);

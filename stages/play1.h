@@ -56,12 +56,12 @@ public:
     const eng::Rect& waterRect() const { return rect(Ingredient::Water); }
     const eng::Rect& machineRect() const { return machineRect_; }
 
+private:
     // Busy flag: an ingredient is moving or being poured (or the mixer is held); no other may start.
     bool pourBusy = false;
     int layerOpacity = 255;
     int mixtureOpacity = 0;
 
-private:
     // Everything one ingredient has, in one place.
     struct IngredientState {
         eng::Sprite* container = nullptr;  // bottle, bag, shaker or jug

@@ -6,6 +6,7 @@
 #include "common/scene_skeleton.h"
 #include "engine/audio.h"
 #include "stages/stage_layout.h"
+#include "stages/stage_tuning.h"
 
 using namespace eng;
 
@@ -30,7 +31,7 @@ bool Play10::init() {
     surface->setPosition(layout::screen::centre);
     eatingSurface = addChild(std::move(surface), 12);
     biteBrush_ = Sprite::create("c_ruber.png");
-    biteBrush_->setScale(1.5f);
+    biteBrush_->setScale(tuning::play10::biteBrushScale);
     homeButton = addPicture("p10_btn_home.png", place::homeHidden);
     replayButton = addPicture("p10_btn_replay.png", place::replayHidden);
     tapToEat = addPicture("p10_tap_to_eat.png", place::tapToEatStart);
@@ -56,7 +57,7 @@ bool Play10::touchBegan(Vec2 at) {
         eatingSurface->begin();
         eatingSurface->drawSprite(*biteBrush_, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
         eatingSurface->end();
-        if (biteCount >= 15) {
+        if (biteCount >= tuning::play10::bitesToFinish) {
             pizzaEaten = true;
             tapToEat->runAction(scaleTo(1.0, 0.0f));
             homeButton->runAction(moveTo(2.0, layout::play10::home));

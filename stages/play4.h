@@ -37,11 +37,11 @@ public:
     bool ovenOn() const { return bake_ >= Bake::Baking; }
     bool bakeDone() const { return bake_ >= Bake::Baked; }
 
+private:
     // Busy flag: the door's opening animation is under way (each frame change clears it).
     bool doorBusy = false;
     int bakeProgress = 0;
 
-private:
     bool touchBegan(eng::Vec2 at);
     void moveTray(eng::Vec2 to, std::function<void()> arrived);
     void showArrowAt(eng::Vec2 at);

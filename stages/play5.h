@@ -12,10 +12,10 @@ public:
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Play5> create();
 
+private:
     bool sauceGrowing = false;
     bool firstTouchSeen = false;
 
-private:
     bool touchBegan(eng::Vec2 at) override;
     void chooseSauce(int k);
 };

@@ -49,7 +49,6 @@ public:
 protected:
     explicit ToppingStage(const ToppingStageConfig& config) : config_(config) {}
     const ToppingRow& row() const { return row_; }
-    eng::Sprite* layer(int i) const { return layers_[i]; }
 
 private:
     bool touchBegan(eng::Vec2 at);

@@ -276,6 +276,17 @@ TEST_F(DoubleSize, ADenseScreenTakesTheDoubleSizePictureAtItsDesignSize) {
     }
 }
 
+TEST_F(DoubleSize, AViewMadeLargerTakesTheDoubleSetFromTheNextPictureOn) {
+    std::filesystem::create_directories(dir + "/2x");
+    for (auto n : {"a.png", "b.png", "c.png"}) writePng(n, 20, 10), writePng(std::string("2x/") + n, 40, 20);
+    EXPECT_EQ(TextureCache::instance().addImage("a.png")->pixelScale(), 1);
+    director().setFrameSize(1440, 2560);  // the window maximised, or a page on a dense phone
+    EXPECT_EQ(TextureCache::instance().addImage("b.png")->pixelScale(), 2);
+    EXPECT_EQ(TextureCache::instance().addImage("a.png")->pixelScale(), 1) << "a picture already named stays";
+    director().setFrameSize(360, 616);
+    EXPECT_EQ(TextureCache::instance().addImage("c.png")->pixelScale(), 1);
+}
+
 TEST(PixelScale, DoubleOnceTheScreenShowsMoreThanOneAndAHalfPixelsAPointBothWays) {
     struct Case {
         float w, h;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,10 @@ protected:
         ctx.recordInto(nullptr);
         return ops;
     }
-    static const eng::DrawOp* find(const std::vector<eng::DrawOp>& ops, const std::string& picture) {
+    static std::optional<eng::DrawOp> find(const std::vector<eng::DrawOp>& ops, const std::string& picture) {
         for (const eng::DrawOp& op : ops)
-            if (op.kind == eng::DrawOp::Kind::Picture && op.texture && op.texture->name() == picture) return &op;
-        return nullptr;
+            if (op.kind == eng::DrawOp::Kind::Picture && op.texture && op.texture->name() == picture) return op;
+        return std::nullopt;
     }
     // Drawn width over height, against the picture's own.
     static double shapeOf(const eng::DrawOp& op) {
@@ -67,8 +68,8 @@ TEST_F(Fits, ARoundPizzaStaysRoundWithTheShapeKept) {
             eng::Director::instance().replaceSceneNow(Play5::createScene());
             in_process::frames(1);
             auto ops = draws(s.w, s.h);
-            const eng::DrawOp* base = find(ops, "p5_round_base.png");
-            ASSERT_NE(base, nullptr) << s.what;
+            auto base = find(ops, "p5_round_base.png");
+            ASSERT_TRUE(base) << s.what;
             double shape = shapeOf(*base);
             if (fit != eng::Fit::Exact) {
                 EXPECT_NEAR(shape, 1.0, 0.02) << eng::fitName(fit) << " on the " << s.what;
@@ -123,7 +124,7 @@ TEST_F(Fits, ATapWhereAButtonIsDrawnHitsItInEveryFit) {
             in_process::frames(30);
             auto& d = eng::Director::instance();
             auto tapDrawn = [&](const std::string& picture) {
-                const eng::DrawOp* op = find(draws(s.w, s.h), picture);
+                auto op = find(draws(s.w, s.h), picture);
                 if (!op) return false;
                 eng::Vec2 at{op->dst.x + op->dst.w / 2, op->dst.y + op->dst.h / 2};
                 d.handleTouch(eng::TouchPhase::Began, 0, at);
@@ -134,8 +135,8 @@ TEST_F(Fits, ATapWhereAButtonIsDrawnHitsItInEveryFit) {
             // In line with More Games, in the margin a kept shape leaves on a wide screen: nothing.
             eng::ViewFit v = d.view();
             if (v.left > 2) {
-                const eng::DrawOp* more = find(draws(s.w, s.h), "h_btn_MoreGames.png");
-                ASSERT_NE(more, nullptr);
+                auto more = find(draws(s.w, s.h), "h_btn_MoreGames.png");
+                ASSERT_TRUE(more);
                 d.handleTouch(eng::TouchPhase::Began, 0, {v.left - 2, more->dst.y + more->dst.h / 2});
                 d.handleTouch(eng::TouchPhase::Ended, 0, {v.left - 2, more->dst.y + more->dst.h / 2});
                 EXPECT_EQ(ParentalGate::showing(), nullptr) << "a tap in the margin reached the menu";
