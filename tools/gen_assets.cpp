@@ -1,10 +1,13 @@
 // gen_assets: draws every picture and synthesises every sound listed in the asset manifest.
 // Pictures are vector drawings (cairo), written as PNG with alpha or as JPEG for backgrounds;
-// sounds are encoded to MP3 with LAME. The output depends only on the manifest and this folder's
-// code: gen/draw (the drawing kit), one file per family of pictures, gen/sounds, gen/sheet.
+// sounds are encoded to MP3 with LAME. A picture with words is drawn once in each language of the
+// words table (assets/words.tsv, built in): English in OUTDIR, the others in OUTDIR/<language>/.
+// The output depends only on the manifest, the words and this folder's code: gen/draw (the
+// drawing kit), gen/text (lettering), one file per family of pictures, gen/sounds, gen/sheet.
 //
-//   gen_assets MANIFEST OUTDIR [--sheet FILE] [--compare REFDIR FILE] [--full-colour]
+//   gen_assets MANIFEST OUTDIR [--sheet FILE] [--word-sheets DIR] [--compare REFDIR FILE] [--full-colour]
 //
+// --word-sheets writes DIR/words-<language>.png: every picture with words, in that language.
 // --full-colour writes every PNG in full colour (the drawing itself, as a reference); --compare
 // puts the pictures that differ most from those in REFDIR beside them, magnified, in FILE.
 #include <cairo.h>
@@ -20,16 +23,20 @@
 #include "tools/gen/pictures.h"
 #include "tools/gen/sheet.h"
 #include "tools/gen/sounds.h"
+#include "tools/gen/text.h"
 #include "tools/manifest.h"
+#include "tools/words.h"
 
 int main(int argc, char** argv) {
-    std::string sheet, compareWith, comparison;
+    std::string sheet, wordSheets, compareWith, comparison;
     gen::PictureOptions pictures;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--sheet" && i + 1 < argc)
             sheet = argv[++i];
+        else if (a == "--word-sheets" && i + 1 < argc)
+            wordSheets = argv[++i];
         else if (a == "--compare" && i + 2 < argc)
             compareWith = argv[++i], comparison = argv[++i];
         else if (a == "--full-colour")
@@ -39,7 +46,8 @@ int main(int argc, char** argv) {
     }
     if (paths.size() != 2) {
         std::fprintf(stderr,
-                     "usage: gen_assets MANIFEST OUTDIR [--sheet FILE] [--compare REFDIR FILE] [--full-colour]\n");
+                     "usage: gen_assets MANIFEST OUTDIR [--sheet FILE] [--word-sheets DIR] [--compare REFDIR FILE] "
+                     "[--full-colour]\n");
         return 2;
     }
     std::vector<tools::AssetEntry> entries;
@@ -48,7 +56,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gen_assets: %s\n", error.c_str());
         return 2;
     }
+    const tools::WordTable& words = tools::builtInWords();
+    if (words.languages.empty()) {
+        std::fprintf(stderr, "gen_assets: the built-in words table does not parse (see the Assets tests)\n");
+        return 2;
+    }
     std::string dir = paths[1];
+    // One job a file: every entry in the base language, the worded ones again in each other one.
+    struct Job {
+        const tools::AssetEntry* entry;
+        std::string language, path;
+    };
+    std::vector<Job> jobs;
+    for (const auto& e : entries) jobs.push_back({&e, words.languages[0], dir + "/" + e.name});
+    for (size_t l = 1; l < words.languages.size(); ++l) {
+        const std::string& language = words.languages[l];
+        std::filesystem::create_directories(dir + "/" + language);
+        for (const auto& e : entries)
+            if (tools::isWorded(e)) jobs.push_back({&e, language, dir + "/" + language + "/" + e.name});
+    }
     std::filesystem::create_directories(dir);
     // Each file is independent: share them out over the cores.
     unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
@@ -57,17 +83,28 @@ int main(int argc, char** argv) {
     for (unsigned w = 0; w < workers; ++w)
         pool.emplace_back([&, w] {
             gen::quantiseOnThisThreadOnly();
-            for (size_t i = w; i < entries.size(); i += workers) {
-                const auto& e = entries[i];
-                std::string path = dir + "/" + e.name;
-                bool ok = e.isSound() ? gen::writeSound(e, path) : gen::writePicture(e, path, pictures);
+            for (size_t i = w; i < jobs.size(); i += workers) {
+                const Job& job = jobs[i];
+                bool ok = job.entry->isSound() ? gen::writeSound(*job.entry, job.path)
+                                               : gen::writePicture(*job.entry, job.path, pictures, job.language);
                 if (!ok) ++failed[w];
             }
+            gen::releaseFonts();
         });
     for (auto& t : pool) t.join();
     int bad = 0;
     for (int f : failed) bad += f;
     if (!sheet.empty() && !gen::writeSheet(entries, dir, sheet)) ++bad;
+    if (!wordSheets.empty()) {
+        std::vector<tools::AssetEntry> worded;
+        for (const auto& e : entries)
+            if (tools::isWorded(e)) worded.push_back(e);
+        std::filesystem::create_directories(wordSheets);
+        for (size_t l = 0; l < words.languages.size(); ++l) {
+            std::string from = l == 0 ? dir : dir + "/" + words.languages[l];
+            if (!gen::writeSheet(worded, from, wordSheets + "/words-" + words.languages[l] + ".png", 240, 6)) ++bad;
+        }
+    }
     if (!comparison.empty() && !gen::writeComparison(entries, dir, compareWith, comparison, 12)) ++bad;
     if (bad) std::fprintf(stderr, "gen_assets: %d file(s) failed\n", bad);
     // Hand back the font caches, so leak checkers see only what is really lost.

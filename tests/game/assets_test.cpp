@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +21,7 @@
 #include "stages/stage_layout.h"
 #include "support/engine_fixture.h"
 #include "tools/manifest.h"
+#include "tools/words.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -234,8 +236,92 @@ TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
     fs::path out = fs::temp_directory_path() / ("pizza-assets-" + std::to_string(::getpid()));
     std::string gen = fs::path(PIZZA_BINARY).parent_path() / "tools" / "gen_assets";
     ASSERT_EQ(run({gen, std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", out.string()}, "/dev/null"), 0);
-    for (auto& e : manifest()) EXPECT_EQ(readAll(out / e.name), readAll(fs::path(PIZZA_ASSETS) / e.name)) << e.name;
+    int files = 0;
+    for (auto& f : fs::recursive_directory_iterator(PIZZA_ASSETS)) {
+        if (!f.is_regular_file() || f.path().filename().string()[0] == '.') continue;
+        fs::path name = fs::relative(f.path(), PIZZA_ASSETS);
+        EXPECT_EQ(readAll(out / name), readAll(f.path())) << name;
+        ++files;
+    }
+    EXPECT_EQ(files, 152 + 15 * 30);
     fs::remove_all(out);
+}
+
+// The words table as the repository holds it.
+tools::WordTable wordsTable() {
+    tools::WordTable table;
+    std::string error;
+    EXPECT_TRUE(tools::parseWords(readAll(fs::path(PIZZA_SOURCE_DIR) / "assets" / "words.tsv"), table, error)) << error;
+    return table;
+}
+
+TEST(Assets, TheWordsTableGivesEveryWordedPictureItsWordsInSixteenLanguages) {
+    tools::WordTable table = wordsTable();
+    const std::vector<std::string> languages = {"en", "es", "fr", "de", "it", "pt-BR",   "nl", "pl",
+                                                "tr", "ru", "uk", "ar", "hi", "zh-Hans", "ja", "ko"};
+    EXPECT_EQ(table.languages, languages);
+    EXPECT_EQ(tools::builtInWords().languages, languages) << "the program carries the table it was built with";
+    int worded = 0;
+    std::set<std::string> used;
+    for (auto& e : manifest())
+        for (auto& key : tools::wordKeys(e)) {
+            ++worded;
+            used.insert(key);
+            for (auto& l : languages) EXPECT_NE(table.find(key, l), nullptr) << e.name << ": " << key << " in " << l;
+        }
+    EXPECT_EQ(worded, 32);  // 30 pictures; the logo and the exit panel have two texts each
+    for (auto& [key, row] : table.rows) EXPECT_TRUE(used.count(key)) << "\"" << key << "\" is shown by no picture";
+}
+
+TEST(Assets, TheWordsTableRefusesRowsAParentCouldGetWrong) {
+    const std::string header = "# comment\nkey\twhere\ten\tde\n";
+    struct Case {
+        const char* rows;
+        const char* error;  // empty: parses
+    };
+    const Case cases[] = {
+        {"YES\texit box\tYES\tJA\r\n", ""},
+        {"YES\texit box\tYES\t\n", "words line 3: no de words for \"YES\""},
+        {"YES\texit box\tYES\n", "words line 3: 3 cells, expected 4"},
+        {"YES\texit box\tYES\tJA\nYES\texit box\tYES\tJA\n", "words line 4: \"YES\" is listed twice"},
+    };
+    for (const Case& c : cases) {
+        tools::WordTable t;
+        std::string error;
+        bool ok = tools::parseWords(header + c.rows, t, error);
+        EXPECT_EQ(ok, !*c.error) << c.rows;
+        EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error) << c.rows;
+        if (ok) {
+            EXPECT_EQ(*t.find("YES", "de"), "JA");
+        }
+    }
+    tools::WordTable t;
+    std::string error;
+    EXPECT_FALSE(tools::parseWords("YES\tJA\n", t, error));
+}
+
+TEST(Assets, EveryLanguageHasEveryWordedPictureAtItsSize) {
+    int checked = 0;
+    for (auto& language : tools::builtInWords().languages) {
+        if (language == "en") continue;  // the base folder, checked above
+        for (auto& e : manifest()) {
+            if (!tools::isWorded(e)) continue;
+            fs::path path = fs::path(PIZZA_ASSETS) / language / e.name;
+            SDL_Surface* img = IMG_Load(path.c_str());
+            ASSERT_NE(img, nullptr) << path << ": " << IMG_GetError();
+            EXPECT_EQ(img->w, e.width) << path;
+            EXPECT_EQ(img->h, e.height) << path;
+            SDL_FreeSurface(img);
+            // Other words, another picture (Spanish "NO" is the English one).
+            bool sameWords = true;
+            for (auto& key : tools::wordKeys(e))
+                sameWords =
+                    sameWords && *tools::builtInWords().find(key, language) == *tools::builtInWords().find(key, "en");
+            EXPECT_EQ(readAll(path) == readAll(fs::path(PIZZA_ASSETS) / e.name), sameWords) << path;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 15 * 30);
 }
 
 TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {

@@ -5,6 +5,7 @@
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
+#include "tools/gen/text.h"
 
 namespace gen {
 namespace {
@@ -29,8 +30,7 @@ void drawButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     roundRect(cr, inset + 10, inset + 6, w - 2 * inset - 20, (h - drop) * 0.3, h * 0.15);
     set(cr, {1, 1, 1}, 0.3);
     cairo_fill(cr);
-    std::string t = p.get("text");
-    text(cr, t, w / 2, (h - drop) / 2 + 2, fitSize(cr, t, p.num("size", h * 0.42), w - 30));
+    caption(cr, p, p.get("text"), {w / 2, (h - drop) / 2 + 2, w - 24, h - drop - 16}, p.num("size", h * 0.42));
 }
 
 // Icons are drawn on a 100 x 100 grid around the origin: white shapes with ink outlines.
@@ -160,8 +160,7 @@ void drawBanner(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     path(0);
     fillLinear(cr, 0, 0, 0, h, lighter(c, 0.2), c);
     stroke(cr, 4);
-    std::string t = p.get("text");
-    text(cr, t, w / 2, (h - 10) / 2, fitSize(cr, t, p.num("size", h * 0.45), w - 36));
+    caption(cr, p, p.get("text"), {w / 2, (h - 10) / 2, w - 32, h - 24}, p.num("size", h * 0.45));
 }
 
 void drawLogo(cairo_t* cr, double w, double h, const Params& p, Rng&) {
@@ -172,9 +171,8 @@ void drawLogo(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     fillRadial(cr, 0, 0, w / 2, hex("#fff2b8"), hex("#ffb347"));
     stroke(cr, 6);
     cairo_restore(cr);
-    text(cr, p.get("text1"), w / 2, h * 0.36, 78, hex("#e0493a"), hex("#fff8e8"));
-    text(cr, p.get("text1"), w / 2, h * 0.36, 78, hex("#e0493a"), kInk);
-    text(cr, p.get("text2"), w / 2, h * 0.70, 56, hex("#ffd64f"), kInk);
+    caption(cr, p, p.get("text1"), {w / 2, h * 0.36, w * 0.8, h * 0.42}, 78, hex("#e0493a"), kInk);
+    caption(cr, p, p.get("text2"), {w / 2, h * 0.70, w * 0.66, h * 0.3}, 56, hex("#ffd64f"), kInk);
 }
 
 void drawChef(cairo_t* cr, double w, double h, const Params&, Rng&) {

@@ -4,6 +4,7 @@
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
+#include "tools/gen/text.h"
 
 namespace gen {
 namespace {
@@ -77,7 +78,7 @@ void drawCup(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     cairo_fill(cr);
 }
 
-void drawCelebration(cairo_t* cr, double w, double h, const Params&, Rng& rng) {
+void drawCelebration(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
     for (int i = 0; i < 26; ++i) {
         double x = rng.range(20, w - 20), y = rng.range(20, h - 20), r = rng.range(8, 22);
         star(cr, x, y, r, r * 0.45);
@@ -89,14 +90,14 @@ void drawCelebration(cairo_t* cr, double w, double h, const Params&, Rng& rng) {
     ribbon(0);
     fillLinear(cr, 0, h / 2 - 60, 0, h / 2 + 60, hex("#ff8a4c"), hex("#e0493a"));
     stroke(cr, 6);
-    text(cr, "Yummy!", w / 2, h / 2, 72, hex("#ffd64f"), kInk);
+    caption(cr, p, p.get("text"), {w / 2, h / 2, w - 110, 112}, 72, hex("#ffd64f"), kInk);
 }
 
 void drawLoadBack(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
     Params q = p;
     q.values["style"] = "menu";
     drawBackdrop(cr, w, h, q, rng);
-    text(cr, "Loading...", w / 2, h / 2 - 110, 54, hex("#ffffff"), kInk);
+    caption(cr, p, p.get("text"), {w / 2, h / 2 - 110, w - 60, 130}, 54, hex("#ffffff"), kInk);
     // The track the loading bar slides into: the bar rests on it at the screen's centre.
     roundRect(cr, 30, h / 2 - 30, w - 60, 60, 30);
     set(cr, hex("#5a2e1a"), 0.85);
@@ -133,7 +134,7 @@ void drawSplash(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
     cairo_translate(cr, w / 2 - 200, h / 2 - 160);
     drawPizza(cr, 400, 400, pizza, rng);
     cairo_restore(cr);
-    text(cr, "PIZZA MAKER", w / 2, h * 0.2, 70, hex("#ffd64f"), kInk);
+    caption(cr, p, p.get("text"), {w / 2, h * 0.2, w - 40, 180}, 70, hex("#ffd64f"), kInk);
 }
 
 // The app's icon for home screens: full-bleed (the system cuts its own shape out of it), with the

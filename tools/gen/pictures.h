@@ -30,7 +30,9 @@ struct PictureOptions {
     int jpegQuality = 90;
 };
 
-// Draws the entry and writes it as a PNG with alpha, or as a JPEG when its name says so.
-bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options);
+// Draws the entry, its words in `language`, and writes it as a PNG with alpha, or as a JPEG when
+// its name says so.
+bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options,
+                  const std::string& language = "en");
 
 }  // namespace gen
