@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/application.h"
+#include "engine/child_options.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/printable.h"
@@ -112,6 +113,12 @@ int prepareRun(const RunOptions& options) {
         return 2;
     }
     if (!options.assets.empty()) setAssetRoot(options.assets);
+#ifdef __EMSCRIPTEN__
+    Platform platform = Platform::Web;
+#else
+    Platform platform = options.headless ? Platform::Headless : Platform::Window;
+#endif
+    applyChildOptions(options, platform, [](const char* name) { return std::getenv(name); });
     UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath() : options.store);
     if (options.seed) std::srand(*options.seed);
     registerEngineScenes();

@@ -9,10 +9,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 #include "engine/live_counts.h"
 #include "engine/log.h"
@@ -46,6 +48,26 @@ uint64_t nextSerial() {
 std::string& rootDir() {
     static std::string dir = "assets";
     return dir;
+}
+
+// The language folder under the root and the names it holds, read once when either is set.
+struct LanguageFolder {
+    std::string name;
+    std::unordered_set<std::string> files;
+};
+LanguageFolder& languageFolder() {
+    static LanguageFolder folder;
+    return folder;
+}
+
+void readLanguageFolder() {
+    LanguageFolder& folder = languageFolder();
+    folder.files.clear();
+    if (folder.name.empty()) return;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(rootDir() + "/" + folder.name, ec), end; !ec && it != end;
+         it.increment(ec))
+        folder.files.insert(it->path().filename().string());
 }
 
 // Magenta and white checks: unmistakable on screen, so a missing picture is noticed and fixed.
@@ -130,12 +152,22 @@ private:
 
 void setAssetRoot(const std::string& dir) {
     rootDir() = dir;
+    readLanguageFolder();
 }
 const std::string& assetRoot() {
     return rootDir();
 }
+void setAssetLanguage(const std::string& folder) {
+    languageFolder().name = folder;
+    readLanguageFolder();
+}
+const std::string& assetLanguage() {
+    return languageFolder().name;
+}
 std::string assetPath(const std::string& name) {
-    return rootDir().empty() ? name : rootDir() + "/" + name;
+    const LanguageFolder& language = languageFolder();
+    std::string file = language.files.count(name) ? language.name + "/" + name : name;
+    return rootDir().empty() ? file : rootDir() + "/" + file;
 }
 
 Texture::Texture(std::string name, SurfacePtr surface, bool placeholder)

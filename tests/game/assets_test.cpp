@@ -327,16 +327,25 @@ TEST(Assets, EveryLanguageHasEveryWordedPictureAtItsSize) {
 TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     fs::path dir = fs::temp_directory_path() / ("pizza-check-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    for (auto& f : fs::directory_iterator(PIZZA_ASSETS))
-        if (f.is_regular_file()) fs::copy_file(f.path(), dir / f.path().filename());
+    fs::copy(PIZZA_ASSETS, dir, fs::copy_options::recursive);
     std::string report = (dir / "report.txt").string();
     EXPECT_EQ(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
+    EXPECT_NE(readAll(report).find("602 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
+        << readAll(report);
     fs::remove(dir / "p7_olive.png");
     fs::copy_file(dir / "c_star.png", dir / "c_ruber.png", fs::copy_options::overwrite_existing);
+    // A language's picture is checked as the English one is: there, at its size, decoding.
+    fs::remove(dir / "ja" / "p5_text.png");
+    fs::copy_file(dir / "p6_text.png", dir / "ar" / "p10_tap_to_eat.png", fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "hi" / "e_btn_yes.png") << "not a picture";
     EXPECT_NE(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
     std::string text = readAll(report);
     EXPECT_NE(text.find("missing: p7_olive.png"), std::string::npos) << text;
     EXPECT_NE(text.find("wrong size: c_ruber.png is 32x32, expected 88x88"), std::string::npos) << text;
+    EXPECT_NE(text.find("missing: ja/p5_text.png"), std::string::npos) << text;
+    EXPECT_NE(text.find("wrong size: ar/p10_tap_to_eat.png is 300x80, expected 360x110"), std::string::npos) << text;
+    EXPECT_NE(text.find("cannot decode: hi/e_btn_yes.png"), std::string::npos) << text;
+    EXPECT_NE(text.find("602 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 
