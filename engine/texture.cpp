@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,12 +10,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <set>
 #include <system_error>
 #include <thread>
-#include <unordered_set>
 
 #include "engine/live_counts.h"
 #include "engine/log.h"
@@ -50,24 +49,9 @@ std::string& rootDir() {
     return dir;
 }
 
-// The language folder under the root and the names it holds, read once when either is set.
-struct LanguageFolder {
-    std::string name;
-    std::unordered_set<std::string> files;
-};
-LanguageFolder& languageFolder() {
-    static LanguageFolder folder;
+std::string& languageFolder() {
+    static std::string folder;
     return folder;
-}
-
-void readLanguageFolder() {
-    LanguageFolder& folder = languageFolder();
-    folder.files.clear();
-    if (folder.name.empty()) return;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(rootDir() + "/" + folder.name, ec), end; !ec && it != end;
-         it.increment(ec))
-        folder.files.insert(it->path().filename().string());
 }
 
 // Magenta and white checks: unmistakable on screen, so a missing picture is noticed and fixed.
@@ -152,22 +136,26 @@ private:
 
 void setAssetRoot(const std::string& dir) {
     rootDir() = dir;
-    readLanguageFolder();
 }
 const std::string& assetRoot() {
     return rootDir();
 }
 void setAssetLanguage(const std::string& folder) {
-    languageFolder().name = folder;
-    readLanguageFolder();
+    languageFolder() = folder;
 }
 const std::string& assetLanguage() {
-    return languageFolder().name;
+    return languageFolder();
 }
 std::string assetPath(const std::string& name) {
-    const LanguageFolder& language = languageFolder();
-    std::string file = language.files.count(name) ? language.name + "/" + name : name;
-    return rootDir().empty() ? file : rootDir() + "/" + file;
+    std::string root = rootDir().empty() ? std::string() : rootDir() + "/";
+    if (!languageFolder().empty()) {
+        // Asked of the file system each time (the cache asks once a picture): a page's packs put
+        // the language's later pictures in place while the menu plays.
+        std::string translated = root + languageFolder() + "/" + name;
+        struct stat st;
+        if (::stat(translated.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return translated;
+    }
+    return root + name;
 }
 
 Texture::Texture(std::string name, SurfacePtr surface, bool placeholder)

@@ -104,8 +104,7 @@ private:
 
 // Where asset files are looked up: the one place where a name becomes a file. A name that the
 // language folder (ROOT/<language>/) holds is taken from there, any other from ROOT itself, so
-// pictures with words come in the chosen language and everything else is shared. The folder's
-// names are read when the root or the language is set (at start-up, before any picture is named).
+// pictures with words come in the chosen language and everything else is shared.
 void setAssetRoot(const std::string& dir);
 const std::string& assetRoot();
 void setAssetLanguage(const std::string& folder);  // empty: ROOT alone

@@ -16,6 +16,12 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+// The page's own language's packs, which no list can name beforehand.
+self.addEventListener('message', (event) => {
+  const keep = event.data && event.data.keep;
+  if (Array.isArray(keep)) event.waitUntil(caches.open(VERSION).then((cache) => cache.addAll(keep)));
+});
+
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
   // The page's options (?start=...) do not make another page.

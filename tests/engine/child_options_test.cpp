@@ -91,6 +91,9 @@ TEST_F(AssetLanguage, ANameIsTheLanguageFoldersFileWhenItHasOneElseTheBaseFile) 
     EXPECT_EQ(assetPath("p5_text.png"), dir + "/de/p5_text.png");
     EXPECT_EQ(assetPath("p1_bg.jpg"), dir + "/p1_bg.jpg");
     EXPECT_EQ(assetPath("nowhere.png"), dir + "/nowhere.png");
+    // A page's later pack puts more of the language's pictures in place while the game runs.
+    std::ofstream(dir + "/de/p1_bg.jpg") << "x";
+    EXPECT_EQ(assetPath("p1_bg.jpg"), dir + "/de/p1_bg.jpg");
     setAssetLanguage("ko");  // no such folder: everything from the base
     EXPECT_EQ(assetPath("p5_text.png"), dir + "/p5_text.png");
     setAssetLanguage("");
