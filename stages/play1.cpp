@@ -235,8 +235,7 @@ void Play1::setLayerOpacity(int opacity) {
 void Play1::touchMoved(Vec2 at) {
     if (!isMixing) return;
     machine->setPosition(at + layout::play1::mixerGrip);
-    Rect area = Animations::rectSize(dish, 0, 100, 0, 0);
-    if (area.containsPoint(at)) {
+    if (mixingArea().containsPoint(at)) {
         --layerOpacity;
         setLayerOpacity(layerOpacity);
         ++mixtureOpacity;

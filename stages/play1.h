@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "common/animations.h"
 #include "engine/particles.h"
 #include "stages/stage_layer.h"
 
@@ -45,6 +46,8 @@ public:
     int layerOpacity = 255;
     int mixtureOpacity = 0;
     eng::Rect oilRect, flourRect, saltRect, sugarRect, milkRect, waterRect, machineRect;
+    // Where a move of the held mixer mixes: the dish, a little higher.
+    eng::Rect mixingArea() const { return Animations::rectSize(dish, 0, 100, 0, 0); }
 
 private:
     enum Ingredient { Oil, Flour, Salt, Sugar, Milk, Water, IngredientCount };

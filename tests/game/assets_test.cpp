@@ -88,7 +88,7 @@ TEST(Assets, PicturesDecodeToTheManifestsSize) {
         EXPECT_EQ(img->h, e.height) << e.name;
         SDL_FreeSurface(img);
     }
-    EXPECT_EQ(pictures, 143);
+    EXPECT_EQ(pictures, 144);
 }
 
 // A picture as the engine sees it: decoded by SDL_image, then straight-alpha RGBA bytes.
@@ -166,7 +166,7 @@ TEST(Assets, PalettePicturesLookLikeTheFullColourDrawing) {
         EXPECT_NEAR(d.edgeShareSeen, d.edgeShare, 0.1 * d.edgeShare + 0.001) << e.name;
         EXPECT_EQ(d.clearOrSolidChanged, 0u) << e.name;
     }
-    EXPECT_EQ(checked, 137);
+    EXPECT_EQ(checked, 138);
     EXPECT_GT(palette, 100);
     fs::remove_all(out);
 }
@@ -243,7 +243,7 @@ TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
         EXPECT_EQ(readAll(out / name), readAll(f.path())) << name;
         ++files;
     }
-    EXPECT_EQ(files, 152 + 15 * 30);
+    EXPECT_EQ(files, 153 + 15 * 30);
     fs::remove_all(out);
 }
 
@@ -330,7 +330,7 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     fs::copy(PIZZA_ASSETS, dir, fs::copy_options::recursive);
     std::string report = (dir / "report.txt").string();
     EXPECT_EQ(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
-    EXPECT_NE(readAll(report).find("602 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
+    EXPECT_NE(readAll(report).find("603 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
         << readAll(report);
     fs::remove(dir / "p7_olive.png");
     fs::copy_file(dir / "c_star.png", dir / "c_ruber.png", fs::copy_options::overwrite_existing);
@@ -345,7 +345,7 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     EXPECT_NE(text.find("missing: ja/p5_text.png"), std::string::npos) << text;
     EXPECT_NE(text.find("wrong size: ar/p10_tap_to_eat.png is 300x80, expected 360x110"), std::string::npos) << text;
     EXPECT_NE(text.find("cannot decode: hi/e_btn_yes.png"), std::string::npos) << text;
-    EXPECT_NE(text.find("602 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
+    EXPECT_NE(text.find("603 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 

@@ -16,7 +16,7 @@ namespace gen {
 const DrawerTable& drawers() {
     static const DrawerTable table = [] {
         DrawerTable t;
-        for (auto add : {addBackgrounds, addButtons, addPizza, addKitchen, addEffects}) add(t);
+        for (auto add : {addBackgrounds, addButtons, addPizza, addKitchen, addEffects, addHand}) add(t);
         return t;
     }();
     return table;

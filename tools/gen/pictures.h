@@ -18,6 +18,7 @@ void addButtons(DrawerTable& table);
 void addPizza(DrawerTable& table);
 void addKitchen(DrawerTable& table);
 void addEffects(DrawerTable& table);
+void addHand(DrawerTable& table);
 
 // Drawers that other families build on.
 void drawBackdrop(cairo_t* cr, double w, double h, const Params& p, Rng& rng);
