@@ -17,7 +17,7 @@ prefix="$("$root/scripts/build_web_deps.sh" | tail -1)"
 cmake -S "$root" -B "$work/host" -G Ninja -DPIZZA_TESTS=OFF -DPIZZA_BENCH=OFF >/dev/null
 cmake --build "$work/host" --target assets pizza -j "$jobs" >/dev/null
 
-# The first pack holds what the main menu (and its exit dialog) shows, and its click; the page
+# The first pack holds what the main menu (its exit dialog and its showing hand) shows, and its click; the page
 # starts on it and fetches the rest while the menu plays. The menu's music (half the pack) comes
 # with the rest: nothing is heard before the first touch, and the game starts the music once it
 # is in.
@@ -33,7 +33,7 @@ split_pack() {  # FROM FIRST REST
     name="$(basename "$f")"
     case "$name" in
       icon_*) ;;  # the page's icons, not the game's
-      h_* | e_* | m_click.mp3) cp "$f" "$2/" ;;
+      h_* | e_* | c_hand.png | m_click.mp3) cp "$f" "$2/" ;;
       *) cp "$f" "$3/" ;;
     esac
   done
@@ -45,10 +45,10 @@ for d in "$work/host/assets"/*/; do
   languages+=("$tag")
   split_pack "$d" "$stage/lang/$tag-first" "$stage/lang/$tag-rest"
 done
-# The menu must not ask for anything outside the first pack: play it and its exit dialog on the
-# first pack alone and fail on any warning.
-printf 'wait 3\nback\nwait 1.5\nback\nwait 1.5\n' > "$stage/menu-script.txt"
-"$work/host/pizza" --headless --script "$stage/menu-script.txt" --assets "$stage/first" \
+# The menu must not ask for anything outside the first pack: play it, its showing hand and its
+# exit dialog on the first pack alone and fail on any warning.
+printf 'wait 7\nback\nwait 1.5\nback\nwait 1.5\n' > "$stage/menu-script.txt"
+"$work/host/pizza" --headless --hints on --script "$stage/menu-script.txt" --assets "$stage/first" \
   --store "$stage/menu-store.json" 2> "$stage/menu-warnings.txt" >/dev/null
 if [ -n "$(grep -v 'pizza_app_init' "$stage/menu-warnings.txt")" ]; then
   echo "build_web: the main menu needs files outside its pack:" >&2

@@ -27,6 +27,12 @@
 #include "tools/manifest.h"
 #include "tools/words.h"
 
+// Fontconfig (2.14) keeps part of every font file added to a set of one's own even after the set
+// is destroyed; the leak checker of a sanitizer build is told so, and nothing else.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
     std::string sheet, wordSheets, compareWith, comparison;
     gen::PictureOptions pictures;
@@ -108,6 +114,8 @@ int main(int argc, char** argv) {
     if (!comparison.empty() && !gen::writeComparison(entries, dir, compareWith, comparison, 12)) ++bad;
     if (bad) std::fprintf(stderr, "gen_assets: %d file(s) failed\n", bad);
     // Hand back the font caches, so leak checkers see only what is really lost.
+    gen::releaseFonts();
+    gen::releaseFontSet();
     cairo_debug_reset_static_data();
     FcFini();
     return bad ? 1 : 0;

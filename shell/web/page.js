@@ -101,14 +101,16 @@
   function keepOffline() {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
-      .then((reg) => {
-        if (language && reg.active) {
-          const packs = [];
-          for (const part of ['first', 'rest']) packs.push('lang-' + language + '-' + part + '.js', 'lang-' + language + '-' + part + '.data');
-          reg.active.postMessage({ keep: packs });
-        }
-        log('ready offline');
-      })
+      .then((reg) => new Promise((resolve, reject) => {
+        if (!language || !reg.active) return resolve();
+        // The worker answers once it has this language's packs too.
+        const packs = [];
+        for (const part of ['first', 'rest']) packs.push(`lang-${language}-${part}.js`, `lang-${language}-${part}.data`);
+        const channel = new MessageChannel();
+        channel.port1.onmessage = (e) => (e.data === 'kept' ? resolve() : reject(new Error(e.data)));
+        reg.active.postMessage({ keep: packs }, [channel.port2]);
+      }))
+      .then(() => log('ready offline'))
       .catch((err) => console.warn('pizza: no offline copy: ' + err));
   }
 

@@ -30,8 +30,8 @@ const char* familiesFor(const std::string& language) {
 
 // The font files the words are set in, found once through the machine's fontconfig and then used
 // on their own. Null (after saying which family is missing) when one cannot be found.
-FcConfig* fontSet() {
-    static FcConfig* config = [] {
+FcConfig* makeFontSet() {
+    return [] {
         FcConfig* own = FcConfigCreate();
         for (const char* family : {"Noto Sans", "Noto Sans Arabic", "Noto Sans Devanagari", "Noto Sans CJK SC"}) {
             FcPattern* want = FcPatternCreate();
@@ -56,7 +56,16 @@ FcConfig* fontSet() {
         }
         return own;
     }();
-    return config;
+}
+
+std::mutex fontSetMutex;
+FcConfig* sharedFontSet = nullptr;
+bool fontSetMade = false;
+
+FcConfig* fontSet() {
+    std::lock_guard<std::mutex> lock(fontSetMutex);
+    if (!fontSetMade) sharedFontSet = makeFontSet(), fontSetMade = true;
+    return sharedFontSet;
 }
 
 // Pango's font maps are not to be shared between threads: each worker has its own.
@@ -70,15 +79,10 @@ struct ThreadFonts {
 };
 thread_local ThreadFonts threadFonts;
 thread_local int failures = 0;
-std::mutex fontSetMutex;
 
 PangoFontMap* fontMap() {
     if (!threadFonts.map) {
-        FcConfig* config;
-        {
-            std::lock_guard<std::mutex> lock(fontSetMutex);
-            config = fontSet();
-        }
+        FcConfig* config = fontSet();
         if (!config) return nullptr;
         threadFonts.map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(threadFonts.map), config);
@@ -243,6 +247,13 @@ int takeCaptionFailures() {
 
 void releaseFonts() {
     threadFonts.release();
+}
+
+void releaseFontSet() {
+    std::lock_guard<std::mutex> lock(fontSetMutex);
+    if (sharedFontSet) FcConfigDestroy(sharedFontSet);
+    sharedFontSet = nullptr;
+    fontSetMade = false;
 }
 
 }  // namespace gen

@@ -41,5 +41,7 @@ int takeCaptionFailures();
 
 // Frees this thread's fonts; the generator calls it on each worker before it ends.
 void releaseFonts();
+// Frees the font set the threads shared, once they have all ended.
+void releaseFontSet();
 
 }  // namespace gen
