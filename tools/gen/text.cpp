@@ -162,6 +162,13 @@ bool balanceOnTwoLines(Layout& l) {
     return false;
 }
 
+// How the words came out: the type size and the number of lines.
+struct Fitted {
+    double size = 0;
+    int lines = 0;
+    bool fits = false;
+};
+
 // One line at `size` where it fits in (nearly) that size; else two balanced lines or one smaller
 // line, whichever lets the type be larger. The smallest size allowed is 6 px.
 Fitted fit(Layout& l, const TextBox& box, double size) {
@@ -202,13 +209,6 @@ const std::string* wordsOf(const std::string& key, const std::string& language) 
 }
 
 }  // namespace
-
-Fitted fitCaption(const std::string& language, const std::string& key, const TextBox& box, double size) {
-    const std::string* words = wordsOf(key, language);
-    if (!words || !fontMap()) return {};
-    Layout l(language, *words);
-    return fit(l, box, size);
-}
 
 void caption(cairo_t* cr, const Params& p, const std::string& key, const TextBox& box, double size, RGB fill,
              RGB outline) {

@@ -26,15 +26,6 @@ struct TextBox {
 void caption(cairo_t* cr, const Params& p, const std::string& key, const TextBox& box, double size,
              RGB fill = {1, 1, 1}, RGB outline = kInk);
 
-// How the words of `key` came out: the type size and the number of lines (tests, and the
-// contact sheet of every language).
-struct Fitted {
-    double size = 0;
-    int lines = 0;
-    bool fits = false;
-};
-Fitted fitCaption(const std::string& language, const std::string& key, const TextBox& box, double size);
-
 // How many captions on this thread failed since the last call; the picture writer asks after each
 // picture, so that a missing word or a text that cannot fit fails the build.
 int takeCaptionFailures();
