@@ -94,6 +94,35 @@ T* layerOf(eng::Scene& scene) {
     return nullptr;
 }
 
+// The screen's picture of that name (the nth, in the order they were added), found in its tree:
+// what the stage shows is what the hand points at, whichever member holds it.
+eng::Sprite* picture(const eng::Node* root, const std::string& name, int nth = 0) {
+    for (auto& child : root->children()) {
+        if (child->assetName() == name)
+            if (auto* sprite = dynamic_cast<eng::Sprite*>(child.get()); sprite && nth-- == 0) return sprite;
+    }
+    return nullptr;
+}
+// The first of several names that the screen shows (a tray of either shape).
+eng::Sprite* pictureOf(const eng::Node* root, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (eng::Sprite* s = picture(root, n)) return s;
+    return nullptr;
+}
+
+Move tapNextOf(const eng::Node* stage) {
+    const eng::Sprite* next = picture(stage, "c_btn_next.png");
+    return next ? tapNext(next) : std::nullopt;
+}
+
+// A row of four buttons, found by their pictures.
+using RowNames = std::array<const char*, 4>;
+std::array<eng::Sprite*, 4> rowOf(const eng::Node* stage, const RowNames& names) {
+    std::array<eng::Sprite*, 4> row{};
+    for (int i = 0; i < 4; ++i) row[i] = picture(stage, names[i]);
+    return row;
+}
+
 HintSource homeHints(Home* s) {
     return {[s]() -> Move { return tapOn(restBox(s->playItem)); }, [] { return 0L; },
             [s] { return s->exit.exitShown; }};
@@ -109,27 +138,28 @@ HintSource selectionHints(Selection1* s) {
 
 HintSource doughHints(Play1* s) {
     return {[s]() -> Move {
-                if (s->pourBusy || s->isMixing) return std::nullopt;
+                if (s->pourBusy || s->isMixing()) return std::nullopt;
                 // The touch rule's order: the first ingredient not yet in, then the mixer, then Next.
-                const bool ready[] = {!s->oilStarted && !s->oilDone,
-                                      s->oilDone && !s->flourStarted && !s->flourDone,
-                                      s->flourDone && !s->saltStarted && !s->saltDone,
-                                      s->saltDone && !s->sugarStarted && !s->sugarDone,
-                                      s->sugarDone && !s->milkStarted && !s->milkDone,
-                                      s->milkDone && !s->waterDone};
-                const Rect* rects[] = {&s->oilRect,   &s->flourRect, &s->saltRect,
-                                       &s->sugarRect, &s->milkRect,  &s->waterRect};
+                const bool ready[] = {!s->oilStarted() && !s->oilDone(),
+                                      s->oilDone() && !s->flourStarted() && !s->flourDone(),
+                                      s->flourDone() && !s->saltStarted() && !s->saltDone(),
+                                      s->saltDone() && !s->sugarStarted() && !s->sugarDone(),
+                                      s->sugarDone() && !s->milkStarted() && !s->milkDone(),
+                                      s->milkDone() && !s->waterDone()};
+                const Rect rects[] = {s->oilRect(),   s->flourRect(), s->saltRect(),
+                                      s->sugarRect(), s->milkRect(),  s->waterRect()};
                 for (int i = 0; i < 6; ++i)
-                    if (ready[i]) return tapOn(*rects[i]);
-                if (s->waterDone && !s->mixDone) return circleOver(s->machineRect, s->mixingArea());
-                if (s->mixDone) return tapNext(s->nextButton);
+                    if (ready[i]) return tapOn(rects[i]);
+                if (s->waterDone() && !s->mixDone()) return circleOver(s->machineRect(), s->mixingArea());
+                if (s->mixDone()) return tapNextOf(s);
                 return std::nullopt;
             },
             [s] {
                 // The water has no flag of its own for its start: its pour keeps the stage busy.
-                bool steps[] = {s->oilStarted, s->oilDone,      s->flourStarted, s->flourDone,   s->saltStarted,
-                                s->saltDone,   s->sugarStarted, s->sugarDone,    s->milkStarted, s->milkDone,
-                                s->waterDone,  s->mixDone,      s->pourBusy};
+                bool steps[] = {s->oilStarted(),  s->oilDone(),  s->flourStarted(), s->flourDone(),
+                                s->saltStarted(), s->saltDone(), s->sugarStarted(), s->sugarDone(),
+                                s->milkStarted(), s->milkDone(), s->waterDone(),    s->mixDone(),
+                                s->pourBusy};
                 long n = s->mixtureOpacity;
                 for (bool b : steps) n = n * 2 + b;
                 return n;
@@ -137,58 +167,65 @@ HintSource doughHints(Play1* s) {
             [s] { return s->exit.exitShown; }};
 }
 
-template <class Stage>
-HintSource dragHints(Stage* s, eng::Sprite* tool, const bool* held, const bool* done, std::function<long()> work) {
+HintSource dragHints(DragToolStage* s, const char* tool, std::function<bool()> held, std::function<bool()> done,
+                     std::function<long()> work) {
     return {[s, tool, held, done]() -> Move {
-                if (*done) return tapNext(s->nextButton);
-                if (*held) return std::nullopt;
+                if (done()) return tapNextOf(s);
+                const eng::Sprite* t = picture(s, tool);
+                if (!t || held()) return std::nullopt;
                 return strokeOver(
-                    tool, [s](Vec2 at) { return s->countsAsWork(at); }, 3);
+                    t, [s](Vec2 at) { return s->countsAsWork(at); }, 3);
             },
             std::move(work), [s] { return s->exit.exitShown; }};
 }
 
 HintSource ovenHints(Play4* s) {
     return {[s]() -> Move {
+                const eng::Sprite* door = picture(s, "p4_ovenDoor_stage1.png");
+                if (!door) door = picture(s, "p4_ovenDoor_stage3.png", 1);  // open (after its spare)
+                const eng::Sprite* tray = pictureOf(s, {"p4_roundTray.png", "p4_squareTray.png"});
+                const eng::Sprite* on = picture(s, "p4_btn_on.png");
+                if (!door || !tray || !on) return std::nullopt;
                 // The five taps of the touch rule, each when its rule would take it.
-                if (!s->doorBusy && !s->doorOpened && !s->trayReady) return tapOn(s->door->boundingBox());
-                if (s->trayReady && !s->trayPushed && !s->trayInOven) return tapOn(s->tray->boundingBox());
-                if (s->trayInOven && !s->doorClosing && !s->doorClosed) return tapOn(s->door->boundingBox());
-                if (s->doorClosed && !s->ovenOn && !s->bakeDone) return tapOn(s->onButton->boundingBox());
-                if (s->bakeDone) return tapNext(s->nextButton);
+                if (!s->doorBusy && !s->doorOpened() && !s->trayReady()) return tapOn(door->boundingBox());
+                if (s->trayReady() && !s->trayPushed() && !s->trayInOven()) return tapOn(tray->boundingBox());
+                if (s->trayInOven() && !s->doorClosing() && !s->doorClosed()) return tapOn(door->boundingBox());
+                if (s->doorClosed() && !s->ovenOn() && !s->bakeDone()) return tapOn(on->boundingBox());
+                if (s->bakeDone()) return tapNextOf(s);
                 return std::nullopt;
             },
-            [s] {
-                return long(s->doorOpened) + s->trayReady + s->trayPushed + s->trayInOven + s->doorClosing +
-                       s->doorClosed + s->ovenOn + s->bakeDone + s->bakeProgress * 16L;
-            },
-            [s] { return s->exit.exitShown; }};
+            [s] { return long(s->bake()) + s->bakeProgress * 16L; }, [s] { return s->exit.exitShown; }};
 }
 
 // A row of four choices and then Next (sauce, meat, final topping): the first choice, once the
 // row has grown in; Next once a choice is on.
-template <class Stage>
-HintSource choiceHints(Stage* s, eng::Sprite* const (&row)[4], std::function<bool()> busy) {
-    return {[s, &row, busy]() -> Move {
+HintSource choiceHints(StageLayer* s, const char* firstButton, std::function<bool()> busy) {
+    return {[s, firstButton, busy]() -> Move {
                 if (busy && busy()) return std::nullopt;
-                if (s->nextButton->isVisible()) return tapNext(s->nextButton);
-                if (!grown(row[0])) return std::nullopt;
-                return tapOn(restBox(row[0]));
+                const eng::Sprite* next = picture(s, "c_btn_next.png");
+                if (next && next->isVisible()) return tapNext(next);
+                const eng::Sprite* first = picture(s, firstButton);
+                if (!first || !grown(first)) return std::nullopt;
+                return tapOn(restBox(first));
             },
-            [s, busy] { return long(s->nextButton->isVisible()) * 2 + (busy && busy()); },
+            [s, busy] {
+                const eng::Sprite* next = picture(s, "c_btn_next.png");
+                return long(next && next->isVisible()) * 2 + (busy && busy());
+            },
             [s] { return s->exit.exitShown; }};
 }
 
 // Four toppings to put on (vegetables, second toppings): the first not yet on, then Next.
 template <class Stage>
-HintSource toppingHints(Stage* s, eng::Sprite* const (&row)[4], std::array<const bool*, 4> added, const int* count) {
-    return {[s, &row, added, count]() -> Move {
-                if (*count == 4) return tapNext(s->nextButton);
+HintSource toppingHints(Stage* s, RowNames buttons, std::function<bool(int)> added, std::function<int()> count) {
+    return {[s, buttons, added, count]() -> Move {
+                if (count() == 4) return tapNextOf(s);
+                std::array<eng::Sprite*, 4> row = rowOf(s, buttons);
                 for (int i = 0; i < 4; ++i)
-                    if (!*added[i]) return grown(row[i]) ? Move(tapOn(restBox(row[i]))) : std::nullopt;
+                    if (!added(i)) return row[i] && grown(row[i]) ? Move(tapOn(restBox(row[i]))) : std::nullopt;
                 return std::nullopt;
             },
-            [count] { return long(*count); }, [s] { return s->exit.exitShown; }};
+            [count] { return long(count()); }, [s] { return s->exit.exitShown; }};
 }
 
 HintSource servingHints(Play10* s) {
@@ -199,6 +236,12 @@ HintSource servingHints(Play10* s) {
                 return std::nullopt;
             },
             [s] { return long(s->biteCount) * 2 + s->pizzaEaten; }, [s] { return s->exit.exitShown; }};
+}
+
+// The spreading stage's dough fades in move by move: its opacity is how far it is.
+long spreadProgress(Play3* s) {
+    const eng::Sprite* spread = pictureOf(s, {"p3_roundSpread.png", "p3_squareSpread.png"});
+    return (spread ? spread->opacity() : 0) * 2L + s->spreadDone();
 }
 
 std::optional<HintSource> hintsFor(eng::Scene& scene, SceneId id) {
@@ -214,38 +257,47 @@ std::optional<HintSource> hintsFor(eng::Scene& scene, SceneId id) {
             break;
         case SceneId::Play2:
             if (auto* s = layerOf<Play2>(scene))
-                return dragHints(s, s->pin, &s->pinHeld, &s->rollDone,
-                                 [s] { return long(std::lround(s->doughScale * 1000)) * 2 + s->rollDone; });
+                return dragHints(
+                    s, "p2_rollingStick.png", [s] { return s->pinHeld(); }, [s] { return s->rollDone(); },
+                    [s] { return long(std::lround(s->doughScale * 1000)) * 2 + s->rollDone(); });
             break;
         case SceneId::Play3:
             if (auto* s = layerOf<Play3>(scene))
-                return dragHints(s, s->spoon, &s->spoonHeld, &s->spreadDone,
-                                 [s] { return long(s->spreadCount) * 2 + s->spreadDone; });
+                return dragHints(
+                    s, "p3_spreadingSpoon.png", [s] { return s->spoonHeld(); }, [s] { return s->spreadDone(); },
+                    [s] { return spreadProgress(s); });
             break;
         case SceneId::Play4:
             if (auto* s = layerOf<Play4>(scene)) return ovenHints(s);
             break;
         case SceneId::Play5:
-            if (auto* s = layerOf<Play5>(scene))
-                return choiceHints(s, s->sauceButtons, [s] { return s->sauceGrowing; });
+            if (auto* s = layerOf<Play5>(scene)) return choiceHints(s, "p5_btn_1.png", [s] { return s->sauceGrowing; });
             break;
         case SceneId::Play6:
             if (auto* s = layerOf<Play6>(scene))
-                return toppingHints(s, s->vegetableButtons,
-                                    {&s->onionAdded, &s->tomatoAdded, &s->cucumberAdded, &s->capsicumAdded},
-                                    &s->vegCount);
+                return toppingHints(
+                    s, {"p6_btn_1.png", "p6_btn_2.png", "p6_btn_3.png", "p6_btn_4.png"},
+                    [s](int i) {
+                        const bool on[] = {s->onionAdded(), s->tomatoAdded(), s->cucumberAdded(), s->capsicumAdded()};
+                        return on[i];
+                    },
+                    [s] { return s->vegCount(); });
             break;
         case SceneId::Play7:
             if (auto* s = layerOf<Play7>(scene))
-                return toppingHints(s, s->toppingButtons,
-                                    {&s->mushroomsAdded, &s->ringsAdded, &s->olivesAdded, &s->leavesAdded},
-                                    &s->toppingCount);
+                return toppingHints(
+                    s, {"p7_btn_1.png", "p7_btn_2.png", "p7_btn_3.png", "p7_btn_4.png"},
+                    [s](int i) {
+                        const bool on[] = {s->mushroomsAdded(), s->ringsAdded(), s->olivesAdded(), s->leavesAdded()};
+                        return on[i];
+                    },
+                    [s] { return s->toppingCount(); });
             break;
         case SceneId::Play8:
-            if (auto* s = layerOf<Play8>(scene)) return choiceHints(s, s->meatButtons, {});
+            if (auto* s = layerOf<Play8>(scene)) return choiceHints(s, "p8_btn_1.png", {});
             break;
         case SceneId::Play9:
-            if (auto* s = layerOf<Play9>(scene)) return choiceHints(s, s->choiceButtons, {});
+            if (auto* s = layerOf<Play9>(scene)) return choiceHints(s, "p9_btn_1.png", {});
             break;
         case SceneId::Play10:
             if (auto* s = layerOf<Play10>(scene)) return servingHints(s);

@@ -93,18 +93,21 @@ std::unique_ptr<eng::Scene> firstScene() {
     return make(kFirst);
 }
 
-std::unique_ptr<eng::Scene> sceneAfter(SceneId from, Exit how) {
+namespace {
+std::unique_ptr<eng::Scene> nextScene(SceneId from, Exit how) {
     for (const Step& s : kFlow)
         if (s.from == from && s.how == how) return make(s.to);
     // A screen asked for a way out the table does not have: a fault in the game, not the player's.
     eng::platformLog(eng::LogPriority::Error, "flow", std::string("no way out of ") + sceneName(from));
     std::abort();
 }
+}  // namespace
 
 const char* sceneName(SceneId id) {
     return screen(id).name;
 }
 
 void registerGameScenes() {
+    setSceneAfter(&nextScene);
     for (const Screen& s : kScreens) eng::registerScene(s.name, [id = s.id] { return make(id); });
 }

@@ -2,13 +2,17 @@
 // samples the encoder was given (see audio_gapless.h), so effects start on their first real
 // sample and the music loops without a gap on every decoder; the music plays on a channel of its
 // own. Only plain SDL_mixer calls, so the web build's SDL_mixer (dr_mp3 only) runs it too.
-// Pitch other than 1 is not resampled (the game only uses 1).
+// Pitch other than 1 is not resampled (the game only uses 1). Every chunk plays at
+// 1/kMixHeadroom of its level and the sum is brought back up through a soft limiter
+// (audio_limiter.h), so no pile of effects clips.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -16,7 +20,10 @@
 #include "engine/audio.h"
 #include "engine/audio_clock.h"
 #include "engine/audio_gapless.h"
+#include "engine/audio_limiter.h"
+#include "engine/file_io.h"
 #include "engine/log.h"
+#include "engine/sound_file.h"
 
 namespace eng {
 namespace {
@@ -25,6 +32,7 @@ namespace {
 constexpr int kRate = 44100, kBufferFrames = 512, kChannels = 16;
 // Channel 0 is the music's; effects take any other.
 constexpr int kMusicChannel = 0;
+static_assert(kChannels <= kMixHeadroom, "a sum of every channel at full level must stay below saturation");
 
 using ChunkPtr = std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)>;
 
@@ -35,34 +43,29 @@ struct Sound {
     Mix_Chunk* chunk() const { return part ? part.get() : decoded.get(); }
 };
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
-    if (!f) return bytes;
-    Sint64 size = SDL_RWsize(f);
-    if (size > 0) {
-        bytes.resize(size_t(size));
-        if (SDL_RWread(f, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
-    }
-    SDL_RWclose(f);
-    return bytes;
-}
-
 bool readable(const std::string& path) {
-    SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
-    if (f) SDL_RWclose(f);
-    return f != nullptr;
+    int fd = openForReading(path);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
 }
 
-std::unique_ptr<Sound> loadSound(const std::string& path) {
-    std::vector<uint8_t> bytes = readFile(path);
-    if (bytes.empty()) return nullptr;
+// Null with what is wrong when the file may not be decoded (see sound_file.h) or will not decode.
+std::unique_ptr<Sound> loadSound(const std::string& path, double maxSeconds, std::string& problem) {
+    SoundFile file = readSoundFile(path, maxSeconds);
+    if (!file.problem.empty()) {
+        problem = file.missing ? "is missing" : file.problem;
+        return nullptr;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
     auto sound = std::make_unique<Sound>();
-    sound->decoded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1));
-    if (!sound->decoded) return nullptr;
+    sound->decoded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, int(file.bytes.size())), 1));
+    if (!sound->decoded) {
+        problem = std::string("cannot be decoded (") + Mix_GetError() + ")";
+        return nullptr;
+    }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    auto tag = readLameTag(bytes.data(), bytes.size());
+    auto tag = readLameTag(bytes, file.bytes.size());
     if (tag && Mix_QuerySpec(&rate, &format, &channels)) {
         size_t frameBytes = size_t(channels) * SDL_AUDIO_BITSIZE(format) / 8;
         SampleSpan span = gaplessSpan(*tag, sound->decoded->alen / frameBytes, rate);
@@ -83,10 +86,11 @@ struct DeviceClock {
     std::atomic<long> latencies{0};
     UnderrunClock passes;  // only the mixer's thread touches it
     bool sounding = false;
+    SoftLimiter limiter{kRate, 2};  // only the mixer's thread touches it
 };
 
 // Runs on the mixer's thread after each buffer is mixed.
-void SDLCALL afterMix(void* data, Uint8*, int len) {
+void SDLCALL afterMix(void* data, Uint8* stream, int len) {
     auto& c = *static_cast<DeviceClock*>(data);
     const Uint64 now = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
@@ -94,6 +98,7 @@ void SDLCALL afterMix(void* data, Uint8*, int len) {
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
     const int frames = len / std::max(1, channels * int(SDL_AUDIO_BITSIZE(format) / 8));
+    if (format == AUDIO_S16SYS && channels == 2) c.limiter.process(reinterpret_cast<int16_t*>(stream), size_t(frames));
     if (Uint64 asked = c.pendingSince.exchange(0)) {
         double latency = double(now - asked) / freq;
         c.worstLatency = std::max(c.worstLatency.load(), latency);
@@ -194,8 +199,13 @@ private:
     Mix_Chunk* sound(const std::string& path, const char* what) {
         auto it = sounds_.find(path);
         if (it == sounds_.end()) {
-            it = sounds_.emplace(path, loadSound(path)).first;
-            if (!it->second) warning(std::string("cannot play ") + what + " " + path + ": " + Mix_GetError());
+            std::string problem;
+            bool music = std::strcmp(what, "music") == 0;
+            it = sounds_.emplace(path, loadSound(path, music ? kMaxMusicSeconds : kMaxEffectSeconds, problem)).first;
+            if (!it->second)
+                warning(std::string("cannot play ") + what + " " + path + ": it " + problem);
+            else
+                Mix_VolumeChunk(it->second->chunk(), MIX_MAX_VOLUME / kMixHeadroom);
         }
         return it->second ? it->second->chunk() : nullptr;
     }

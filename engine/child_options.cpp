@@ -80,7 +80,10 @@ void applyChildOptions(const RunOptions& options, Platform platform, const EnvRe
     std::vector<std::string> folders;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(assetRoot(), ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec)) folders.push_back(it->path().filename().string());
+        // A language's folder is named by its tag; others (the double-size set, "2x") are not languages.
+        if (std::string name = it->path().filename().string();
+            it->is_directory(ec) && !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])))
+            folders.push_back(name);
     ChildOptions& o = current();
     o.language = matchLanguage(wantedLanguages(options.lang, platform, env), folders);
     o.hints = options.hints.value_or(platform == Platform::Web);

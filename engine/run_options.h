@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/game_options.h"
+
 namespace eng {
 
 struct RunOptions {
@@ -18,6 +20,7 @@ struct RunOptions {
     int width = 0, height = 0;  // screen size in pixels; 0 takes the game's design size
     std::string lang;           // languages asked for, best first (commas between); see child_options.h
     std::optional<bool> hints;  // the showing hand; unset takes the platform's default
+    GameOptionRequest game;     // --parental-gate, --fit; resolved when the run starts
 };
 
 }  // namespace eng

@@ -1,7 +1,6 @@
 #include "engine/texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,16 +19,6 @@
 #include "engine/picture_header.h"
 
 namespace eng {
-
-void SdlFree::operator()(SDL_Surface* s) const {
-    SDL_FreeSurface(s);
-}
-void SdlFree::operator()(SDL_Texture* t) const {
-    SDL_DestroyTexture(t);
-}
-void SdlFree::operator()(SDL_Renderer* r) const {
-    SDL_DestroyRenderer(r);
-}
 
 namespace {
 // Every live texture, so GPU copies can all be dropped before their renderer goes.
@@ -69,14 +58,6 @@ SurfacePtr makePlaceholder(int w, int h) {
     return s;
 }
 
-// The file's pixels as RGBA32. PNGs with an alpha channel (palette ones included) usually load
-// in that layout already and are kept as they are; the rest are converted once.
-SurfacePtr decodeFile(const std::string& path) {
-    SurfacePtr loaded(IMG_Load(path.c_str()));
-    if (!loaded || loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
-    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-}
-
 // A few threads that decode pictures ahead, so a scene's pictures decode side by side instead of
 // one after another in the frame that first draws them. A job knows only its file, never the
 // texture, so a texture may go while its picture is being decoded. Never destroyed: its threads
@@ -88,8 +69,8 @@ public:
         return *pool;
     }
     bool running() const { return workers_ > 0; }
-    std::future<SurfacePtr> decode(std::string path) {
-        std::promise<SurfacePtr> promise;
+    std::future<DecodedPicture> decode(std::string path) {
+        std::promise<DecodedPicture> promise;
         auto result = promise.get_future();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -102,7 +83,7 @@ public:
 private:
     struct Job {
         std::string path;
-        std::promise<SurfacePtr> result;
+        std::promise<DecodedPicture> result;
     };
     DecodePool() {
 #ifndef __EMSCRIPTEN__  // the web build has no threads: its pictures decode when first drawn
@@ -123,7 +104,7 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            job.result.set_value(decodeFile(job.path));
+            job.result.set_value(decodePicture(job.path));
         }
     }
     std::mutex mutex_;
@@ -158,6 +139,11 @@ std::string assetPath(const std::string& name) {
     return root + name;
 }
 
+int pixelScaleFor(Size screen, Size design) {
+    if (design.width <= 0 || design.height <= 0) return 1;
+    return std::min(screen.width / design.width, screen.height / design.height) > 1.5f ? 2 : 1;
+}
+
 Texture::Texture(std::string name, SurfacePtr surface, bool placeholder)
     : name_(std::move(name)),
       surface_(std::move(surface)),
@@ -170,8 +156,13 @@ Texture::Texture(std::string name, SurfacePtr surface, bool placeholder)
     if (surface_) ++liveCounts().surfaces;
 }
 
-Texture::Texture(std::string name, std::string path, int width, int height)
-    : name_(std::move(name)), path_(std::move(path)), width_(width), height_(height), placeholder_(false) {
+Texture::Texture(std::string name, std::string path, int width, int height, int scale)
+    : name_(std::move(name)),
+      path_(std::move(path)),
+      width_(width),
+      height_(height),
+      scale_(std::max(1, scale)),
+      placeholder_(false) {
     serial_ = nextSerial();
     liveTextures().insert(this);
     ++liveCounts().textures;
@@ -203,19 +194,18 @@ bool Texture::isReady() const {
 
 SDL_Surface* Texture::surface() {
     if (surface_ || path_.empty()) return surface_.get();
-    if (decoding_.valid()) surface_ = decoding_.get();
-    // A failed decode is tried again here, on this thread, where SDL's error message tells why.
-    if (!surface_) surface_ = decodeFile(path_);
-    if (surface_ && (surface_->w != width_ || surface_->h != height_)) {
-        warning("picture \"" + name_ + "\" (" + path_ +
-                ") decodes to another size than its header says: showing a placeholder");
+    DecodedPicture decoded = decoding_.valid() ? decoding_.get() : decodePicture(path_);
+    surface_ = std::move(decoded.surface);
+    if (surface_ && (surface_->w != width_ * scale_ || surface_->h != height_ * scale_)) {
+        // The file changed since it was named: its boxes were made for the old size.
+        decoded.problem = "has changed its size since it was named";
         surface_.reset();
-    } else if (!surface_) {
-        warning(placeholderWarning(name_, path_, assetRoot(), IMG_GetError()));
     }
     if (!surface_) {
+        warning(placeholderWarning(name_, path_, assetRoot(), decoded.problem, decoded.missing));
         // Keeps the size its boxes were made with; from now on it stays the placeholder.
         surface_ = makePlaceholder(width_, height_);
+        scale_ = 1;
         placeholder_ = true;
         path_.clear();
     }
@@ -268,13 +258,21 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     std::string path = assetPath(name);
     std::shared_ptr<Texture> tex;
-    int w = 0, h = 0;
     // The header first: a file that is no picture, or too large a one, is never decoded.
-    if (pictureSizeProblem(path).empty() && readPictureSize(path, w, h)) {
-        tex = std::make_shared<Texture>(name, path, w, h);
+    PictureHeader header = readPictureHeader(path);
+    if (header.problem.empty()) {
+        // The double-size set is taken only where it holds this picture at exactly twice the size.
+        std::string twicePath = assetPath("2x/" + name);
+        PictureHeader twice;
+        if (scale_ == 2) twice = readPictureHeader(twicePath);
+        if (scale_ == 2 && twice.problem.empty() && twice.width == 2 * header.width &&
+            twice.height == 2 * header.height)
+            tex = std::make_shared<Texture>(name, twicePath, header.width, header.height, 2);
+        else
+            tex = std::make_shared<Texture>(name, path, header.width, header.height);
         if (plain_) tex->decode();
     } else {
-        warning(placeholderWarning(name, path, assetRoot(), IMG_GetError()));
+        warning(placeholderWarning(name, path, assetRoot(), header.problem, header.missing));
         tex = std::make_shared<Texture>(name, makePlaceholder(64, 64), true);
     }
     textures_[name] = tex;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/log.h"
 #include "engine/printable.h"
 
 namespace eng {
@@ -45,7 +46,7 @@ bool Trace::close() {
 }
 
 void Trace::failedWrite(const std::string& what, const std::string& why) {
-    std::fprintf(stderr, "pizza: cannot write %s: %s\n", what.c_str(), why.c_str());
+    std::fprintf(stderr, "%scannot write %s: %s\n", messagePrefix().c_str(), what.c_str(), why.c_str());
     failed_ = true;
 }
 

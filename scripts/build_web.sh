@@ -29,7 +29,7 @@ mkdir -p "$stage/first" "$stage/rest" "$stage/lang"
 split_pack() {  # FROM FIRST REST
   mkdir -p "$2" "$3"
   for f in "$1"/*; do
-    [ -f "$f" ] || continue
+    [ -f "$f" ] || continue  # the double-size pictures (2x/) are not in the page's packs (yet)
     name="$(basename "$f")"
     case "$name" in
       icon_*) ;;  # the page's icons, not the game's
@@ -42,6 +42,7 @@ split_pack "$work/host/assets" "$stage/first" "$stage/rest"
 languages=()
 for d in "$work/host/assets"/*/; do
   tag="$(basename "$d")"
+  [ "$tag" = 2x ] && continue
   languages+=("$tag")
   split_pack "$d" "$stage/lang/$tag-first" "$stage/lang/$tag-rest"
 done

@@ -16,6 +16,7 @@
 #include "engine/picture_header.h"
 #include "engine/printable.h"
 #include "engine/sdl_handles.h"
+#include "engine/sound_file.h"
 #include "tools/manifest.h"
 #include "tools/words.h"
 
@@ -26,12 +27,16 @@ std::string fault(const char* kind, const std::string& name, const std::string& 
     return std::string(kind) + ": " + name + " " + detail;
 }
 
+// "is cut short" reads "(cut short)" after the name.
+std::string withoutIs(const std::string& problem) {
+    return problem.starts_with("is ") ? problem.substr(3) : problem;
+}
+
 // Empty when the picture decodes to the size the manifest gives, else what is wrong.
 std::string checkPicture(const std::string& path, const tools::AssetEntry& e) {
-    if (std::string problem = eng::pictureSizeProblem(path); !problem.empty())
-        return fault("cannot decode", e.name, "(" + problem + ")");
-    eng::SurfacePtr img(IMG_Load(path.c_str()));
-    if (!img) return fault("cannot decode", e.name, "(" + eng::printable(IMG_GetError(), 100) + ")");
+    eng::DecodedPicture picture = eng::decodePicture(path);
+    if (!picture.surface) return fault("cannot decode", e.name, "(" + withoutIs(picture.problem) + ")");
+    SDL_Surface* img = picture.surface.get();
     std::string wrong;
     if (img->w != e.width || img->h != e.height)
         wrong = fault("wrong size", e.name,
@@ -40,11 +45,16 @@ std::string checkPicture(const std::string& path, const tools::AssetEntry& e) {
     return wrong;
 }
 
-// Decodes the whole sound (as the game does for effects) into the format of a silent device.
+// Decodes the whole sound (as the game does, music and effects alike) into the format of a
+// silent device, after the checks the game makes first. The tune is the music; the rest are effects.
 std::string checkSound(const std::string& path, const tools::AssetEntry& e, bool audioOpen) {
+    bool music = e.params.get("kind") == "tune";
+    eng::SoundFile file = eng::readSoundFile(path, music ? eng::kMaxMusicSeconds : eng::kMaxEffectSeconds);
+    if (!file.problem.empty()) return fault("cannot decode", e.name, "(" + withoutIs(file.problem) + ")");
     if (!audioOpen)
         return fault("cannot decode", e.name, "(no audio decoder: " + eng::printable(Mix_GetError(), 100) + ")");
-    std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk(Mix_LoadWAV(path.c_str()), Mix_FreeChunk);
+    SDL_RWops* in = SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size()));
+    std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk(Mix_LoadWAV_RW(in, 1), Mix_FreeChunk);
     if (!chunk) return fault("cannot decode", e.name, "(" + eng::printable(Mix_GetError(), 100) + ")");
     bool empty = chunk->alen == 0;
     return empty ? fault("cannot decode", e.name, "(no sound in it)") : "";
@@ -64,6 +74,8 @@ int checkAssets(const std::string& dir) {
         std::fprintf(stderr, "pizza: --check-assets: %s is not a folder\n", eng::printable(dir, 200).c_str());
         return 2;
     }
+    // SDL would take Ctrl-C and SIGTERM for a quit event that no one here reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A device that plays nothing is enough to decode into.
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     bool audioOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0 &&
@@ -82,7 +94,8 @@ int checkAssets(const std::string& dir) {
     int missing = 0, bad = 0;
     for (const File& f : files) {
         std::string path = dir + "/" + f.name;
-        if (!std::filesystem::is_regular_file(path, ec)) {
+        // Anything else under the name (a folder, a FIFO) is named for what it is by the checks.
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
             std::printf("missing: %s\n", f.name.c_str());
             ++missing;
             continue;

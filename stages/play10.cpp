@@ -1,12 +1,10 @@
 #include "stages/play10.h"
 
-#include <algorithm>
-
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
 #include "common/bridge.h"
+#include "common/choices.h"
+#include "common/flow.h"
+#include "common/scene_skeleton.h"
 #include "engine/audio.h"
-#include "engine/settings.h"
 #include "stages/stage_layout.h"
 
 using namespace eng;
@@ -38,10 +36,9 @@ bool Play10::init() {
     tapToEat = addPicture("p10_tap_to_eat.png", place::tapToEatStart);
     tapToEat->runAction(
         sequence(moveTo(2.0, place::tapToEat), repeat(sequence(rotateTo(1.0, 5), rotateTo(1.0, -5)), 1000000)));
-    int cup = std::clamp(UserDefault::instance().getIntegerForKey("Cup", 0), 0, 3);
-    chosenObject = addPicture(kObjects[cup], layout::screen::centre);
+    chosenObject = addPicture(kObjects[choices::cup()], layout::screen::centre);
     tray = addPicture("p10_tray.png", place::pizza);
-    bool square = UserDefault::instance().getIntegerForKey("Pizza", 0) == 1;
+    bool square = choices::shape() == choices::Shape::Square;
     pizzaPicture = addPicture(square ? "p10_square_pizza.png" : "p10_round_pizza.png", place::pizza);
     eatingSurface->begin();
     eatingSurface->drawSprite(*pizzaPicture);

@@ -1,9 +1,11 @@
 // gen_assets: draws every picture and synthesises every sound listed in the asset manifest.
-// Pictures are vector drawings (cairo), written as PNG with alpha or as JPEG for backgrounds;
-// sounds are encoded to MP3 with LAME. A picture with words is drawn once in each language of the
-// words table (assets/words.tsv, built in): English in OUTDIR, the others in OUTDIR/<language>/.
-// The output depends only on the manifest, the words and this folder's code: gen/draw (the
-// drawing kit), gen/text (lettering), one file per family of pictures, gen/sounds, gen/sheet.
+// Pictures are vector drawings (cairo), written as PNG with alpha or as JPEG for backgrounds,
+// each also at twice its size into OUTDIR/2x for dense screens; sounds are encoded to MP3 with
+// LAME. A picture with words is drawn once in each language of the words table
+// (assets/words.tsv, built in): English in OUTDIR (and OUTDIR/2x), the others in
+// OUTDIR/<language>/ (and OUTDIR/<language>/2x). The output depends only on the manifest, the
+// words and this folder's code: gen/draw (the drawing kit), gen/text (lettering), one file per
+// family of pictures, gen/sounds, gen/sheet.
 //
 //   gen_assets MANIFEST OUTDIR [--sheet FILE] [--word-sheets DIR] [--compare REFDIR FILE] [--full-colour]
 //
@@ -68,20 +70,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = paths[1];
-    // One job a file: every entry in the base language, the worded ones again in each other one.
+    // One job a file: every entry in the base language, the worded ones again in each other one;
+    // every picture at its size and at twice it.
     struct Job {
         const tools::AssetEntry* entry;
-        std::string language, path;
+        std::string language, folder;  // folder: OUTDIR or OUTDIR/<language>
     };
     std::vector<Job> jobs;
-    for (const auto& e : entries) jobs.push_back({&e, words.languages[0], dir + "/" + e.name});
+    for (const auto& e : entries) jobs.push_back({&e, words.languages[0], dir});
     for (size_t l = 1; l < words.languages.size(); ++l) {
         const std::string& language = words.languages[l];
-        std::filesystem::create_directories(dir + "/" + language);
         for (const auto& e : entries)
-            if (tools::isWorded(e)) jobs.push_back({&e, language, dir + "/" + language + "/" + e.name});
+            if (tools::isWorded(e)) jobs.push_back({&e, language, dir + "/" + language});
     }
-    std::filesystem::create_directories(dir);
+    for (const Job& job : jobs) std::filesystem::create_directories(job.folder + "/2x");
     // Each file is independent: share them out over the cores.
     unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<int> failed(workers, 0);
@@ -91,8 +93,12 @@ int main(int argc, char** argv) {
             gen::quantiseOnThisThreadOnly();
             for (size_t i = w; i < jobs.size(); i += workers) {
                 const Job& job = jobs[i];
-                bool ok = job.entry->isSound() ? gen::writeSound(*job.entry, job.path)
-                                               : gen::writePicture(*job.entry, job.path, pictures, job.language);
+                const tools::AssetEntry& e = *job.entry;
+                std::string path = job.folder + "/" + e.name;
+                bool ok = e.isSound()
+                              ? gen::writeSound(e, path)
+                              : gen::writePicture(e, path, pictures, job.language) &&
+                                    gen::writePicture(e, job.folder + "/2x/" + e.name, pictures, job.language, 2);
                 if (!ok) ++failed[w];
             }
             gen::releaseFonts();

@@ -80,7 +80,7 @@ const WordTable& builtInWords() {
 
 std::vector<std::string> wordKeys(const AssetEntry& e) {
     std::vector<std::string> keys;
-    for (const char* param : {"text", "text1", "text2", "label"})
+    for (const char* param : {"text", "text1", "text2", "label", "title", "line"})
         if (std::string key = e.params.get(param); !key.empty()) keys.push_back(key);
     return keys;
 }

@@ -22,7 +22,8 @@ struct WordTable {
 bool parseWords(const std::string& text, WordTable& out, std::string& error);
 // The table as it was when the program was built.
 const WordTable& builtInWords();
-// The keys of the words a picture shows (its text, text1, text2 and label), empty for most.
+// The keys of the words a picture shows (its text, text1, text2, label, title and line), empty
+// for most.
 std::vector<std::string> wordKeys(const AssetEntry& e);
 inline bool isWorded(const AssetEntry& e) {
     return !wordKeys(e).empty();

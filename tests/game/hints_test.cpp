@@ -9,10 +9,10 @@
 #include <set>
 
 #include "engine/child_options.h"
+#include "harness/in_process_game.h"
 #include "stages/play10.h"
 #include "stages/play5.h"
 #include "stages/stage_layout.h"
-#include "support/in_process_game.h"
 
 namespace {
 
@@ -115,13 +115,16 @@ TEST_F(Hints, TheHandComesAfterSixIdleSecondsFadesAtATouchAndNeverTakesIt) {
     Director::instance().replaceSceneNow(sceneAfter(SceneId::Play4));  // the sauce stage
     auto* sauce = layer<Play5>();
     ASSERT_NE(sauce, nullptr);
+    // The first sauce button's box at rest, from the layout table and the picture's size.
+    const eng::Vec2 first = layout::play5::sauceButtons[0];
+    const eng::Rect firstButton{first.x - 65, first.y - 65, 130, 130};
     in_process::frames(6 * 60 - 6);
     EXPECT_FALSE(showing());
     in_process::frames(12);
     ASSERT_TRUE(showing());
     HintMove move = *hand()->shownMove();
     EXPECT_EQ(move.kind, HintMove::Kind::Tap);
-    EXPECT_TRUE(sauce->sauceButtons[0]->boundingBox().containsPoint(move.path[0]));
+    EXPECT_TRUE(firstButton.containsPoint(move.path[0]));
 
     // A touch on the board, where nothing answers: the hand goes, and the next spell brings it back.
     touch(TouchPhase::Began, {320, 400});
@@ -159,7 +162,8 @@ TEST_F(Hints, TheHandStaysAwayInTheExitDialogAndDuringAFade) {
     // Choose, wait for Next's hint and take it: through the whole fade neither scene's hand shows.
     play(*hand()->shownMove());
     ASSERT_GE(waitForHand(8), 0);
-    ASSERT_TRUE(layer<Play5>()->nextButton->boundingBox().containsPoint(hand()->shownMove()->path[0]));
+    const eng::Rect next{layout::stage::next.x - 60, layout::stage::next.y - 45, 120, 90};
+    ASSERT_TRUE(next.containsPoint(hand()->shownMove()->path[0]));
     play(*hand()->shownMove());
     int fading = 0;
     while (Director::instance().isTransitioning() && fading < 200) {

@@ -223,4 +223,34 @@ TEST_F(Hostile, CheckAssetsDecodesEveryFileAndNamesEachFault) {
     EXPECT_NE(r.out.find("1 missing, 6 that cannot be used"), std::string::npos) << r.out;
 }
 
+// What used to pass the check or stop it: a FIFO (it blocked for ever) or a folder (it was
+// "missing") in place of a file, a JPEG cut in half, an MP3 cut short and one that lasts hours.
+TEST_F(Hostile, CheckAssetsNamesWhatIsNoFileAndWhatIsCutOrTooLong) {
+    fs::path art = dir + "/art";
+    fs::create_directory(art);
+    for (auto& f : fs::directory_iterator(PIZZA_ASSETS))
+        if (f.is_regular_file()) fs::copy_file(f.path(), art / f.path().filename());
+    fs::remove(art / "c_star.png");
+    ASSERT_EQ(::mkfifo((art / "c_star.png").c_str(), 0600), 0);
+    fs::remove(art / "m_click.mp3");
+    fs::create_directory(art / "m_click.mp3");
+    fs::resize_file(art / "h_bg.jpg", fs::file_size(art / "h_bg.jpg") / 2);
+    fs::resize_file(art / "m_sparkle.mp3", fs::file_size(art / "m_sparkle.mp3") / 2);
+    {
+        // Hours of silence in a few hundred kilobytes: frames of 26 bytes, 26 ms each.
+        std::string frame(26, '\0');
+        frame[0] = char(0xFF), frame[1] = char(0xF3), frame[2] = char(0x10), frame[3] = char(0xC0);
+        std::ofstream out(art / "m_bg.mp3", std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < 30000; ++i) out << frame;
+    }
+    auto r = run({"--check-assets", art.string()});
+    EXPECT_EQ(r.status, 1);
+    for (const char* line : {"cannot decode: c_star.png (a FIFO, not a regular file)",
+                             "cannot decode: m_click.mp3 (a folder, not a regular file)",
+                             "cannot decode: h_bg.jpg (cut short", "cannot decode: m_sparkle.mp3 (cut short",
+                             "cannot decode: m_bg.mp3 (lasts 13 min 4 s, longer than the 10 min 0 s allowed)"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_NE(r.out.find("0 missing, 5 that cannot be used"), std::string::npos) << r.out;
+}
+
 }  // namespace

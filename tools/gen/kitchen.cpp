@@ -83,8 +83,8 @@ void drawBottle(cairo_t* cr, double w, double h, const Params& p, Rng&) {
         cairo_line_to(cr, cx + 16 + g, 30 - g);
         cairo_line_to(cr, cx + 16 + g, 70);
         cairo_curve_to(cr, cx + w / 2 - 6 + g, 90, cx + w / 2 - 6 + g, 100, cx + w / 2 - 6 + g, 120);
-        cairo_line_to(cr, cx + w / 2 - 6 + g, h - 14 + g);
-        cairo_line_to(cr, cx - w / 2 + 6 - g, h - 14 + g);
+        cairo_line_to(cr, cx + w / 2 - 6 + g, h - 3 + g);
+        cairo_line_to(cr, cx - w / 2 + 6 - g, h - 3 + g);
         cairo_line_to(cr, cx - w / 2 + 6 - g, 120);
         cairo_curve_to(cr, cx - w / 2 + 6 - g, 100, cx - w / 2 + 6 - g, 90, cx - 16 - g, 70);
         cairo_close_path(cr);
@@ -102,7 +102,7 @@ void drawBottle(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     cairo_fill_preserve(cr);
     stroke(cr, 3);
     caption(cr, p, p.get("label"), {cx, 156, w - 30, 52}, 24, hex("#e0493a"), kCream);
-    cairo_rectangle(cr, cx - w / 2 + 16, 126, 8, h - 150);
+    cairo_rectangle(cr, cx - w / 2 + 16, 126, 8, h - 139);
     set(cr, {1, 1, 1}, 0.35);
     cairo_fill(cr);
 }
@@ -112,8 +112,8 @@ void drawFlourBag(cairo_t* cr, double w, double h, const Params& p, Rng&) {
         cairo_new_path(cr);
         cairo_move_to(cr, 22 - g, 40 - g);
         cairo_line_to(cr, w - 22 + g, 40 - g);
-        cairo_line_to(cr, w - 10 + g, h - 12 + g);
-        cairo_line_to(cr, 10 - g, h - 12 + g);
+        cairo_line_to(cr, w - 10 + g, h - 3 + g);
+        cairo_line_to(cr, 10 - g, h - 3 + g);
         cairo_close_path(cr);
     };
     shadow(cr, bag, 3, 5);
@@ -143,7 +143,7 @@ void drawFlourBag(cairo_t* cr, double w, double h, const Params& p, Rng&) {
 
 void drawShaker(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     RGB c = hex(p.get("color"));
-    auto body = [&](double g) { roundRect(cr, 8 - g, 44 - g, w - 16 + 2 * g, h - 54 + 2 * g, 18); };
+    auto body = [&](double g) { roundRect(cr, 8 - g, 44 - g, w - 16 + 2 * g, h - 47 + 2 * g, 18); };
     shadow(cr, body, 3, 5);
     body(0);
     fillLinear(cr, 0, 0, w, 0, hex("#ffffff"), hex("#dde7ee"), 0.95);
@@ -167,12 +167,16 @@ void drawShaker(cairo_t* cr, double w, double h, const Params& p, Rng&) {
 
 void drawJug(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     RGB c = hex(p.get("color"));
+    // A pitcher that stands on its whole bottom edge and narrows towards it on the handle's
+    // side: tilted 50 degrees to pour at design x 520, its lower right corner is what nears the
+    // screen's right edge, and this one stays 10 points inside it.
     auto body = [&](double g) {
         cairo_new_path(cr);
         cairo_move_to(cr, 20 - g, 30 - g);
         cairo_line_to(cr, w - 44 + g, 30 - g);
-        cairo_line_to(cr, w - 30 + g, h - 12 + g);
-        cairo_line_to(cr, 10 - g, h - 12 + g);
+        cairo_curve_to(cr, w - 38 + g, h * 0.45, w - 38 + g, h * 0.7, w - 54 + g, h * 0.86);
+        cairo_curve_to(cr, w - 62 + g, h * 0.94, w - 72 + g, h - 3 + g, w - 92 + g, h - 3 + g);
+        cairo_line_to(cr, 12 - g, h - 3 + g);
         cairo_close_path(cr);
     };
     // handle
@@ -184,14 +188,14 @@ void drawJug(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     body(0);
     fillLinear(cr, 0, 0, w, 0, hex("#ffffff"), hex("#d6e2ea"), 0.9);
     stroke(cr, 4);
-    // the liquid inside
-    cairo_move_to(cr, 16, 70);
-    cairo_line_to(cr, w - 40, 70);
-    cairo_line_to(cr, w - 33, h - 18);
-    cairo_line_to(cr, 14, h - 18);
-    cairo_close_path(cr);
+    // the liquid inside, clipped to the body
+    cairo_save(cr);
+    body(-6);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, 70, w, h);
     fillLinear(cr, 0, 70, 0, h, lighter(c, 0.2), c, 0.9);
     cairo_new_path(cr);
+    cairo_restore(cr);
     // spout
     cairo_move_to(cr, 20, 30);
     cairo_line_to(cr, 2, 22);

@@ -16,7 +16,7 @@ namespace gen {
 const DrawerTable& drawers() {
     static const DrawerTable table = [] {
         DrawerTable t;
-        for (auto add : {addBackgrounds, addButtons, addPizza, addKitchen, addEffects, addHand}) add(t);
+        for (auto add : {addBackgrounds, addButtons, addPizza, addKitchen, addEffects, addGate, addHand}) add(t);
         return t;
     }();
     return table;
@@ -49,14 +49,15 @@ SDL_Surface* toSdlSurface(cairo_surface_t* s, bool flatten) {
 }  // namespace
 
 bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options,
-                  const std::string& language) {
+                  const std::string& language, int scale) {
     auto it = drawers().find(e.drawer);
     if (it == drawers().end()) {
         std::fprintf(stderr, "gen_assets: %s: unknown drawer '%s'\n", e.name.c_str(), e.drawer.c_str());
         return false;
     }
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width, e.height);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width * scale, e.height * scale);
     cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, scale, scale);
     // The same scatter in every language: only the words differ.
     Rng rng(e.name);
     Params params = e.params;

@@ -210,25 +210,29 @@ const std::string* wordsOf(const std::string& key, const std::string& language) 
 
 }  // namespace
 
-void caption(cairo_t* cr, const Params& p, const std::string& key, const TextBox& box, double size, RGB fill,
-             RGB outline) {
-    std::string language = p.get(kLanguageParam, "en");
-    const std::string* words = wordsOf(key, language);
-    if (!words || !fontMap()) {
+namespace {
+
+// Lays out, fits and draws words in a language's fonts; counts a failure when they cannot fit.
+void draw(cairo_t* cr, const std::string& language, const std::string& words, const TextBox& box, double size, RGB fill,
+          RGB outline, Align align) {
+    if (!fontMap()) {
         ++failures;
         return;
     }
-    Layout l(language, *words, cr);
+    Layout l(language, words, cr);
     Fitted f = fit(l, box, size);
     if (!f.fits) {
-        std::fprintf(stderr, "gen_assets: \"%s\" (%s) does not fit %gx%g even at 6 px\n", words->c_str(),
+        std::fprintf(stderr, "gen_assets: \"%s\" (%s) does not fit %gx%g even at 6 px\n", words.c_str(),
                      language.c_str(), box.width, box.height);
         ++failures;
         return;
     }
-    PangoRectangle r = l.ink();
+    PangoRectangle ink = l.ink(), logical;
+    pango_layout_get_extents(l.layout, nullptr, &logical);
+    // Centred by what is drawn, or by the line's own height: a row of words then shares its baseline.
+    const PangoRectangle& v = align == Align::Baseline ? logical : ink;
     cairo_save(cr);
-    cairo_move_to(cr, box.cx - (r.x + r.width / 2.0) / PANGO_SCALE, box.cy - (r.y + r.height / 2.0) / PANGO_SCALE);
+    cairo_move_to(cr, box.cx - (ink.x + ink.width / 2.0) / PANGO_SCALE, box.cy - (v.y + v.height / 2.0) / PANGO_SCALE);
     pango_cairo_layout_path(cr, l.layout);
     set(cr, outline);
     cairo_set_line_width(cr, outlineWidth(f.size));
@@ -237,6 +241,23 @@ void caption(cairo_t* cr, const Params& p, const std::string& key, const TextBox
     set(cr, fill);
     cairo_fill(cr);
     cairo_restore(cr);
+}
+
+}  // namespace
+
+void caption(cairo_t* cr, const Params& p, const std::string& key, const TextBox& box, double size, RGB fill,
+             RGB outline, Align align) {
+    std::string language = p.get(kLanguageParam, "en");
+    const std::string* words = wordsOf(key, language);
+    if (!words) {
+        ++failures;
+        return;
+    }
+    draw(cr, language, *words, box, size, fill, outline, align);
+}
+
+void letters(cairo_t* cr, const std::string& text, const TextBox& box, double size, RGB fill, RGB outline) {
+    draw(cr, "en", text, box, size, fill, outline, Align::Ink);
 }
 
 int takeCaptionFailures() {
