@@ -55,6 +55,8 @@ public:
     const eng::Rect& milkRect() const { return rect(Ingredient::Milk); }
     const eng::Rect& waterRect() const { return rect(Ingredient::Water); }
     const eng::Rect& machineRect() const { return machineRect_; }
+    // Where a move of the held mixer mixes: the dish, a little higher.
+    eng::Rect mixingArea() const;
 
 private:
     // Busy flag: an ingredient is moving or being poured (or the mixer is held); no other may start.
