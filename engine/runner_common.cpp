@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/application.h"
+#include "engine/child_options.h"
 #include "engine/director.h"
 #include "engine/file_io.h"
 #include "engine/game_options.h"
@@ -118,6 +119,12 @@ int prepareRun(const RunOptions& options) {
     if (options.seed) std::srand(*options.seed);
     registerEngineScenes();
     setGameOptions(resolveGameOptions(options.game));
+#ifdef __EMSCRIPTEN__
+    Platform platform = Platform::Web;
+#else
+    Platform platform = options.headless ? Platform::Headless : Platform::Window;
+#endif
+    applyChildOptions(options, platform, [](const char* name) { return std::getenv(name); });
     Size design = app->config().designSize;
     Director::instance().setDesignResolutionSize(design.width, design.height, 0);
     Director::instance().setFrameSize(float(options.width), float(options.height));

@@ -1,6 +1,7 @@
 #include "engine/texture.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,11 @@ uint64_t nextSerial() {
 std::string& rootDir() {
     static std::string dir = "assets";
     return dir;
+}
+
+std::string& languageFolder() {
+    static std::string folder;
+    return folder;
 }
 
 // Magenta and white checks: unmistakable on screen, so a missing picture is noticed and fixed.
@@ -115,8 +121,22 @@ void setAssetRoot(const std::string& dir) {
 const std::string& assetRoot() {
     return rootDir();
 }
+void setAssetLanguage(const std::string& folder) {
+    languageFolder() = folder;
+}
+const std::string& assetLanguage() {
+    return languageFolder();
+}
 std::string assetPath(const std::string& name) {
-    return rootDir().empty() ? name : rootDir() + "/" + name;
+    std::string root = rootDir().empty() ? std::string() : rootDir() + "/";
+    if (!languageFolder().empty()) {
+        // Asked of the file system each time (the cache asks once a picture): a page's packs put
+        // the language's later pictures in place while the menu plays.
+        std::string translated = root + languageFolder() + "/" + name;
+        struct stat st;
+        if (::stat(translated.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return translated;
+    }
+    return root + name;
 }
 
 int pixelScaleFor(Size screen, Size design) {

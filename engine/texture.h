@@ -112,9 +112,13 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
 };
 
-// Where asset files are looked up.
+// Where asset files are looked up: the one place where a name becomes a file. A name that the
+// language folder (ROOT/<language>/) holds is taken from there, any other from ROOT itself, so
+// pictures with words come in the chosen language and everything else is shared.
 void setAssetRoot(const std::string& dir);
 const std::string& assetRoot();
+void setAssetLanguage(const std::string& folder);  // empty: ROOT alone
+const std::string& assetLanguage();
 std::string assetPath(const std::string& name);
 // The double-size pictures pay once the screen shows more than 1.5 screen pixels a design point
 // both ways; below that they would only be shrunk back.

@@ -1,6 +1,8 @@
 // --check-assets DIR: compares a folder of pictures and sounds with the manifest the game was
-// built with. Every picture and every sound is decoded as the game would; each file that is
-// missing, cannot be decoded or has the wrong pixel size is named with what is wrong with it.
+// built with. Every picture and every sound is decoded as the game would, and every picture with
+// words again in each language's folder (DIR/de/, DIR/ja/, ... as the words table lists them);
+// each file that is missing, cannot be decoded or has the wrong pixel size is named with what is
+// wrong with it.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -16,6 +18,7 @@
 #include "engine/sdl_handles.h"
 #include "engine/sound_file.h"
 #include "tools/manifest.h"
+#include "tools/words.h"
 
 namespace {
 
@@ -77,15 +80,28 @@ int checkAssets(const std::string& dir) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     bool audioOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0 &&
                      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    // The base folder holds everything; each other language's folder the pictures with words.
+    struct File {
+        const tools::AssetEntry* entry;
+        std::string name;  // as reported: "de/p5_text.png"
+    };
+    std::vector<File> files;
+    for (const auto& e : entries) files.push_back({&e, e.name});
+    const std::vector<std::string>& languages = tools::builtInWords().languages;
+    for (size_t l = 1; l < languages.size(); ++l)
+        for (const auto& e : entries)
+            if (tools::isWorded(e)) files.push_back({&e, languages[l] + "/" + e.name});
     int missing = 0, bad = 0;
-    for (const auto& e : entries) {
-        std::string path = dir + "/" + e.name;
+    for (const File& f : files) {
+        std::string path = dir + "/" + f.name;
         // Anything else under the name (a folder, a FIFO) is named for what it is by the checks.
         if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-            std::printf("missing: %s\n", e.name.c_str());
+            std::printf("missing: %s\n", f.name.c_str());
             ++missing;
             continue;
         }
+        tools::AssetEntry e = *f.entry;
+        e.name = f.name;
         std::string wrong = e.isSound() ? checkSound(path, e, audioOpen) : checkPicture(path, e);
         if (!wrong.empty()) {
             std::printf("%s\n", wrong.c_str());
@@ -95,6 +111,6 @@ int checkAssets(const std::string& dir) {
     if (audioOpen) Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    std::printf("%zu files checked: %d missing, %d that cannot be used\n", entries.size(), missing, bad);
+    std::printf("%zu files checked: %d missing, %d that cannot be used\n", files.size(), missing, bad);
     return missing || bad ? 1 : 0;
 }

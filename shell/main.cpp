@@ -40,6 +40,10 @@ void usage(std::FILE* out) {
         "                        or kept only where a stretch would show (default exact; web auto)\n"
         "  --parental-gate on|off  a grown-up's task before any store page opens (default off;\n"
         "                        web on)\n"
+        "  --lang xx[,yy...]     language of the pictures' words, best first (default: in a window the\n"
+        "                        desktop's locale, else English; an unknown language shows English)\n"
+        "  --hints on|off        a hand shows the next move after 6 s without progress (default off;\n"
+        "                        on in a browser page)\n"
         "  --check-assets DIR    decode every asset file; list missing, broken or wrongly sized ones\n",
         out);
 }
@@ -129,7 +133,16 @@ int main(int argc, char** argv) {
             value(opt.start);
         else if (a == "--shots")
             value(opt.shots);
-        else if (a == "--check-assets") {
+        else if (a == "--lang")
+            value(opt.lang);
+        else if (a == "--hints") {
+            value(v);
+            if (v != "on" && v != "off") {
+                std::fprintf(stderr, "pizza: --hints takes on or off, not '%s'\n", eng::printable(v).c_str());
+                return 2;
+            }
+            opt.hints = v == "on";
+        } else if (a == "--check-assets") {
             value(checkDir);
             check = true;
         } else if (a == "--seed") {

@@ -30,6 +30,10 @@ struct DragTool {
 };
 
 class DragToolStage : public StageLayer {
+public:
+    // Whether a move of the held tool at `at` does work (what the showing hand strokes over).
+    bool countsAsWork(eng::Vec2 at) const { return overWorkArea(at); }
+
 protected:
     // Registers the three touch handlers below (see StageLayer::setUpInput).
     void setUpDragInput();

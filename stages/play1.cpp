@@ -233,11 +233,14 @@ void Play1::setLayerOpacity(int opacity) {
     for (IngredientState& s : ingredients_) s.dishLayer->setOpacity(opacity);
 }
 
+Rect Play1::mixingArea() const {
+    return Animations::rectSize(dish, 0, tuning::play1::mixingAreaRise, 0, 0);
+}
+
 void Play1::touchMoved(Vec2 at) {
     if (!isMixing()) return;
     machine->setPosition(at + layout::play1::mixerGrip);
-    Rect area = Animations::rectSize(dish, 0, tuning::play1::mixingAreaRise, 0, 0);
-    if (area.containsPoint(at)) {
+    if (mixingArea().containsPoint(at)) {
         --layerOpacity;
         setLayerOpacity(layerOpacity);
         ++mixtureOpacity;

@@ -11,6 +11,8 @@ public:
     Play5();
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Play5> create();
+    // Read by the showing hand: a sauce is still spreading.
+    bool isSauceGrowing() const { return sauceGrowing; }
 
 private:
     bool sauceGrowing = false;

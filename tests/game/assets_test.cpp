@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +25,7 @@
 #include "stages/stage_layout.h"
 #include "support/engine_fixture.h"
 #include "tools/manifest.h"
+#include "tools/words.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -97,7 +99,7 @@ TEST(Assets, PicturesDecodeToTheManifestsSize) {
         EXPECT_EQ(img->h, 2 * e.height) << twice;
         SDL_FreeSurface(img);
     }
-    EXPECT_EQ(pictures, 167);
+    EXPECT_EQ(pictures, 168);
 }
 
 // A picture as the engine sees it: decoded by SDL_image, then straight-alpha RGBA bytes.
@@ -175,7 +177,7 @@ TEST(Assets, PalettePicturesLookLikeTheFullColourDrawing) {
         EXPECT_NEAR(d.edgeShareSeen, d.edgeShare, 0.1 * d.edgeShare + 0.001) << e.name;
         EXPECT_EQ(d.clearOrSolidChanged, 0u) << e.name;
     }
-    EXPECT_EQ(checked, 161);
+    EXPECT_EQ(checked, 162);
     EXPECT_GT(palette, 100);
     fs::remove_all(out);
 }
@@ -270,28 +272,119 @@ TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
     fs::path out = fs::temp_directory_path() / ("pizza-assets-" + std::to_string(::getpid()));
     std::string gen = fs::path(PIZZA_BINARY).parent_path() / "tools" / "gen_assets";
     ASSERT_EQ(run({gen, std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", out.string()}, "/dev/null"), 0);
-    for (auto& e : manifest()) {
-        EXPECT_EQ(readAll(out / e.name), readAll(fs::path(PIZZA_ASSETS) / e.name)) << e.name;
-        if (!e.isSound()) {
-            EXPECT_EQ(readAll(out / "2x" / e.name), readAll(fs::path(PIZZA_ASSETS) / "2x" / e.name)) << "2x/" << e.name;
+    // Every file, in every folder: the base, the double-size set, and each language's two.
+    size_t files = 0, expected = 0;
+    for (auto& f : fs::recursive_directory_iterator(PIZZA_ASSETS)) {
+        if (!f.is_regular_file() || f.path().filename().string()[0] == '.') continue;
+        fs::path name = fs::relative(f.path(), PIZZA_ASSETS);
+        EXPECT_EQ(readAll(out / name), readAll(f.path())) << name;
+        ++files;
+    }
+    for (auto& e : manifest()) expected += e.isSound() ? 1 : 2 + (tools::isWorded(e) ? 15 * 2 : 0);
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(expected, 177u + 168 + 15 * 40 * 2);
+    fs::remove_all(out);
+}
+
+// The words table as the repository holds it.
+tools::WordTable wordsTable() {
+    tools::WordTable table;
+    std::string error;
+    EXPECT_TRUE(tools::parseWords(readAll(fs::path(PIZZA_SOURCE_DIR) / "assets" / "words.tsv"), table, error)) << error;
+    return table;
+}
+
+TEST(Assets, TheWordsTableGivesEveryWordedPictureItsWordsInSixteenLanguages) {
+    tools::WordTable table = wordsTable();
+    const std::vector<std::string> languages = {"en", "es", "fr", "de", "it", "pt-BR",   "nl", "pl",
+                                                "tr", "ru", "uk", "ar", "hi", "zh-Hans", "ja", "ko"};
+    EXPECT_EQ(table.languages, languages);
+    EXPECT_EQ(tools::builtInWords().languages, languages) << "the program carries the table it was built with";
+    int worded = 0;
+    std::set<std::string> used;
+    for (auto& e : manifest())
+        for (auto& key : tools::wordKeys(e)) {
+            ++worded;
+            used.insert(key);
+            for (auto& l : languages) EXPECT_NE(table.find(key, l), nullptr) << e.name << ": " << key << " in " << l;
+        }
+    EXPECT_EQ(worded, 43);  // 40 pictures; the logo, the exit panel and the gate's panel have two texts each
+    for (auto& [key, row] : table.rows) EXPECT_TRUE(used.count(key)) << "\"" << key << "\" is shown by no picture";
+}
+
+TEST(Assets, TheWordsTableRefusesRowsAParentCouldGetWrong) {
+    const std::string header = "# comment\nkey\twhere\ten\tde\n";
+    struct Case {
+        const char* rows;
+        const char* error;  // empty: parses
+    };
+    const Case cases[] = {
+        {"YES\texit box\tYES\tJA\r\n", ""},
+        {"YES\texit box\tYES\t\n", "words line 3: no de words for \"YES\""},
+        {"YES\texit box\tYES\n", "words line 3: 3 cells, expected 4"},
+        {"YES\texit box\tYES\tJA\nYES\texit box\tYES\tJA\n", "words line 4: \"YES\" is listed twice"},
+    };
+    for (const Case& c : cases) {
+        tools::WordTable t;
+        std::string error;
+        bool ok = tools::parseWords(header + c.rows, t, error);
+        EXPECT_EQ(ok, !*c.error) << c.rows;
+        EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error) << c.rows;
+        if (ok) {
+            EXPECT_EQ(*t.find("YES", "de"), "JA");
         }
     }
-    fs::remove_all(out);
+    tools::WordTable t;
+    std::string error;
+    EXPECT_FALSE(tools::parseWords("YES\tJA\n", t, error));
+}
+
+TEST(Assets, EveryLanguageHasEveryWordedPictureAtItsSize) {
+    int checked = 0;
+    for (auto& language : tools::builtInWords().languages) {
+        if (language == "en") continue;  // the base folder, checked above
+        for (auto& e : manifest()) {
+            if (!tools::isWorded(e)) continue;
+            fs::path path = fs::path(PIZZA_ASSETS) / language / e.name;
+            SDL_Surface* img = IMG_Load(path.c_str());
+            ASSERT_NE(img, nullptr) << path << ": " << IMG_GetError();
+            EXPECT_EQ(img->w, e.width) << path;
+            EXPECT_EQ(img->h, e.height) << path;
+            SDL_FreeSurface(img);
+            // Other words, another picture (Spanish "NO" is the English one).
+            bool sameWords = true;
+            for (auto& key : tools::wordKeys(e))
+                sameWords =
+                    sameWords && *tools::builtInWords().find(key, language) == *tools::builtInWords().find(key, "en");
+            EXPECT_EQ(readAll(path) == readAll(fs::path(PIZZA_ASSETS) / e.name), sameWords) << path;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 15 * 40);
 }
 
 TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     fs::path dir = fs::temp_directory_path() / ("pizza-check-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    for (auto& f : fs::directory_iterator(PIZZA_ASSETS))
-        if (f.is_regular_file()) fs::copy_file(f.path(), dir / f.path().filename());
+    fs::copy(PIZZA_ASSETS, dir, fs::copy_options::recursive);
     std::string report = (dir / "report.txt").string();
     EXPECT_EQ(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
+    EXPECT_NE(readAll(report).find("777 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
+        << readAll(report);
     fs::remove(dir / "p7_olive.png");
     fs::copy_file(dir / "c_star.png", dir / "c_ruber.png", fs::copy_options::overwrite_existing);
+    // A language's picture is checked as the English one is: there, at its size, decoding.
+    fs::remove(dir / "ja" / "p5_text.png");
+    fs::copy_file(dir / "p6_text.png", dir / "ar" / "p10_tap_to_eat.png", fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "hi" / "e_btn_yes.png") << "not a picture";
     EXPECT_NE(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
     std::string text = readAll(report);
     EXPECT_NE(text.find("missing: p7_olive.png"), std::string::npos) << text;
     EXPECT_NE(text.find("wrong size: c_ruber.png is 32x32, expected 88x88"), std::string::npos) << text;
+    EXPECT_NE(text.find("missing: ja/p5_text.png"), std::string::npos) << text;
+    EXPECT_NE(text.find("wrong size: ar/p10_tap_to_eat.png is 300x80, expected 360x110"), std::string::npos) << text;
+    EXPECT_NE(text.find("cannot decode: hi/e_btn_yes.png"), std::string::npos) << text;
+    EXPECT_NE(text.find("777 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 

@@ -45,7 +45,7 @@ TEST(Headless, ABadLineStopsTheRunWithStatusTwoAndItsNumber) {
 }
 
 TEST(Headless, MissingPicturesShowAPlaceholderAndAreNamedOnce) {
-    // Every picture but one: that one is named once, however often it is asked for.
+    // Every English picture but one: that one is named once, however often it is asked for.
     auto art = std::filesystem::temp_directory_path() / ("pizza-art-" + std::to_string(::getpid()));
     std::filesystem::create_directories(art);
     for (auto& f : std::filesystem::directory_iterator(PIZZA_ASSETS))

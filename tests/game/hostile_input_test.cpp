@@ -236,9 +236,7 @@ TEST_F(Hostile, AMissingAssetFolderIsNamedOnce) {
 // --check-assets on a copy of the art with broken files of every kind.
 TEST_F(Hostile, CheckAssetsDecodesEveryFileAndNamesEachFault) {
     fs::path art = dir + "/art";
-    fs::create_directory(art);
-    for (auto& f : fs::directory_iterator(PIZZA_ASSETS))
-        if (f.is_regular_file()) fs::copy_file(f.path(), art / f.path().filename());
+    fs::copy(PIZZA_ASSETS, art, fs::copy_options::recursive);  // every language's folder too
     auto clean = run({"--check-assets", art.string()});
     EXPECT_EQ(clean.status, 0) << clean.out;
 

@@ -62,7 +62,8 @@ const browser = await puppeteer.launch({
   headless: true,
   userDataDir: profile,
   protocolTimeout: STEP * 2,
-  args: [...sandboxArgs, '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  // English unless a step says otherwise, whatever the machine's locale.
+  args: [...sandboxArgs, '--lang=en-US', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     // As on a phone: audio may start only after an accepted gesture.
     '--autoplay-policy=document-user-activation-required',
     // Nothing but this machine's own server answers: a link the game opens goes nowhere.
@@ -347,14 +348,58 @@ try {
   // 3b. The parental gate and the fit on a 19.5:9 phone, in a page of its own (below).
   await gateAndFitOnATallPhone();
 
-  // 4. Offline: the server is gone and the network is off; the page still comes up.
-  await waitLine(isText('pizza: ready offline'), 'the offline copy');
+  // 3b. A browser in French: the pictures' words are French, and of the language packs only the
+  // French ones are fetched. The showing hand comes after six idle seconds and goes at a touch.
+  const clip = async (x0, y0, x1, y1) => {
+    const a = toPage(x0, y1), b = toPage(x1, y0);
+    return page.screenshot({ type: 'png', clip: { x: a.x, y: a.y, width: b.x - a.x, height: b.y - a.y, scale: 1 } });
+  };
+  const moreButton = () => clip(380, 100, 460, 144);  // the word on More Games, which never moves
+  const underPlay = () => clip(488, 100, 514, 170);   // where the hand's palm comes below Play
+  const englishMore = await moreButton();
+  const french = await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr', 'en'] });
+    Object.defineProperty(navigator, 'language', { get: () => 'fr-FR' });
+  });
+  const packsFetched = [];
+  const onRequest = (r) => { const p = new URL(r.url()).pathname; if (p.includes('/lang-')) packsFetched.push(p); };
+  page.on('request', onRequest);
+  from = lines.length;
+  await page.goto(base + '?seed=3');
+  await waitScene('Home', from);
+  await waitLine((l) => l.text.startsWith('pizza: first frame'), 'the first frame in French', from);
+  await waitLine(isText('pizza: all assets in'), 'the French rest', from);
+  const frenchArgs = await run('Module.arguments.join(" ")');
+  check(frenchArgs.includes('--lang fr') && await run("Module.FS.analyzePath('/assets/fr/p5_text.png').exists") &&
+    !await run("Module.FS.analyzePath('/assets/de').exists"), `the game is told French and has its pictures (${frenchArgs})`);
+  const wantPacks = ['/lang-fr-first.js', '/lang-fr-first.data', '/lang-fr-rest.js', '/lang-fr-rest.data'];
+  check(JSON.stringify([...new Set(packsFetched)].sort()) === JSON.stringify(wantPacks.sort()),
+    `only the French packs are fetched (${[...new Set(packsFetched)].join(' ')})`);
+  const frenchMore = await moreButton();
+  check(!frenchMore.equals(englishMore), 'the main menu shows French words ("PLUS" for "MORE")');
+  const clock = await run('Module._pizza_web_clock()');
+  if (clock < 5) await waitGame(5 - clock);
+  const before = await underPlay();
+  await waitGame(2.2);  // past six seconds without a touch
+  const handShown = await underPlay();
+  check(!handShown.equals(before), 'after six idle seconds the hand shows under Play');
+  await tap(301, 544);  // the chef: nothing there answers
+  await waitGame(0.5);
+  check((await underPlay()).equals(before), 'a touch sends the hand away');
+  await shot('web_french_home.jpg');
+  page.off('request', onRequest);
+
+  // 4. Offline: the server is gone and the network is off; the page still comes up (still in
+  // French: the worker keeps the page's own language's packs too).
+  await waitLine(isText('pizza: ready offline'), 'the offline copy', from);
   await new Promise((r) => { server.close(r); for (const s of sockets) s.destroy(); });
   await page.setOfflineMode(true);
   from = lines.length;
   await page.goto(base + '?seed=7');
   await waitScene('Home', from);
-  check(true, 'with no network a reload reaches the main menu');
+  await waitGame(0.2);
+  check((await moreButton()).equals(frenchMore), 'with no network a reload reaches the main menu, in French');
+  await page.removeScriptToEvaluateOnNewDocument(french.identifier);
 
   // The command line's options in the URL: a jump straight to a stage, every picture there.
   from = lines.length;

@@ -5,6 +5,7 @@
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
+#include "tools/gen/text.h"
 
 namespace gen {
 namespace {
@@ -168,9 +169,8 @@ void drawPanel(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     set(cr, hex("#e0493a"));
     cairo_fill_preserve(cr);
     stroke(cr, 4);
-    std::string t1 = p.get("text1"), t2 = p.get("text2");
-    text(cr, t1, w / 2, 81, fitSize(cr, t1, 34, w - 110));
-    text(cr, t2, w / 2, 175, fitSize(cr, t2, 26, w - 80), hex("#5a2e1a"), hex("#fff8e8"));
+    caption(cr, p, p.get("text1"), {w / 2, 81, w - 100, 82}, 34);
+    caption(cr, p, p.get("text2"), {w / 2, 175, w - 70, 76}, 26, hex("#5a2e1a"), hex("#fff8e8"));
 }
 }  // namespace
 

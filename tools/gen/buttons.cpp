@@ -6,6 +6,7 @@
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
+#include "tools/gen/text.h"
 
 namespace gen {
 namespace {
@@ -51,8 +52,7 @@ void drawButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     roundRect(cr, inset + 10, inset + 4, w - 2 * inset - 20, (h - drop) * 0.16, h * 0.08);
     set(cr, {1, 1, 1}, 0.3);
     cairo_fill(cr);
-    std::string t = p.get("text");
-    text(cr, t, w / 2, (h - drop) / 2 + 2, fitSize(cr, t, p.num("size", h * 0.42), w - 30));
+    caption(cr, p, p.get("text"), {w / 2, (h - drop) / 2 + 2, w - 24, h - drop - 16}, p.num("size", h * 0.42));
 }
 
 // Icons are drawn on a 100 x 100 grid around the origin: white shapes with ink outlines.
@@ -209,8 +209,7 @@ void drawBanner(cairo_t* cr, double w, double h, const Params& p, Rng&) {
         cairo_line_to(cr, w - tail + 2, y);
         stroke(cr, 1.5, {1, 1, 1}, 0.45);
     }
-    std::string t = p.get("text");
-    text(cr, t, w / 2, (h - 10) / 2, fitSize(cr, t, p.num("size", h * 0.45), w - 36));
+    caption(cr, p, p.get("text"), {w / 2, (h - 10) / 2, w - 2 * tail, bottom - top - 8}, p.num("size", h * 0.45));
 }
 
 void drawLogo(cairo_t* cr, double w, double h, const Params& p, Rng&) {
@@ -234,9 +233,9 @@ void drawLogo(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     cairo_restore(cr);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
-    text(cr, p.get("text1"), w / 2, h * 0.36, 78, hex("#e0493a"), hex("#fff8e8"));
-    text(cr, p.get("text1"), w / 2, h * 0.36, 78, hex("#e0493a"), kInk);
-    text(cr, p.get("text2"), w / 2, h * 0.70, 56, hex("#ffd64f"), kInk);
+    // The top line keeps left of the toggle's bay.
+    caption(cr, p, p.get("text1"), {w / 2, h * 0.36, w * 0.76, h * 0.42}, 78, hex("#e0493a"), kInk);
+    caption(cr, p, p.get("text2"), {w / 2, h * 0.70, w * 0.66, h * 0.3}, 56, hex("#ffd64f"), kInk);
 }
 
 void drawChef(cairo_t* cr, double w, double h, const Params&, Rng&) {

@@ -5,6 +5,7 @@
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
+#include "tools/gen/text.h"
 
 namespace gen {
 namespace {
@@ -137,7 +138,7 @@ void drawLoadBack(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
     Params q = p;
     q.values["style"] = "menu";
     drawBackdrop(cr, w, h, q, rng);
-    text(cr, "Loading...", w / 2, h / 2 - 110, 54, hex("#ffffff"), kInk);
+    caption(cr, p, p.get("text"), {w / 2, h / 2 - 110, w - 60, 130}, 54, hex("#ffffff"), kInk);
     // The track the loading bar slides along: it comes in from the left edge, as the bar does
     // (the bar waits with its left end off the screen), and ends 10 points past the bar at rest.
     roundRect(cr, -40, h / 2 - 30, w - 30 + 40, 60, 30);
@@ -175,7 +176,7 @@ void drawSplash(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
     cairo_translate(cr, w / 2 - 200, h / 2 - 160);
     drawPizza(cr, 400, 400, pizza, rng);
     cairo_restore(cr);
-    text(cr, "PIZZA MAKER", w / 2, h * 0.2, 70, hex("#ffd64f"), kInk);
+    caption(cr, p, p.get("text"), {w / 2, h * 0.2, w - 40, 180}, 70, hex("#ffd64f"), kInk);
 }
 
 // The app's icon for home screens: full-bleed (the system cuts its own shape out of it), with the

@@ -6,6 +6,7 @@
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
+#include "tools/gen/text.h"
 
 namespace gen {
 namespace {
@@ -24,29 +25,13 @@ void drawGatePanel(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     set(cr, kSlate);
     cairo_fill_preserve(cr);
     stroke(cr, 3.5);
-    std::string title = p.get("title"), line = p.get("line");
-    text(cr, title, 34 + (w - 170) / 2, 53, fitSize(cr, title, 32, w - 210));
-    text(cr, line, w / 2, 120, fitSize(cr, line, 26, w - 70), kInk, hex("#fffaf0"));
+    caption(cr, p, p.get("title"), {34 + (w - 170) / 2, 53, w - 200, 56}, 32);
+    caption(cr, p, p.get("line"), {w / 2, 120, w - 60, 56}, 26, kInk, hex("#fffaf0"));
 }
 
 // The words sit on one baseline, as written words do, whatever their letters reach up or down to.
 void drawGateWord(cairo_t* cr, double w, double h, const Params& p, Rng&) {
-    std::string t = p.get("text");
-    double size = fitSize(cr, t, h * 0.6, w - 8);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, t.c_str(), &e);
-    cairo_font_extents_t f;
-    cairo_font_extents(cr, &f);
-    cairo_move_to(cr, w / 2 - e.width / 2 - e.x_bearing, h / 2 + (f.ascent - f.descent) / 2);
-    cairo_text_path(cr, t.c_str());
-    set(cr, hex("#fffaf0"));
-    cairo_set_line_width(cr, std::max(2.0, size / 8));
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    set(cr, kInk);
-    cairo_fill(cr);
+    caption(cr, p, p.get("text"), {w / 2, h / 2, w - 4, h - 4}, h * 0.6, kInk, hex("#fffaf0"), Align::Baseline);
 }
 
 void drawGateKey(cairo_t* cr, double w, double h, const Params& p, Rng&) {
@@ -60,8 +45,7 @@ void drawGateKey(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     path(0);
     fillLinear(cr, 0, 0, 0, h, lighter(kKey, 0.4), kKey);
     stroke(cr, 3.5);
-    std::string t = p.get("text");
-    text(cr, t, w / 2, (h - 10) / 2 + 2, h * 0.5, kInk, lighter(kKey, 0.4));
+    letters(cr, p.get("digit"), {w / 2, (h - 10) / 2 + 2, w - 24, h - 24}, h * 0.5, kInk, lighter(kKey, 0.4));
 }
 
 void drawGateDot(cairo_t* cr, double w, double h, const Params& p, Rng&) {

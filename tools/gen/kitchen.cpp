@@ -3,6 +3,7 @@
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
+#include "tools/gen/text.h"
 
 namespace gen {
 namespace {
@@ -100,13 +101,13 @@ void drawBottle(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     set(cr, kCream);
     cairo_fill_preserve(cr);
     stroke(cr, 3);
-    text(cr, p.get("label"), cx, 156, fitSize(cr, p.get("label"), 24, w - 34), hex("#e0493a"), kCream);
+    caption(cr, p, p.get("label"), {cx, 156, w - 30, 52}, 24, hex("#e0493a"), kCream);
     cairo_rectangle(cr, cx - w / 2 + 16, 126, 8, h - 139);
     set(cr, {1, 1, 1}, 0.35);
     cairo_fill(cr);
 }
 
-void drawFlourBag(cairo_t* cr, double w, double h, const Params&, Rng&) {
+void drawFlourBag(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     auto bag = [&](double g) {
         cairo_new_path(cr);
         cairo_move_to(cr, 22 - g, 40 - g);
@@ -137,7 +138,7 @@ void drawFlourBag(cairo_t* cr, double w, double h, const Params&, Rng&) {
     }
     set(cr, hex("#ffe08a"));
     cairo_fill(cr);
-    text(cr, "FLOUR", w / 2, h * 0.82, 28, hex("#e0493a"), kCream);
+    caption(cr, p, p.get("label"), {w / 2, h * 0.82, w - 44, 46}, 28, hex("#e0493a"), kCream);
 }
 
 void drawShaker(cairo_t* cr, double w, double h, const Params& p, Rng&) {
@@ -161,7 +162,7 @@ void drawShaker(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     set(cr, c);
     cairo_fill_preserve(cr);
     stroke(cr, 3);
-    text(cr, p.get("label"), w / 2, 102, fitSize(cr, p.get("label"), 20, w - 30));
+    caption(cr, p, p.get("label"), {w / 2, 102, w - 28, 42}, 20);
 }
 
 void drawJug(cairo_t* cr, double w, double h, const Params& p, Rng&) {
@@ -207,7 +208,7 @@ void drawJug(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     set(cr, hex("#2f8fd8"));
     cairo_fill_preserve(cr);
     stroke(cr, 3);
-    text(cr, p.get("label"), 22 + (w - 76) / 2, h * 0.45 + 20, fitSize(cr, p.get("label"), 20, w - 86));
+    caption(cr, p, p.get("label"), {22 + (w - 76) / 2, h * 0.45 + 20, w - 80, 38}, 20);
 }
 
 void drawStream(cairo_t* cr, double w, double h, const Params& p, Rng&) {
