@@ -138,7 +138,7 @@ HintSource selectionHints(Selection1* s) {
 
 HintSource doughHints(Play1* s) {
     return {[s]() -> Move {
-                if (s->pourBusy || s->isMixing()) return std::nullopt;
+                if (s->isBusy() || s->isMixing()) return std::nullopt;
                 // The touch rule's order: the first ingredient not yet in, then the mixer, then Next.
                 const bool ready[] = {!s->oilStarted() && !s->oilDone(),
                                       s->oilDone() && !s->flourStarted() && !s->flourDone(),
@@ -159,8 +159,9 @@ HintSource doughHints(Play1* s) {
                 bool steps[] = {s->oilStarted(),  s->oilDone(),  s->flourStarted(), s->flourDone(),
                                 s->saltStarted(), s->saltDone(), s->sugarStarted(), s->sugarDone(),
                                 s->milkStarted(), s->milkDone(), s->waterDone(),    s->mixDone(),
-                                s->pourBusy};
-                long n = s->mixtureOpacity;
+                                s->isBusy()};
+                const eng::Sprite* mixture = picture(s, "p1_dish_mixture.png");
+                long n = mixture ? mixture->opacity() : 0;
                 for (bool b : steps) n = n * 2 + b;
                 return n;
             },
@@ -187,14 +188,14 @@ HintSource ovenHints(Play4* s) {
                 const eng::Sprite* on = picture(s, "p4_btn_on.png");
                 if (!door || !tray || !on) return std::nullopt;
                 // The five taps of the touch rule, each when its rule would take it.
-                if (!s->doorBusy && !s->doorOpened() && !s->trayReady()) return tapOn(door->boundingBox());
+                if (!s->isDoorBusy() && !s->doorOpened() && !s->trayReady()) return tapOn(door->boundingBox());
                 if (s->trayReady() && !s->trayPushed() && !s->trayInOven()) return tapOn(tray->boundingBox());
                 if (s->trayInOven() && !s->doorClosing() && !s->doorClosed()) return tapOn(door->boundingBox());
                 if (s->doorClosed() && !s->ovenOn() && !s->bakeDone()) return tapOn(on->boundingBox());
                 if (s->bakeDone()) return tapNextOf(s);
                 return std::nullopt;
             },
-            [s] { return long(s->bake()) + s->bakeProgress * 16L; }, [s] { return s->exit.exitShown; }};
+            [s] { return long(s->bake()); }, [s] { return s->exit.exitShown; }};
 }
 
 // A row of four choices and then Next (sauce, meat, final topping): the first choice, once the
@@ -230,12 +231,15 @@ HintSource toppingHints(Stage* s, RowNames buttons, std::function<bool(int)> add
 
 HintSource servingHints(Play10* s) {
     return {[s]() -> Move {
-                if (s->isLeaving) return std::nullopt;
-                if (!s->pizzaEaten) return tapOn(s->pizzaPicture->boundingBox());
-                if (s->homeButton->position() == layout::play10::home) return tapOn(s->homeButton->boundingBox());
+                if (s->isLeavingNow()) return std::nullopt;
+                const eng::Sprite* pizza = pictureOf(s, {"p10_round_pizza.png", "p10_square_pizza.png"});
+                const eng::Sprite* home = picture(s, "p10_btn_home.png");
+                if (!pizza || !home) return std::nullopt;
+                if (!s->isEaten()) return tapOn(pizza->boundingBox());
+                if (home->position() == layout::play10::home) return tapOn(home->boundingBox());
                 return std::nullopt;
             },
-            [s] { return long(s->biteCount) * 2 + s->pizzaEaten; }, [s] { return s->exit.exitShown; }};
+            [s] { return long(s->bites()) * 2 + s->isEaten(); }, [s] { return s->exit.exitShown; }};
 }
 
 // The spreading stage's dough fades in move by move: its opacity is how far it is.
@@ -271,7 +275,8 @@ std::optional<HintSource> hintsFor(eng::Scene& scene, SceneId id) {
             if (auto* s = layerOf<Play4>(scene)) return ovenHints(s);
             break;
         case SceneId::Play5:
-            if (auto* s = layerOf<Play5>(scene)) return choiceHints(s, "p5_btn_1.png", [s] { return s->sauceGrowing; });
+            if (auto* s = layerOf<Play5>(scene))
+                return choiceHints(s, "p5_btn_1.png", [s] { return s->isSauceGrowing(); });
             break;
         case SceneId::Play6:
             if (auto* s = layerOf<Play6>(scene))

@@ -57,6 +57,8 @@ public:
     const eng::Rect& machineRect() const { return machineRect_; }
     // Where a move of the held mixer mixes: the dish, a little higher.
     eng::Rect mixingArea() const;
+    // Whether a container is on its way or pouring, so no tap starts anything (the showing hand asks).
+    bool isBusy() const { return pourBusy; }
 
 private:
     // Busy flag: an ingredient is moving or being poured (or the mixer is held); no other may start.

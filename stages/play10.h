@@ -19,6 +19,10 @@ public:
 
     // What is left of the pizza: it is drawn here and bitten out of it.
     eng::RenderTexture* eatingSurface = nullptr;
+    // How far the eating is (the showing hand asks).
+    int bites() const { return biteCount; }
+    bool isEaten() const { return pizzaEaten; }
+    bool isLeavingNow() const { return isLeaving; }
 
 private:
     int biteCount = 0;

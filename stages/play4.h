@@ -36,6 +36,8 @@ public:
     bool doorClosed() const { return bake_ >= Bake::DoorClosed; }
     bool ovenOn() const { return bake_ >= Bake::Baking; }
     bool bakeDone() const { return bake_ >= Bake::Baked; }
+    // Whether the door's opening animation is under way (the showing hand asks).
+    bool isDoorBusy() const { return doorBusy; }
 
 private:
     // Busy flag: the door's opening animation is under way (each frame change clears it).

@@ -11,6 +11,8 @@ public:
     Play5();
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Play5> create();
+    // Whether a chosen sauce is still growing, so the buttons take no tap (the showing hand asks).
+    bool isSauceGrowing() const { return sauceGrowing; }
 
 private:
     bool sauceGrowing = false;

@@ -76,7 +76,7 @@ TEST_F(Hints, FollowingOnlyTheHandPlaysFromTheMenuToTheCelebration) {
     std::vector<std::string> screens;
     int moves = 0;
     while (moves < 300) {
-        if (auto* serving = layer<Play10>(); serving && serving->pizzaEaten) break;
+        if (auto* serving = layer<Play10>(); serving && serving->isEaten()) break;
         // The loading screen has no hand: waiting carries the game past it.
         double waited = waitForHand(30);
         ASSERT_GE(waited, 0) << "no hint on " << sceneName() << " after " << moves << " moves";
@@ -103,7 +103,7 @@ TEST_F(Hints, FollowingOnlyTheHandPlaysFromTheMenuToTheCelebration) {
     }
     auto* serving = layer<Play10>();
     ASSERT_NE(serving, nullptr) << sceneName();
-    EXPECT_TRUE(serving->pizzaEaten);
+    EXPECT_TRUE(serving->isEaten());
     const std::vector<std::string> expected = {"Home",  "Selection1", "Play1", "Play2", "Play3", "Play4",
                                                "Play5", "Play6",      "Play7", "Play8", "Play9", "Play10"};
     EXPECT_EQ(screens, expected);
@@ -137,7 +137,7 @@ TEST_F(Hints, TheHandComesAfterSixIdleSecondsFadesAtATouchAndNeverTakesIt) {
     // A touch where it points goes through the hand to the stage.
     touch(TouchPhase::Began, move.path[0]);
     touch(TouchPhase::Ended, move.path[0]);
-    EXPECT_TRUE(sauce->sauceGrowing);
+    EXPECT_TRUE(sauce->isSauceGrowing());
     EXPECT_EQ(eng::UserDefault::instance().getIntegerForKey("Flavour", -1), 0);
 }
 
