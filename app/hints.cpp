@@ -160,8 +160,7 @@ HintSource doughHints(Play1* s) {
                                 s->saltStarted(), s->saltDone(), s->sugarStarted(), s->sugarDone(),
                                 s->milkStarted(), s->milkDone(), s->waterDone(),    s->mixDone(),
                                 s->isBusy()};
-                const eng::Sprite* mixture = picture(s, "p1_dish_mixture.png");
-                long n = mixture ? mixture->opacity() : 0;
+                long n = s->mixed();
                 for (bool b : steps) n = n * 2 + b;
                 return n;
             },
@@ -188,14 +187,14 @@ HintSource ovenHints(Play4* s) {
                 const eng::Sprite* on = picture(s, "p4_btn_on.png");
                 if (!door || !tray || !on) return std::nullopt;
                 // The five taps of the touch rule, each when its rule would take it.
-                if (!s->isDoorBusy() && !s->doorOpened() && !s->trayReady()) return tapOn(door->boundingBox());
+                if (!s->isDoorMoving() && !s->doorOpened() && !s->trayReady()) return tapOn(door->boundingBox());
                 if (s->trayReady() && !s->trayPushed() && !s->trayInOven()) return tapOn(tray->boundingBox());
                 if (s->trayInOven() && !s->doorClosing() && !s->doorClosed()) return tapOn(door->boundingBox());
                 if (s->doorClosed() && !s->ovenOn() && !s->bakeDone()) return tapOn(on->boundingBox());
                 if (s->bakeDone()) return tapNextOf(s);
                 return std::nullopt;
             },
-            [s] { return long(s->bake()); }, [s] { return s->exit.exitShown; }};
+            [s] { return long(s->bake()) + s->bakeSteps() * 16L; }, [s] { return s->exit.exitShown; }};
 }
 
 // A row of four choices and then Next (sauce, meat, final topping): the first choice, once the
@@ -231,12 +230,9 @@ HintSource toppingHints(Stage* s, RowNames buttons, std::function<bool(int)> add
 
 HintSource servingHints(Play10* s) {
     return {[s]() -> Move {
-                if (s->isLeavingNow()) return std::nullopt;
-                const eng::Sprite* pizza = pictureOf(s, {"p10_round_pizza.png", "p10_square_pizza.png"});
-                const eng::Sprite* home = picture(s, "p10_btn_home.png");
-                if (!pizza || !home) return std::nullopt;
-                if (!s->isEaten()) return tapOn(pizza->boundingBox());
-                if (home->position() == layout::play10::home) return tapOn(home->boundingBox());
+                if (s->leaving()) return std::nullopt;
+                if (!s->isEaten()) return tapOn(s->pizza()->boundingBox());
+                if (s->home()->position() == layout::play10::home) return tapOn(s->home()->boundingBox());
                 return std::nullopt;
             },
             [s] { return long(s->bites()) * 2 + s->isEaten(); }, [s] { return s->exit.exitShown; }};

@@ -57,8 +57,9 @@ public:
     const eng::Rect& machineRect() const { return machineRect_; }
     // Where a move of the held mixer mixes: the dish, a little higher.
     eng::Rect mixingArea() const;
-    // Whether a container is on its way or pouring, so no tap starts anything (the showing hand asks).
+    // Read by the showing hand: whether a move is under way, and how far the mixing has come.
     bool isBusy() const { return pourBusy; }
+    int mixed() const { return mixtureOpacity; }
 
 private:
     // Busy flag: an ingredient is moving or being poured (or the mixer is held); no other may start.

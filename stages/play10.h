@@ -19,10 +19,12 @@ public:
 
     // What is left of the pizza: it is drawn here and bitten out of it.
     eng::RenderTexture* eatingSurface = nullptr;
-    // How far the eating is (the showing hand asks).
+    // Read by the showing hand: how far the eating has come, and where to tap next.
     int bites() const { return biteCount; }
     bool isEaten() const { return pizzaEaten; }
-    bool isLeavingNow() const { return isLeaving; }
+    bool leaving() const { return isLeaving; }
+    const eng::Sprite* home() const { return homeButton; }
+    const eng::Sprite* pizza() const { return pizzaPicture; }
 
 private:
     int biteCount = 0;

@@ -36,8 +36,9 @@ public:
     bool doorClosed() const { return bake_ >= Bake::DoorClosed; }
     bool ovenOn() const { return bake_ >= Bake::Baking; }
     bool bakeDone() const { return bake_ >= Bake::Baked; }
-    // Whether the door's opening animation is under way (the showing hand asks).
-    bool isDoorBusy() const { return doorBusy; }
+    // Read by the showing hand: the door is moving, and how many bake steps have passed.
+    bool isDoorMoving() const { return doorBusy; }
+    int bakeSteps() const { return bakeProgress; }
 
 private:
     // Busy flag: the door's opening animation is under way (each frame change clears it).

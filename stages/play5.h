@@ -11,7 +11,7 @@ public:
     Play5();
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Play5> create();
-    // Whether a chosen sauce is still growing, so the buttons take no tap (the showing hand asks).
+    // Read by the showing hand: a sauce is still spreading.
     bool isSauceGrowing() const { return sauceGrowing; }
 
 private:
