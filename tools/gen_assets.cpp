@@ -12,8 +12,6 @@
 // --word-sheets writes DIR/words-<language>.png: every picture with words, in that language.
 // --full-colour writes every PNG in full colour (the drawing itself, as a reference); --compare
 // puts the pictures that differ most from those in REFDIR beside them, magnified, in FILE.
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -119,10 +117,10 @@ int main(int argc, char** argv) {
     }
     if (!comparison.empty() && !gen::writeComparison(entries, dir, compareWith, comparison, 12)) ++bad;
     if (bad) std::fprintf(stderr, "gen_assets: %d file(s) failed\n", bad);
-    // Hand back the font caches, so leak checkers see only what is really lost.
+    // Hand back the font set the workers shared. Cairo's own caches stay: Pango's fonts may still
+    // hold cairo font faces at this point (cairo asserts when reset under them), and what a static
+    // cache still points to is no leak.
     gen::releaseFonts();
     gen::releaseFontSet();
-    cairo_debug_reset_static_data();
-    FcFini();
     return bad ? 1 : 0;
 }
