@@ -3,7 +3,8 @@
 // are in, and the frame time on each stage. Prints a Markdown table for BENCHMARKS.md.
 //
 // Usage: node bench/web_bench.mjs SITE_DIR   (after scripts/build_web.sh; uses tests/web's driver)
-// PIZZA_BENCH_RUNS=N visits each network N times (3); PIZZA_BENCH_STAGES=0 leaves out the stages.
+// PIZZA_BENCH_RUNS=N visits each network N times (3); PIZZA_BENCH_STAGES=0 leaves out the stages;
+// PIZZA_BENCH_LANG=ar makes the visits in that language (?lang=ar: its two packs come too).
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -31,6 +32,22 @@ for (const f of files) {
 }
 console.log(`| everything | ${(rawTotal / 1048576).toFixed(2)} MB | ${(gzTotal / 1048576).toFixed(2)} MB |\n`);
 
+// What a language other than English adds: its first pack (with the main menu's words) and the rest.
+const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
+const sizeOf = (names) => names.reduce((s, f) => {
+  const data = fs.readFileSync(path.join(site, f));
+  return { raw: s.raw + data.length, gz: s.gz + zlib.gzipSync(data, { level: 9 }).length };
+}, { raw: 0, gz: 0 });
+console.log('| language | first pack, raw / gzip | rest pack, raw / gzip | everything, gzip |\n|---|---|---|---|');
+console.log(`| en | (none) | (none) | ${(gzTotal / 1048576).toFixed(2)} MB |`);
+for (const tag of fs.readdirSync(site).filter((f) => /^lang-.*-first\.data$/.test(f)).map((f) => f.slice(5, -11)).sort()) {
+  const first = sizeOf([`lang-${tag}-first.js`, `lang-${tag}-first.data`]);
+  const rest = sizeOf([`lang-${tag}-rest.js`, `lang-${tag}-rest.data`]);
+  console.log(`| ${tag} | ${kb(first.raw)} / ${kb(first.gz)} | ${kb(rest.raw)} / ${kb(rest.gz)} | ${((gzTotal + first.gz + rest.gz) / 1048576).toFixed(2)} MB |`);
+}
+console.log('');
+const lang = process.env.PIZZA_BENCH_LANG || '';
+
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 const server = http.createServer((req, res) => {
   let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -55,7 +72,7 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 async function visit(url, { phone = false, frames = false } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-bench-'));
   const browser = await puppeteer.launch({ executablePath: process.env.PIZZA_CHROMIUM || '/usr/bin/chromium', headless: true,
-    userDataDir: profile, args: [...sandboxArgs, '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
+    userDataDir: profile, args: [...sandboxArgs, '--lang=en-US', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
   const page = await browser.newPage();
   await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   const cdp = await page.createCDPSession();
@@ -100,10 +117,10 @@ const runs = Number(process.env.PIZZA_BENCH_RUNS || 3);
 for (const [label, opts] of [['loopback', {}], ['phone: CPU 4x slower, 10 Mbit/s, 40 ms RTT', { phone: true }]]) {
   const firsts = [], rests = [];
   for (let i = 0; i < runs; i++) {
-    const r = await visit(base, opts);
+    const r = await visit(base + (lang ? `?lang=${lang}` : ''), opts);
     firsts.push(r.first), rests.push(Math.round(r.rest));
   }
-  console.log(`first visit, ${label}: first frame ${firsts.join(', ')} ms; all assets in ${rests.join(', ')} ms`);
+  console.log(`first visit${lang ? ' in ' + lang : ''}, ${label}: first frame ${firsts.join(', ')} ms; all assets in ${rests.join(', ')} ms`);
 }
 if (process.env.PIZZA_BENCH_STAGES !== '0') {
 console.log('\n| stage | frames in 2 s | frame time median | 95th percentile |\n|---|---|---|---|');

@@ -36,7 +36,7 @@
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "engine/window_loop.h"
-#include "support/in_process_game.h"
+#include "harness/in_process_game.h"
 
 namespace {
 

@@ -197,7 +197,8 @@ bool FramePainter::ownBlend(const DrawOp& op, SDL_Surface* target) const {
     SDL_Rect dst = pixelRect(op.dst);
     if (dst.w == op.src.w && dst.h == op.src.h) return false;  // SDL copies these one to one
     SDL_Rect frame{0, 0, target->w, target->h};
-    SDL_Rect picture{0, 0, op.texture->width(), op.texture->height()};
+    const int k = op.texture->pixelScale();
+    SDL_Rect picture{0, 0, op.texture->width() * k, op.texture->height() * k};
     if (!inside(dst, frame) || !inside(op.src, picture)) return false;
     return canBlendStretched(op.texture->surface(), target);
 }

@@ -85,9 +85,11 @@ void RenderTexture::drawSprite(const Sprite& sprite, BlendFunc blend) {
     int x0 = std::max(0, int(std::floor(box.minX()))), x1 = std::min(w_, int(std::ceil(box.maxX())));
     int y0 = std::max(0, int(std::floor(box.minY()))), y1 = std::min(h_, int(std::ceil(box.maxY())));
     if (x0 >= x1 || y0 >= y1) return;
-    Stroke s{
-        tex, toSurface.inverse(), cs, sprite.textureRect(), {}, sprite.opacity() / 255.f, blend, x0, x1, y0, y1, y0,
-        {}};
+    // Strokes sample the picture's own pixels: a double-size picture's part is twice as large.
+    Rect src = sprite.textureRect();
+    const float k = float(tex->pixelScale());
+    src = Rect(src.minX() * k, src.minY() * k, src.size.width * k, src.size.height * k);
+    Stroke s{tex, toSurface.inverse(), cs, src, {}, sprite.opacity() / 255.f, blend, x0, x1, y0, y1, y0, {}};
     Color3B tint = sprite.color();
     s.tint[0] = tint.r / 255.f, s.tint[1] = tint.g / 255.f, s.tint[2] = tint.b / 255.f;
     tex->decodeInBackground();

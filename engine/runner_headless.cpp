@@ -8,6 +8,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/frame_painter.h"
+#include "engine/log.h"
 #include "engine/node.h"
 #include "engine/renderer.h"
 #include "engine/runner.h"
@@ -21,7 +22,7 @@ int runHeadless(const RunOptions& requested) {
     const RunOptions options = withScreenSize(requested);
     std::vector<ScriptCommand> commands;
     if (options.script.empty()) {
-        std::fprintf(stderr, "pizza: --headless needs --script FILE\n");
+        std::fprintf(stderr, "%s--headless needs --script FILE\n", messagePrefix().c_str());
         return 2;
     }
     if (!loadScript(options.script, commands)) return 2;

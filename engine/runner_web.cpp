@@ -21,7 +21,7 @@
 // The page's side of the game, in its own words (the page sets these hooks up in page.js).
 // clang-format off
 EM_JS(void, pageHook, (const char* name), { const f = Module[UTF8ToString(name)]; if (f) f(); });
-EM_JS(int, pageAssetsReady, (), { return Module.pizzaAssetsReady ? 1 : 0; });
+EM_JS(int, pageFlag, (const char* name), { return Module[UTF8ToString(name)] ? 1 : 0; });
 EM_JS(void, pageOpen, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
 // clang-format on
 
@@ -56,7 +56,7 @@ void frame(void* arg) {
     FrameResult result = runFrame(loop);
     if (result == FrameResult::Drawn && !firstFrameShown) {
         firstFrameShown = true;
-        pageHook("pizzaFirstFrame");
+        pageHook(Application::current().pageHooks.firstFrame.c_str());
     }
     if (result == FrameResult::Quit && !stopped) Application::quit(0);
 }
@@ -88,9 +88,9 @@ int runWeb(const RunOptions& options) {
         Trace::instance().flush();
         emscripten_cancel_main_loop();
         SDL_PauseAudio(1);
-        pageHook("pizzaGoodbye");
+        pageHook(Application::current().pageHooks.goodbye.c_str());
     });
-    UserDefault::instance().setSavedHook([] { pageHook("pizzaStoreSaved"); });
+    UserDefault::instance().setSavedHook([] { pageHook(Application::current().pageHooks.storeSaved.c_str()); });
 
     int status = 0;
     // Neither resizable nor high-density for SDL: the page sizes the canvas and its pixels.
@@ -100,7 +100,7 @@ int runWeb(const RunOptions& options) {
     // Touches wait until the pictures past the menu are in; a tap on Play is held, not lost.
     loop->inputReady = [] {
         static bool ready = false;
-        if (!ready) ready = pageAssetsReady() != 0;
+        if (!ready) ready = pageFlag(Application::current().pageHooks.assetsReady.c_str()) != 0;
         return ready;
     };
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
@@ -110,10 +110,5 @@ int runWeb(const RunOptions& options) {
 }
 
 }  // namespace eng
-
-// The game clock, for a test that drives the page to wait on game time rather than on the wall's.
-extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_clock() {
-    return eng::Trace::instance().clock();
-}
 
 #endif

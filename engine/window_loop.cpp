@@ -9,6 +9,7 @@
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "engine/trace.h"
@@ -126,7 +127,7 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     setWindowHints();
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "pizza: cannot open a window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
         return nullptr;
     }
     loop->video.started = true;
@@ -140,7 +141,7 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     loop->window.reset(
         SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, windowFlags));
     if (!loop->window) {
-        std::fprintf(stderr, "pizza: cannot open a window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_Window* window = loop->window.get();
@@ -156,7 +157,7 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     loop->renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!loop->renderer) loop->renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     if (!loop->renderer) {
-        std::fprintf(stderr, "pizza: cannot draw in the window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%scannot draw in the window: %s\n", messagePrefix().c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_RendererInfo info;

@@ -13,6 +13,34 @@
   }
   const startsDeep = params.has('start');  // a jump past the menu needs every picture before it starts
 
+  // The language of the pictures' words: ?lang= (tags best first, commas between), else the
+  // browser's languages. Only that language's two packs are fetched, beside the game's own, and
+  // the game is told the one chosen; English, or a language without packs, fetches none.
+  const languagePacks = @LANGUAGES@;  // filled in by the build
+  function packFor(tags) {
+    const wanted = tags.map((t) => t.trim().toLowerCase().replace(/_/g, '-')).filter((t) => t);
+    for (const tag of wanted) {
+      const primary = tag.split('-')[0];
+      if (primary === 'en') return null;
+      const same = languagePacks.find((p) => p.toLowerCase() === tag) ||
+                   languagePacks.find((p) => p.toLowerCase().split('-')[0] === primary);
+      if (same) return same;
+    }
+    return null;
+  }
+  const language = packFor(params.has('lang') ? params.get('lang').split(',')
+                                              : (navigator.languages || [navigator.language || 'en']));
+  const langAt = args.indexOf('--lang');
+  if (langAt >= 0) args.splice(langAt, params.get('lang') === '' ? 1 : 2);
+  args.push('--lang', language || 'en');
+  function loadLanguage(part, before) {
+    if (!language) return;
+    const script = document.createElement('script');
+    script.src = 'lang-' + language + '-' + part + '.js';
+    script.async = false;  // runs before the script added after it, so the game waits for both
+    document.body.appendChild(script);
+  }
+
   const canvas = document.getElementById('canvas');
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   const log = (text) => console.log('pizza: ' + text);
@@ -52,9 +80,11 @@
 
   // Pictures and sounds past the main menu, fetched while the menu plays.
   function loadRest(before) {
+    loadLanguage('rest', before);
     const script = document.createElement('script');
     script.src = 'pizza-rest.js';
-    script.async = !before;
+    // Behind the language's pack when there is one, so that "all assets in" waits for both.
+    script.async = !before && !language;
     document.body.appendChild(script);
   }
   let restRequested = false;
@@ -71,6 +101,15 @@
   function keepOffline() {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
+      .then((reg) => new Promise((resolve, reject) => {
+        if (!language || !reg.active) return resolve();
+        // The worker answers once it has this language's packs too.
+        const packs = [];
+        for (const part of ['first', 'rest']) packs.push(`lang-${language}-${part}.js`, `lang-${language}-${part}.data`);
+        const channel = new MessageChannel();
+        channel.port1.onmessage = (e) => (e.data === 'kept' ? resolve() : reject(new Error(e.data)));
+        reg.active.postMessage({ keep: packs }, [channel.port2]);
+      }))
       .then(() => log('ready offline'))
       .catch((err) => console.warn('pizza: no offline copy: ' + err));
   }
@@ -131,6 +170,7 @@
   });
   window.addEventListener('pagehide', saveStore);
 
+  loadLanguage('first', true);
   const game = document.createElement('script');
   game.src = 'pizza.js';
   game.async = false;  // after the early pack, when there is one

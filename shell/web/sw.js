@@ -16,6 +16,15 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+// The page's own language's packs, which no list can name beforehand.
+self.addEventListener('message', (event) => {
+  const keep = event.data && event.data.keep;
+  if (!Array.isArray(keep)) return;
+  const answer = (text) => event.ports[0] && event.ports[0].postMessage(text);
+  event.waitUntil(caches.open(VERSION).then((cache) => cache.addAll(keep))
+    .then(() => answer('kept'), (err) => answer('cannot keep the language: ' + err)));
+});
+
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
   // The page's options (?start=...) do not make another page.

@@ -11,8 +11,8 @@
 #include "engine/particles.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
+#include "harness/in_process_game.h"
 #include "support/headless.h"
-#include "support/in_process_game.h"
 
 namespace {
 
@@ -66,8 +66,9 @@ TEST(DrawArea, EveryFrameOfAWholeGameBlendsAtMostTwoScreens) {
 // each within the budget, and every other line of the trace the same, so the saved trace holds.
 TEST(DrawArea, TracedDrawsChangeNothingElseInTheTrace) {
     std::string script = in_process::readSource("tests/data/whole_game_script.txt");
-    auto plain = playScript(script, {"--seed", "7"});
-    auto traced = playScript(script, {"--seed", "7", "--trace-draws", "--size", "1080x1920"});
+    // A phone's size (its double-size pictures, too) in both.
+    auto plain = playScript(script, {"--seed", "7", "--size", "1080x1920"});
+    auto traced = playScript(script, {"--seed", "7", "--size", "1080x1920", "--trace-draws"});
     ASSERT_EQ(plain.status, 0) << plain.err;
     ASSERT_EQ(traced.status, 0) << traced.err;
     std::vector<nlohmann::json> others;

@@ -13,10 +13,10 @@
 #include "engine/render_texture.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
+#include "harness/in_process_game.h"
+#include "harness/screens.h"
 #include "stages/play10.h"
 #include "stages/stage_layout.h"
-#include "support/in_process_game.h"
-#include "support/screens.h"
 
 namespace {
 
