@@ -4,12 +4,28 @@
 #include "app/scene_flow.h"
 #include "common/bridge.h"
 #include "common/layout.h"
+#include "common/music_flag.h"
 #include "engine/director.h"
 #include "engine/log.h"
 
 namespace {
 // Laid out for a phone held upright; the desktop window opens at a little over half that size.
-const eng::AppConfig kConfig{layout::screen::size, "Pizza Maker", {360, 616}};
+// The names are the game's outside the process: its messages, its store folder, its environment
+// variables and its page's hooks (shell/web/page.js).
+const eng::AppConfig kConfig{
+    .designSize = layout::screen::size,
+    .title = "Pizza Maker",
+    .windowSize = {360, 616},
+    .programName = "pizza",
+    .storeFolder = "pizza",
+    .envPrefix = "PIZZA",
+    .pageHooks = {.firstFrame = "pizzaFirstFrame",
+                  .goodbye = "pizzaGoodbye",
+                  .storeSaved = "pizzaStoreSaved",
+                  .assetsReady = "pizzaAssetsReady",
+                  .inputReady = "pizzaInputReady",
+                  .running = "pizzaRunning"},
+};
 }  // namespace
 
 AppDelegate::AppDelegate() : eng::Application(kConfig) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/hints.h"
+#include "engine/child_options.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "scenes/home.h"
@@ -78,24 +80,34 @@ const Screen& screen(SceneId id) {
     return kScreens[static_cast<int>(id)];
 }
 
+// Every screen the game makes comes through here: the one place the showing hand is added.
+std::unique_ptr<eng::Scene> make(SceneId id) {
+    std::unique_ptr<eng::Scene> scene = screen(id).make();
+    if (scene && eng::childOptions().hints) addHints(*scene, id);
+    return scene;
+}
+
 }  // namespace
 
 std::unique_ptr<eng::Scene> firstScene() {
-    return screen(kFirst).make();
+    return make(kFirst);
 }
 
-std::unique_ptr<eng::Scene> sceneAfter(SceneId from, Exit how) {
+namespace {
+std::unique_ptr<eng::Scene> nextScene(SceneId from, Exit how) {
     for (const Step& s : kFlow)
-        if (s.from == from && s.how == how) return screen(s.to).make();
+        if (s.from == from && s.how == how) return make(s.to);
     // A screen asked for a way out the table does not have: a fault in the game, not the player's.
     eng::platformLog(eng::LogPriority::Error, "flow", std::string("no way out of ") + sceneName(from));
     std::abort();
 }
+}  // namespace
 
 const char* sceneName(SceneId id) {
     return screen(id).name;
 }
 
 void registerGameScenes() {
-    for (const Screen& s : kScreens) eng::registerScene(s.name, s.make);
+    setSceneAfter(&nextScene);
+    for (const Screen& s : kScreens) eng::registerScene(s.name, [id = s.id] { return make(id); });
 }

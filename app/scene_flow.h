@@ -1,37 +1,17 @@
-// The order of the game in one place: which screen leads to which, and by which way out. Scenes
-// and stages ask here for the scene to go to, so none of them includes another's header.
+// The order of the game in one place: which screen leads to which, and by which way out. Screens
+// ask for the scene to go to through sceneAfter (common/flow.h), which this table answers once
+// registered, so none of them includes another screen's header or app/.
 #pragma once
 
 #include <memory>
 
+#include "common/flow.h"
 #include "engine/layer.h"
-
-enum class SceneId {
-    SplashScene,
-    Home,
-    Selection1,
-    ProgressClassScene,
-    Play1,
-    Play2,
-    Play3,
-    Play4,
-    Play5,
-    Play6,
-    Play7,
-    Play8,
-    Play9,
-    Play10,
-};
-
-// The ways a screen is left. Most screens have one way on (Next); the shape choice and the
-// serving stage have more.
-enum class Exit { Next, Round, Square, Back, Home, Replay };
 
 // The scene the launch shows.
 std::unique_ptr<eng::Scene> firstScene();
-// A new scene of the screen that `from` leads to when left by `how`.
-std::unique_ptr<eng::Scene> sceneAfter(SceneId from, Exit how = Exit::Next);
 // The screen's class name, as the trace and --start name it.
 const char* sceneName(SceneId id);
-// Makes every screen reachable by name (for --start and the tools).
+// Registers the order of the game for sceneAfter (common/flow.h) and makes every screen
+// reachable by name (for --start and the tools). The start-up hook calls it.
 void registerGameScenes();

@@ -19,7 +19,7 @@
 
 #include "engine/audio.h"
 #include "engine/audio_gapless.h"
-#include "support/mpg123_decode.h"
+#include "harness/mpg123_decode.h"
 
 namespace {
 

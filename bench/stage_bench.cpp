@@ -19,8 +19,8 @@
 #include "engine/particles.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
-#include "support/in_process_game.h"
-#include "support/screens.h"
+#include "harness/in_process_game.h"
+#include "harness/screens.h"
 
 namespace {
 

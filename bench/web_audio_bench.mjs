@@ -16,8 +16,8 @@ const sandboxArgs = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
 const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
 const puppeteer = require('puppeteer-core');
 const site = path.resolve(process.argv[2] || 'build-web/site');
-// The encoder's input, in samples at 44.1 kHz (the LAME tag of m_bg.mp3: 16.000 s).
-const musicLength = Number(process.env.PIZZA_MUSIC_SAMPLES || 705600);
+// The encoder's input, in samples at 44.1 kHz (the LAME tag of m_bg.mp3: 64.000 s).
+const musicLength = Number(process.env.PIZZA_MUSIC_SAMPLES || 2822400);
 const loops = 2;
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };

@@ -7,7 +7,8 @@
 // Usage: node bench/web_bench.mjs SITE_DIR [REFERENCE_DIR]   (after scripts/build_web.sh; uses
 // tests/web's driver). A reference (an older build) is visited in turn with the site, served as
 // the project's server served before: Python's plain http.server, nothing compressed.
-// PIZZA_BENCH_RUNS=N visits each network N times (5); PIZZA_BENCH_STAGES=0 leaves out the stages.
+// PIZZA_BENCH_RUNS=N visits each network N times (5); PIZZA_BENCH_STAGES=0 leaves out the stages;
+// PIZZA_BENCH_LANG=ar makes the visits in that language (?lang=ar: its packs come too).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -24,27 +25,47 @@ const reference = process.argv[3] && path.resolve(process.argv[3]);
 const serverScript = new URL('../scripts/serve_web.py', import.meta.url).pathname;
 
 // What the build made: each file raw, and as the server sends it to a browser that takes brotli.
-let rawTotal = 0, servedTotal = 0;
-console.log('| file | raw | as served (brotli) |\n|---|---|---|');
-for (const f of fs.readdirSync(site).filter((n) => !/\.(br|gz)$/.test(n)).sort()) {
+const sizes = (f) => {
   const raw = fs.statSync(path.join(site, f)).size;
   const br = path.join(site, f + '.br');
-  const served = fs.existsSync(br) ? fs.statSync(br).size : raw;
+  return { raw, served: fs.existsSync(br) ? fs.statSync(br).size : raw };
+};
+const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
+let rawTotal = 0, servedTotal = 0;
+const everyFile = fs.readdirSync(site).filter((n) => !/\.(br|gz)$/.test(n)).sort();
+console.log('| file | raw | as served (brotli) |\n|---|---|---|');
+for (const f of everyFile.filter((n) => !n.startsWith('lang-'))) {
+  const { raw, served } = sizes(f);
   rawTotal += raw, servedTotal += served;
-  console.log(`| ${f} | ${(raw / 1024).toFixed(0)} KB | ${(served / 1024).toFixed(0)} KB |`);
+  console.log(`| ${f} | ${kb(raw)} | ${kb(served)} |`);
 }
-console.log(`| everything | ${(rawTotal / 1048576).toFixed(2)} MB | ${(servedTotal / 1048576).toFixed(2)} MB |\n`);
+console.log(`| everything (English) | ${(rawTotal / 1048576).toFixed(2)} MB | ${(servedTotal / 1048576).toFixed(2)} MB |\n`);
+// What a language other than English adds: its part of each of the game's packs.
+const tags = [...new Set(everyFile.filter((n) => n.startsWith('lang-')).map((n) => n.split('-')[1]))].sort();
+if (tags.length) {
+  console.log('| language | first, raw / served | next, raw / served | rest, raw / served | everything, served |\n|---|---|---|---|---|');
+  for (const tag of tags) {
+    const part = (p) => everyFile.filter((n) => n.startsWith(`lang-${tag}-${p}.`)).map(sizes)
+      .reduce((a, b) => ({ raw: a.raw + b.raw, served: a.served + b.served }), { raw: 0, served: 0 });
+    const [first, next, rest] = ['first', 'next', 'rest'].map(part);
+    console.log(`| ${tag} | ${kb(first.raw)} / ${kb(first.served)} | ${kb(next.raw)} / ${kb(next.served)} | ` +
+      `${kb(rest.raw)} / ${kb(rest.served)} | ${((servedTotal + first.served + next.served + rest.served) / 1048576).toFixed(2)} MB |`);
+  }
+  console.log('');
+}
+const lang = process.env.PIZZA_BENCH_LANG || '';
 
 const server = spawn('python3', [serverScript, site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
 const base = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim())));
-const sites = [['this build', base]];
+const query = lang ? `?lang=${lang}` : '';
+const sites = [['this build', base + query]];
 let plain = null;
 if (reference) {
   const port = 20000 + (process.pid % 20000);
   plain = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', reference],
     { stdio: ['ignore', 'pipe', 'pipe'] });
   await new Promise((resolve) => plain.stdout.once('data', resolve));
-  sites.push(['reference', `http://127.0.0.1:${port}/`]);
+  sites.push(['reference', `http://127.0.0.1:${port}/${query}`]);
 }
 process.on('exit', () => { server.kill(); if (plain) plain.kill(); });
 for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
@@ -56,7 +77,7 @@ const play = { x: (491 * 360) / 640, y: ((1096 - 272) * 640) / 1096 };
 async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-bench-'));
   const browser = await puppeteer.launch({ executablePath: process.env.PIZZA_CHROMIUM || '/usr/bin/chromium', headless: true,
-    userDataDir: profile, args: [...sandboxArgs, '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
+    userDataDir: profile, args: [...sandboxArgs, '--lang=en-US', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
   return { browser, done: async () => { await browser.close(); fs.rmSync(profile, { recursive: true, force: true }); } };
 }
 

@@ -4,28 +4,39 @@
 //       launch building Home, renderer, first update and drawing, present), or a bare SDL
 //       program's that opens the same window and presents one cleared frame (bare-picture: with
 //       one small picture drawn on it).
-//   window_bench frames RENDERER   a whole game (bench/full_game.txt) played in the window frame
-//       after frame, each frame 1/60 s of game time, drawn and presented at once: the wall time of
-//       every frame (events, update, drawing, present), as mean, 99th percentile and worst.
+//   window_bench frames RENDERER [WxH] [whole]   a whole game (bench/full_game.txt) played in a
+//       window of that size (default 360x616) with sound on, frame after frame, each frame 1/60 s
+//       of game time, drawn and presented at once. By scene: the wall time of each frame (events,
+//       update, drawing, present) as median, 99th percentile and worst, the frames over 16.7 ms,
+//       the CPU time of each kind of thread (the game's, the GPU driver's, the audio device's, the
+//       rest) as a share of a 60 Hz frame, and the blended area a frame in screens (mean, most).
 //       With "whole", every frame is drawn whole, as before frames redrew only what changed.
+//   window_bench area WxH   the blended area of each scene's frames, counted as a GPU renderer
+//       of that size draws them, before frames were kept (every picture whole) and now.
 // RENDERER is "software" or "opengl" (SDL's render driver names).
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/frame_painter.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "engine/window_loop.h"
-#include "support/in_process_game.h"
+#include "harness/in_process_game.h"
 
 namespace {
 
@@ -112,12 +123,56 @@ int startup(bool game, bool picture, const char* driver) {
     return 0;
 }
 
-int frames(const char* driver, bool whole) {
+// CPU time of each of the process's threads so far, in seconds, by thread name.
+std::map<std::string, double> threadCpu() {
+    std::map<std::string, double> out;
+    static const double tick = double(sysconf(_SC_CLK_TCK));
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ... utime stime are fields 14 and 15; comm may hold spaces.
+        size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::string name = line.substr(open + 1, close - open - 1);
+        std::istringstream rest(line.substr(close + 2));
+        std::string field;
+        double utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14) utime = std::stod(field);
+            if (i == 15) stime = std::stod(field);
+        }
+        out[task.path().filename().string() + " " + name] = (utime + stime) / tick;
+    }
+    return out;
+}
+
+// Which part of the program a thread is: the game's (the main thread), the GPU driver's (Mesa's
+// llvmpipe rasterisers and its other threads), the audio device's, or the picture decoders.
+std::string groupOf(const std::string& id, long mainTid) {
+    std::string name = id.substr(id.find(' ') + 1);
+    if (std::stol(id) == mainTid) return "game";
+    if (name.rfind("llvmpipe", 0) == 0 || name.rfind("gallium", 0) == 0 || name.rfind("gdrv", 0) == 0) return "gpu";
+    if (name.rfind("SDLAudio", 0) == 0) return "audio";
+    return "other";
+}
+
+template <class Painter>
+auto lastArea(const Painter& p, int w, int h) -> decltype(p.lastStats().area, double()) {
+    return p.lastStats().area / (double(w) * double(h));
+}
+template <class Painter>
+double lastArea(const Painter&, ...) {
+    return -1;  // a build whose painter does not count
+}
+
+int frames(const char* driver, int winW, int winH, bool whole) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+    eng::setWindowHints();  // as the window does
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     Window w;
-    w.window = SDL_CreateWindow("Pizza Maker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowW, kWindowH,
+    w.window = SDL_CreateWindow("Pizza Maker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w.window) return 1;
     w.renderer = SDL_CreateRenderer(w.window, -1, 0);
@@ -126,73 +181,169 @@ int frames(const char* driver, bool whole) {
     SDL_GetRendererInfo(w.renderer, &info);
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
+    // Sound on, as in the player's window (SDL's dummy driver where there is no sound card).
+    eng::Audio::instance().setBackend(eng::makeMixerBackend());
 
-    struct Sample {
-        double ms, updateMs;
-        long frame;
-        std::string scene;
+    struct Scene {
+        std::vector<double> ms;
+        double area = 0, mostArea = 0;
+        std::map<std::string, double> cpu;  // by group, seconds
     };
-    std::vector<Sample> samples;
+    std::map<std::string, Scene> byScene;
+    std::vector<std::string> order;
     eng::FramePainter painter;
     eng::Director& d = eng::Director::instance();
+    const long mainTid = long(syscall(SYS_gettid));
+    auto cpuBefore = threadCpu();
+    std::string current;
+    auto account = [&](const std::string& scene) {
+        auto now = threadCpu();
+        for (auto& [id, v] : now) {
+            double was = cpuBefore.count(id) ? cpuBefore[id] : 0;
+            if (!current.empty()) byScene[current].cpu[groupOf(id, mainTid)] += v - was;
+        }
+        cpuBefore = now;
+        current = scene;
+        if (!byScene.count(scene)) order.push_back(scene);
+    };
+    std::vector<double> all;
     // The frame's update ran inside playFrames(); its clock starts at the previous frame's present.
     auto frameStart = Clock::now();
-    auto drawFrame = [&](long frame) {
-        auto drawStart = Clock::now();
+    bool first = true;
+    auto drawFrame = [&](long) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
-        d.setFrameSize(float(kWindowW), float(kWindowH));
-        // As the game draws: with the software renderer only what changed, presented if anything did.
+        d.setFrameSize(float(winW), float(winH));
+        // As the game draws: only what changed, presented if anything did.
         if (whole) painter.forget();
-        if (eng::drawFrame(painter, w.window, w.renderer)) SDL_RenderPresent(w.renderer);
+        if (eng::drawFrame(painter, w.window, w.renderer)) eng::presentFrame(painter, w.window, w.renderer);
+        eng::Audio::instance().afterFrame();
         auto now = Clock::now();
-        samples.push_back({ms(frameStart, now), ms(frameStart, drawStart), frame,
-                           d.runningScene() ? d.runningScene()->className() : ""});
+        std::string scene = d.runningScene() ? d.runningScene()->className() : "";
+        if (first) {
+            // The start-up's frame (measured by `startup`); the rest are the game's.
+            first = false;
+            cpuBefore = threadCpu();
+            current = scene;
+            order.push_back(scene);
+        } else {
+            if (scene != current) account(scene);
+            Scene& sc = byScene[scene];
+            double a = lastArea(painter, pw, ph);
+            sc.ms.push_back(ms(frameStart, now));
+            sc.area += a, sc.mostArea = std::max(sc.mostArea, a);
+            all.push_back(ms(frameStart, now));
+        }
         frameStart = now;
     };
     auto ops = in_process::scriptOps(in_process::readSource("bench/full_game.txt"));
     in_process::launch(7);
     frameStart = Clock::now();
     in_process::playFrames(ops, drawFrame);
+    account("");
     in_process::shutDown();
-    // The first frame is the start-up's (measured by `startup`); the rest are the game's.
-    if (!samples.empty()) samples.erase(samples.begin());
-    std::vector<double> v;
-    double sum = 0;
-    for (auto& s : samples) v.push_back(s.ms), sum += s.ms;
-    std::sort(v.begin(), v.end());
-    auto pct = [&](double p) { return v[std::min(v.size() - 1, size_t(p * (v.size() - 1) + 0.5))]; };
-    long over = std::count_if(v.begin(), v.end(), [](double x) { return x > 25; });
+    eng::Audio::instance().setBackend(nullptr);
+
+    auto pct = [](std::vector<double> v, double p) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+    };
+    const double frame60 = 1000.0 / 60;
+    long overAll = std::count_if(all.begin(), all.end(), [&](double x) { return x > frame60; });
     std::printf(
-        "renderer %s, %zu frames: mean %.2f ms, median %.2f, 99th percentile %.2f, worst %.2f, over 25 ms: %ld\n",
-        info.name, v.size(), sum / double(v.size()), pct(0.5), pct(0.99), v.back(), over);
-    // Each scene's mean frame cost, as a share of a 60 Hz frame (the part of a core it keeps busy).
-    std::map<std::string, std::pair<double, long>> byScene;
-    for (auto& s : samples) byScene[s.scene].first += s.ms, ++byScene[s.scene].second;
-    std::printf("share of a 60 Hz frame by scene:");
-    for (auto& [scene, v] : byScene)
-        std::printf(" %s %.0f%%", scene.c_str(), v.first / double(v.second) / (1000.0 / 60) * 100);
-    std::printf("\n");
-    std::sort(samples.begin(), samples.end(), [](auto& a, auto& b) { return a.ms > b.ms; });
-    std::printf("slowest:");
-    for (size_t i = 0; i < std::min<size_t>(5, samples.size()); ++i)
-        std::printf(" %.1f ms (%.1f updating; frame %ld, %s)", samples[i].ms, samples[i].updateMs, samples[i].frame,
-                    samples[i].scene.c_str());
-    std::printf("\n");
+        "renderer %s, %d x %d, %zu frames%s: median %.2f ms, 99th percentile %.2f, worst %.2f, over 16.7 ms: %ld\n",
+        info.name, pw, ph, all.size(), whole ? " (each drawn whole)" : "", pct(all, 0.5), pct(all, 0.99), pct(all, 1.0),
+        overAll);
+    // The second frame is the one after which the menu's music used to be decoded.
+    if (all.size() >= 3) std::printf("frames 2 to 4: %.2f, %.2f, %.2f ms\n", all[0], all[1], all[2]);
+    std::printf("%-10s %7s %7s %7s %7s %6s %6s %6s %6s %6s %7s %7s\n", "scene", "frames", "p50 ms", "p99 ms", "worst",
+                ">16.7", "game%", "gpu%", "audio%", "other%", "area", "most");
+    for (const std::string& name : order) {
+        Scene& sc = byScene[name];
+        if (sc.ms.empty()) continue;
+        double n = double(sc.ms.size());
+        long over = std::count_if(sc.ms.begin(), sc.ms.end(), [&](double x) { return x > frame60; });
+        // CPU time per frame as a share of a 60 Hz frame: the part of a core each keeps busy at 60 fps.
+        auto share = [&](const char* g) { return sc.cpu[g] * 1000 / n / frame60 * 100; };
+        std::printf("%-10s %7.0f %7.2f %7.2f %7.2f %6ld %6.0f %6.0f %6.0f %6.0f %7.2f %7.2f\n", name.c_str(), n,
+                    pct(sc.ms, 0.5), pct(sc.ms, 0.99), pct(sc.ms, 1.0), over, share("game"), share("gpu"),
+                    share("audio"), share("other"), sc.area / n, sc.mostArea);
+    }
     SDL_Quit();
     return 0;
 }
+
+#if __has_include("engine/retained_frame.h")  // the same source times builds before frames were counted
+// The blended area of each scene's frames as the engine drew them before frames were kept (every
+// picture whole, every frame) and now (FramePainter::count: as a GPU renderer draws them), in
+// screens, at the given size; counted, not timed.
+int area(int w, int h) {
+    struct Scene {
+        double before = 0, after = 0, mostBefore = 0, mostAfter = 0;
+        long frames = 0;
+    };
+    std::map<std::string, Scene> byScene;
+    std::vector<std::string> order;
+    eng::TextureCache::instance().setPlain(true);
+    eng::FramePainter painter;
+    eng::Director& d = eng::Director::instance();
+    auto ops = in_process::scriptOps(in_process::readSource("bench/full_game.txt"));
+    in_process::launch(7);
+    in_process::playFrames(ops, [&](long) {
+        eng::RenderContext whole(nullptr, w, h, d.designSize());
+        whole.setTrimsPictures(false);
+        d.render(whole);
+        painter.count(
+            w, h, d.designSize(), [&d](eng::RenderContext& ctx) { d.render(ctx); },
+            [&d](eng::RenderContext& ctx) { return d.renderComing(ctx); });
+        std::string name = d.runningScene() ? d.runningScene()->className() : "";
+        if (!byScene.count(name)) order.push_back(name);
+        Scene& sc = byScene[name];
+        double b = whole.screens(), a = painter.lastStats().area / (double(w) * h);
+        sc.before += b, sc.after += a, ++sc.frames;
+        sc.mostBefore = std::max(sc.mostBefore, b), sc.mostAfter = std::max(sc.mostAfter, a);
+    });
+    in_process::shutDown();
+    std::printf("blended area at %d x %d, screens a frame (mean, busiest): before | after\n", w, h);
+    for (auto& name : order) {
+        Scene& sc = byScene[name];
+        double n = double(sc.frames);
+        std::printf("  %-10s %5.2f %5.2f | %5.2f %5.2f\n", name.c_str(), sc.before / n, sc.mostBefore, sc.after / n,
+                    sc.mostAfter);
+    }
+    return 0;
+}
+#else
+int area(int, int) {
+    std::fprintf(stderr, "this build does not count its drawing\n");
+    return 1;
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && !std::strcmp(argv[1], "startup"))
         return startup(!std::strcmp(argv[2], "game"), !std::strcmp(argv[2], "bare-picture"), argv[3]);
-    if ((argc == 3 || (argc == 4 && !std::strcmp(argv[3], "whole"))) && !std::strcmp(argv[1], "frames"))
-        return frames(argv[2], argc == 4);
+    if (argc >= 3 && !std::strcmp(argv[1], "frames")) {
+        int w = kWindowW, h = kWindowH;
+        bool whole = false;
+        for (int i = 3; i < argc; ++i) {
+            if (!std::strcmp(argv[i], "whole"))
+                whole = true;
+            else if (std::sscanf(argv[i], "%dx%d", &w, &h) != 2)
+                return 2;
+        }
+        return frames(argv[2], w, h, whole);
+    }
+    if (argc == 3 && !std::strcmp(argv[1], "area")) {
+        int w = 0, h = 0;
+        if (std::sscanf(argv[2], "%dx%d", &w, &h) != 2) return 2;
+        return area(w, h);
+    }
     std::fprintf(stderr,
                  "usage: window_bench startup bare|bare-picture|game software|opengl\n       window_bench frames "
-                 "software|opengl [whole]\n");
+                 "software|opengl [WxH] [whole]\n       window_bench area WxH\n");
     return 2;
 }

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <functional>
 
+#include "common/parental_gate.h"
 #include "engine/application.h"
+#include "engine/game_options.h"
 #include "engine/trace.h"
 
 #define PIZZA_EXPORT __attribute__((visibility("default")))
@@ -16,8 +18,15 @@ const std::string kDeveloperId = PIZZA_DEVELOPER_ID;
 const std::string kPromoIds[4] = {PIZZA_PROMO_ID_1, PIZZA_PROMO_ID_2, PIZZA_PROMO_ID_3, PIZZA_PROMO_ID_4};
 const std::string kWebHost = PIZZA_STORE_WEB_HOST;
 
-void open(const std::string& link) {
+void openNow(const std::string& link) {
     if (auto* app = eng::Application::instance()) app->openURL(link);
+}
+
+// With the parental gate on, the link waits for a grown-up to pass it; the command has been
+// taken all the same, so the scene goes on at once as it always does.
+void open(const std::string& link) {
+    if (!eng::gameOptions().parentalGate) return openNow(link);
+    ParentalGate::ask([link] { openNow(link); });
 }
 
 struct Command {

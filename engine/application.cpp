@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace eng {
 namespace {
-Application* current = nullptr;
+Application* running = nullptr;
 UrlOpener& opener() {
     static UrlOpener fn;
     return fn;
@@ -26,13 +26,18 @@ QuitHandler& quitHandler() {
 }  // namespace
 
 Application::Application(AppConfig config) : config_(std::move(config)) {
-    current = this;
+    running = this;
+    setProgramName(config_.programName);
 }
 Application::~Application() {
-    if (current == this) current = nullptr;
+    if (running == this) running = nullptr;
 }
 Application* Application::instance() {
-    return current;
+    return running;
+}
+const AppConfig& Application::current() {
+    static const AppConfig none{};
+    return running ? running->config() : none;
 }
 
 bool Application::openURL(const std::string& url) {
@@ -65,9 +70,10 @@ void setQuitHandler(QuitHandler handler) {
 
 bool openWithSystemOpener(const std::string& url) {
     // An argument vector, never a shell: the link is data, whatever characters it holds.
-    // PIZZA_URL_OPENER names another program to hand links to (tests point it at a recorder, so
-    // no test ever starts a browser).
-    const char* chosen = std::getenv("PIZZA_URL_OPENER");
+    // <envPrefix>_URL_OPENER names another program to hand links to (tests point it at a
+    // recorder, so no test ever starts a browser).
+    const std::string& prefix = Application::current().envPrefix;
+    const char* chosen = prefix.empty() ? nullptr : std::getenv((prefix + "_URL_OPENER").c_str());
     std::string prog = chosen && *chosen ? chosen : "xdg-open";
     std::string arg = url;
     char* argv[] = {prog.data(), arg.data(), nullptr};

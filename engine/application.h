@@ -10,10 +10,31 @@
 
 namespace eng {
 
+// The functions of the page's script (on its Module object) that the web runner calls.
+struct PageHooks {
+    std::string firstFrame;   // the first frame is on the screen
+    std::string goodbye;      // the game has ended; the page shows its goodbye state
+    std::string storeSaved;   // the settings store was written, the page may keep it lastingly
+    std::string assetsReady;  // a flag, not a call: set once every picture and sound is in
+    std::string inputReady;   // asked with the running scene's name: may its touches go through?
+    std::string running;      // the frame loop runs (a game that refuses its options never says it)
+};
+
+// The game's names for the engine, which has none of its own: its layout space and windows, and
+// every name the game is known by outside the process. Names left empty mean "none".
 struct AppConfig {
     Size designSize;    // the game's layout space; the screen is fitted to it exactly
     std::string title;  // the window's title
     Size windowSize;    // the desktop window's first size when no screen size is asked for
+    // Begins the engine's messages on standard error ("<programName>: cannot open a window").
+    std::string programName{};
+    // The per-user data folder: $XDG_DATA_HOME/<storeFolder>/settings.json, else under
+    // ~/.local/share; with no home at all, <storeFolder>-settings.json in the working folder.
+    std::string storeFolder{};
+    // Environment variables the engine reads are named <envPrefix>_...: <envPrefix>_URL_OPENER
+    // names the program links are handed to instead of xdg-open.
+    std::string envPrefix{};
+    PageHooks pageHooks{};
 };
 
 class Application {
@@ -22,6 +43,8 @@ public:
     virtual ~Application();
     static Application* instance();
     const AppConfig& config() const { return config_; }
+    // The running game's configuration; empty names while no game has created its application.
+    static const AppConfig& current();
 
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;

@@ -30,6 +30,9 @@ public:
     // Called once a frame is on the screen: room for work that need not hold that frame up.
     // `assetsIn` is false while the files past the first ones are still on their way (a page).
     virtual void afterFrame(bool assetsIn) { (void)assetsIn; }
+    // True while a sound is being decoded away from the game's thread (the next frame after it
+    // ends takes it).
+    virtual bool decodingInBackground() const { return false; }
 };
 
 class Audio {

@@ -2,21 +2,35 @@
 // samples the encoder was given (see audio_gapless.h), so effects start on their first real
 // sample and the music loops without a gap on every decoder; the music plays on a channel of its
 // own. Only plain SDL_mixer calls, so the web build's SDL_mixer (dr_mp3 only) runs it too.
-// Pitch other than 1 is not resampled (the game only uses 1).
+// Pitch other than 1 is not resampled (the game only uses 1). Every chunk plays at
+// 1/kMixHeadroom of its level and the sum is brought back up through a soft limiter
+// (audio_limiter.h), so no pile of effects clips. The music, then every other sound beside the
+// game, is decoded on a thread of its own after the second frame (but in the web build, which has
+// no threads), so no frame waits for it.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <future>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio.h"
 #include "engine/audio_clock.h"
 #include "engine/audio_gapless.h"
+#include "engine/audio_limiter.h"
+#include "engine/file_io.h"
 #include "engine/log.h"
+#include "engine/sound_file.h"
+#include "engine/texture.h"
 
 namespace eng {
 namespace {
@@ -33,6 +47,7 @@ constexpr int kBufferFrames = 512;
 constexpr int kRate = 44100, kChannels = 16;
 // Channel 0 is the music's; effects take any other.
 constexpr int kMusicChannel = 0;
+static_assert(kChannels <= kMixHeadroom, "a sum of every channel at full level must stay below saturation");
 
 using ChunkPtr = std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)>;
 
@@ -43,34 +58,29 @@ struct Sound {
     Mix_Chunk* chunk() const { return part ? part.get() : decoded.get(); }
 };
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
-    if (!f) return bytes;
-    Sint64 size = SDL_RWsize(f);
-    if (size > 0) {
-        bytes.resize(size_t(size));
-        if (SDL_RWread(f, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
-    }
-    SDL_RWclose(f);
-    return bytes;
-}
-
 bool readable(const std::string& path) {
-    SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
-    if (f) SDL_RWclose(f);
-    return f != nullptr;
+    int fd = openForReading(path);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
 }
 
-std::unique_ptr<Sound> loadSound(const std::string& path) {
-    std::vector<uint8_t> bytes = readFile(path);
-    if (bytes.empty()) return nullptr;
+// Null with what is wrong when the file may not be decoded (see sound_file.h) or will not decode.
+std::unique_ptr<Sound> loadSound(const std::string& path, double maxSeconds, std::string& problem) {
+    SoundFile file = readSoundFile(path, maxSeconds);
+    if (!file.problem.empty()) {
+        problem = file.missing ? "is missing" : file.problem;
+        return nullptr;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
     auto sound = std::make_unique<Sound>();
-    sound->decoded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1));
-    if (!sound->decoded) return nullptr;
+    sound->decoded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, int(file.bytes.size())), 1));
+    if (!sound->decoded) {
+        problem = std::string("cannot be decoded (") + Mix_GetError() + ")";
+        return nullptr;
+    }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    auto tag = readLameTag(bytes.data(), bytes.size());
+    auto tag = readLameTag(bytes, file.bytes.size());
     if (tag && Mix_QuerySpec(&rate, &format, &channels)) {
         size_t frameBytes = size_t(channels) * SDL_AUDIO_BITSIZE(format) / 8;
         SampleSpan span = gaplessSpan(*tag, sound->decoded->alen / frameBytes, rate);
@@ -91,10 +101,11 @@ struct DeviceClock {
     std::atomic<long> latencies{0};
     UnderrunClock passes;  // only the mixer's thread touches it
     bool sounding = false;
+    SoftLimiter limiter{kRate, 2};  // only the mixer's thread touches it
 };
 
 // Runs on the mixer's thread after each buffer is mixed.
-void SDLCALL afterMix(void* data, Uint8*, int len) {
+void SDLCALL afterMix(void* data, Uint8* stream, int len) {
     auto& c = *static_cast<DeviceClock*>(data);
     const Uint64 now = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
@@ -102,6 +113,7 @@ void SDLCALL afterMix(void* data, Uint8*, int len) {
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
     const int frames = len / std::max(1, channels * int(SDL_AUDIO_BITSIZE(format) / 8));
+    if (format == AUDIO_S16SYS && channels == 2) c.limiter.process(reinterpret_cast<int16_t*>(stream), size_t(frames));
     if (Uint64 asked = c.pendingSince.exchange(0)) {
         double latency = double(now - asked) / freq;
         c.worstLatency = std::max(c.worstLatency.load(), latency);
@@ -124,6 +136,7 @@ public:
         Mix_SetPostMix(afterMix, &clock_);
     }
     ~MixerBackend() override {
+        if (job_.valid()) job_.wait();  // it decodes with the device open
         Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         sounds_.clear();
@@ -138,7 +151,7 @@ public:
         // (or, in a page that fetches it later, once it is in): a page's audio waits for the first
         // touch anyway. A page shows a frame only once the code that drew it has returned, hence
         // not right after the first.
-        if (framesShown_ < 2 && sounds_.find(path) == sounds_.end()) {
+        if ((framesShown_ < 2 || jobFiles_.count(path)) && sounds_.find(path) == sounds_.end()) {
             Mix_HaltChannel(kMusicChannel);
             pendingMusic_ = path, pendingLoop_ = loop;
             return;
@@ -155,16 +168,49 @@ public:
     }
     void afterFrame(bool assetsIn) override {
         if (framesShown_ < 2) ++framesShown_;
-        if (pendingMusic_.empty() || framesShown_ < 2) return;
-        // A page may bring the music in after the first frame: it starts once it is here.
-        if (!assetsIn && !readable(pendingMusic_)) return;
-        std::string path;
-        path.swap(pendingMusic_);
-        sound(path, "music");
-        playMusic(path, pendingLoop_);
+        if (job_.valid()) {
+            if (job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+            collect();
+        }
+        if (framesShown_ < 2) return;
+        if (!pendingMusic_.empty()) {
+            // A page may bring the music in after the first frame: it starts once it is here.
+            if (!assetsIn && !readable(pendingMusic_)) return;
+#ifdef __EMSCRIPTEN__
+            std::string path;
+            path.swap(pendingMusic_);
+            sound(path, "music");
+            playMusic(path, pendingLoop_);
+#else
+            start({pendingMusic_}, kMaxMusicSeconds);
+#endif
+            return;
+        }
+#ifndef __EMSCRIPTEN__
+        // Then every other sound that ships with the game, so that no effect is decoded on the
+        // game's thread when it is first played.
+        if (!soundsFetched_ && assetsIn) {
+            soundsFetched_ = true;
+            std::vector<std::string> files;
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::directory_iterator(assetRoot(), ec)) {
+                std::string ext = entry.path().extension().string();
+                for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+                std::string path = assetPath(entry.path().filename().string());
+                if ((ext == ".mp3" || ext == ".wav" || ext == ".ogg") && !sounds_.count(path)) files.push_back(path);
+            }
+            if (!files.empty()) start(std::move(files), kMaxEffectSeconds);
+        }
+#endif
+    }
+    bool decodingInBackground() const override {
+        return job_.valid() && job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     }
 
     int playEffect(const std::string& path, bool loop, float, float pan, float gain) override {
+        // A sound not decoded yet waits for the decoding under way (which may hold it) rather than
+        // being decoded beside it.
+        if (!sounds_.count(path) && job_.valid()) collect();
         Mix_Chunk* c = sound(path, "sound");
         if (!c) return -1;
         Uint64 asked = SDL_GetPerformanceCounter(), none = 0;
@@ -202,14 +248,60 @@ private:
     Mix_Chunk* sound(const std::string& path, const char* what) {
         auto it = sounds_.find(path);
         if (it == sounds_.end()) {
-            it = sounds_.emplace(path, loadSound(path)).first;
-            if (!it->second) warning(std::string("cannot play ") + what + " " + path + ": " + Mix_GetError());
+            std::string problem;
+            bool music = std::strcmp(what, "music") == 0;
+            auto decoded = loadSound(path, music ? kMaxMusicSeconds : kMaxEffectSeconds, problem);
+            return keep(path, std::move(decoded), what, problem);
         }
         return it->second ? it->second->chunk() : nullptr;
     }
+    Mix_Chunk* keep(const std::string& path, std::unique_ptr<Sound> decoded, const char* what,
+                    const std::string& problem) {
+        auto& kept = sounds_[path];
+        kept = std::move(decoded);
+        if (!kept)
+            warning(std::string("cannot play ") + what + " " + path + ": it " + problem);
+        else
+            Mix_VolumeChunk(kept->chunk(), MIX_MAX_VOLUME / kMixHeadroom);
+        return kept ? kept->chunk() : nullptr;
+    }
     std::unordered_map<std::string, std::unique_ptr<Sound>> sounds_;
     DeviceClock clock_;
-    std::string pendingMusic_;  // asked for before the first frame, decoded after it
+    std::string pendingMusic_;  // asked for before the first frame (or while it decodes), played after it
+    struct Decoded {
+        std::string path;
+        std::unique_ptr<Sound> sound;
+        std::string problem;
+    };
+    // Decodes the files on a thread of their own, one after another.
+    void start(std::vector<std::string> files, double maxSeconds) {
+        jobFiles_.insert(files.begin(), files.end());
+        job_ = std::async(std::launch::async, [files = std::move(files), maxSeconds] {
+            std::vector<Decoded> out;
+            for (const std::string& path : files) {
+                Decoded d{path, nullptr, {}};
+                d.sound = loadSound(path, maxSeconds, d.problem);
+                out.push_back(std::move(d));
+            }
+            SDL_TLSCleanup();  // SDL keeps an error message for each thread that set one; this one ends
+            return out;
+        });
+    }
+    // Takes what the decoding thread made (waiting for it if need be); starts the music it held.
+    void collect() {
+        std::vector<Decoded> done = job_.get();
+        jobFiles_.clear();
+        for (Decoded& d : done) {
+            bool music = d.path == pendingMusic_;
+            // A sound that fails here is reported when the game plays it, if it ever does.
+            if (!d.sound && !music) continue;
+            keep(d.path, std::move(d.sound), music ? "music" : "sound", d.problem);
+            if (music) playMusic(d.path, pendingLoop_);
+        }
+    }
+    std::future<std::vector<Decoded>> job_;
+    std::set<std::string> jobFiles_;  // what job_ decodes
+    bool soundsFetched_ = false;
     bool pendingLoop_ = false;
     int framesShown_ = 0;  // counted up to 2
 };

@@ -145,21 +145,24 @@ void Director::end() {
     Trace::instance().emit("end");
 }
 
+void Director::setFrameSize(float width, float height) {
+    frame_ = {width, height};
+    TextureCache::instance().setPixelScale(pixelScaleFor(frame_, design_));
+}
+
 void Director::setDesignResolutionSize(float w, float h, int /*policy*/) {
-    // Only the exact-fit policy exists: separate x and y factors, no borders.
+    // The policy asked for is always exact fit; another fit comes from the run's options.
     design_ = {w, h};
     // A view that no runner has sized yet is taken to be the design space itself.
     if (frame_.width <= 0 || frame_.height <= 0) frame_ = design_;
 }
 
 Vec2 Director::convertToGL(Vec2 view) const {
-    float sx = frame_.width / design_.width, sy = frame_.height / design_.height;
-    return {view.x / sx, design_.height - view.y / sy};
+    return this->view().toDesign(view);
 }
 
 Vec2 Director::convertToView(Vec2 design) const {
-    float sx = frame_.width / design_.width, sy = frame_.height / design_.height;
-    return {design.x * sx, (design_.height - design.y) * sy};
+    return this->view().toScreen(design);
 }
 
 void Director::tick(double dt) {
@@ -193,6 +196,11 @@ void Director::tick(double dt) {
 
 void Director::handleTouch(TouchPhase phase, int id, Vec2 view) {
     if (isTransitioning() || ended_ || !running_) return;
+    ViewFit fit = this->view();
+    if (fit.hasMargins(frame_.width, frame_.height) && !fit.covers(view)) {
+        if (phase == TouchPhase::Began) return;
+        view = {std::clamp(view.x, fit.left, fit.left + fit.width), std::clamp(view.y, fit.top, fit.top + fit.height)};
+    }
     Touch touch(id, view);
     if (phase == TouchPhase::Began) {
         claims_.erase(id);
@@ -238,6 +246,11 @@ void Director::handleKey(int code, bool pressed) {
         for (auto& c : n->children()) walk(c.get());
     };
     walk(running_.get());
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if ((*it)->takesKeysAlone()) {
+            layers = {*it};
+            break;
+        }
     for (Layer* layer : layers) {
         if (pressed)
             layer->onKeyPressed(code);
@@ -249,6 +262,7 @@ void Director::handleKey(int code, bool pressed) {
 }
 
 void Director::render(RenderContext& ctx) {
+    ctx.fitTo(fit_);
     ctx.clear();
     Affine identity;
     double p = transitionProgress();
@@ -256,15 +270,42 @@ void Director::render(RenderContext& ctx) {
         // Fade through black: the old scene darkens over the first half, the new one brightens over the second.
         if (p < 0.5) {
             if (outgoing_) outgoing_->visit(ctx, identity, 1.f);
+            ctx.fillMargins();
             ctx.fillBlack(float(p * 2));
             uploadAhead(*incoming_, p, ctx);
         } else {
             incoming_->visit(ctx, identity, 1.f);
+            ctx.fillMargins();
             ctx.fillBlack(float((1 - p) * 2));
         }
     } else if (running_) {
         running_->visit(ctx, identity, 1.f);
+        ctx.fillMargins();
     }
+}
+
+namespace {
+bool readyToDraw(const Node& node) {
+    if (!node.isVisible()) return true;
+    std::vector<std::shared_ptr<Texture>> own;
+    node.textures(own);
+    for (auto& t : own)
+        if (!t->isReady()) return false;
+    for (auto& child : node.children())
+        if (!readyToDraw(*child)) return false;
+    return true;
+}
+}  // namespace
+
+bool Director::renderComing(RenderContext& ctx) {
+    if (!incoming_ || transitionProgress() >= 0.5) return false;
+    if (!readyToDraw(*incoming_)) return true;
+    ctx.fitTo(fit_);
+    ctx.setAhead(true);
+    ctx.clear();
+    incoming_->visit(ctx, Affine(), 1.f);
+    ctx.fillMargins();
+    return true;
 }
 
 void Director::reset() {
@@ -277,6 +318,7 @@ void Director::reset() {
     stats_ = true, animating_ = true, ended_ = false;
     frame_ = {0, 0};
     design_ = {0, 0};
+    fit_ = Fit::Exact;
 }
 
 namespace {

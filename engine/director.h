@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_options.h"
 #include "engine/geometry.h"
 #include "engine/layer.h"
+#include "engine/view_fit.h"
 
 namespace eng {
 
@@ -48,11 +50,19 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
 
-    // The view's size in pixels and the design resolution laid over it (exact fit).
-    void setFrameSize(float width, float height) { frame_ = {width, height}; }
+    // The view's size in pixels and the design resolution laid over it, by the fit (exact
+    // unless the run's options ask otherwise). Touches on the margins a kept shape leaves reach
+    // nothing; a touch that began on the design space and moves onto them is held at its edge.
+    // Also chooses the pictures named from now on: the double-size set on a view of more than 1.5
+    // times the design size (see pixelScaleFor), so a window made larger or a page on a dense
+    // screen takes them from the next scene on.
+    void setFrameSize(float width, float height);
     Size frameSize() const { return frame_; }
     void setDesignResolutionSize(float width, float height, int policy);
     Size designSize() const { return design_; }
+    void setFit(Fit fit) { fit_ = fit; }
+    Fit fit() const { return fit_; }
+    ViewFit view() const { return fitView(frame_, design_, fit_); }
     Vec2 convertToGL(Vec2 view) const;
     Vec2 convertToView(Vec2 design) const;
 
@@ -63,6 +73,11 @@ public:
 
     // Draws the running scene (and the fade) into the context.
     void render(RenderContext& ctx);
+    // While the first half of a fade shows the old scene darkening, draws the new one as it is
+    // now (so a renderer may prepare it) and returns true: once its pictures are decoded, that is
+    // (until then it draws nothing, as drawing would decode them at once), and up to the first
+    // node whose drawing would do its work at once. False when no scene is coming.
+    bool renderComing(RenderContext& ctx);
 
     // Back to the state of a fresh process (tests).
     void reset();
@@ -79,6 +94,7 @@ private:
     bool stats_ = true, animating_ = true, ended_ = false;
     // Unset until the run sizes them from the game's configuration.
     Size frame_{0, 0}, design_{0, 0};
+    Fit fit_ = Fit::Exact;
     std::map<int, std::weak_ptr<class TouchListener>> claims_;
 };
 

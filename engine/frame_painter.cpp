@@ -1,11 +1,14 @@
 #include "engine/frame_painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/renderer.h"
+#include "engine/retained_frame.h"
 #include "engine/soft_blit.h"
 #include "engine/texture.h"
+#include "engine/trace.h"
 
 namespace eng {
 
@@ -17,7 +20,7 @@ bool DrawOp::sameAs(const DrawOp& o) const {
            sameRect(src, o.src) && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
            flip == o.flip && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
            color.a == o.color.a && additive == o.additive && quad == o.quad && sameRect(bounds, o.bounds) &&
-           vertices.size() == o.vertices.size() &&
+           sameRect(trim, o.trim) && vertices.size() == o.vertices.size() &&
            (vertices.empty() ||
             std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(SDL_Vertex)) == 0);
 }
@@ -38,7 +41,18 @@ void drawNow(SDL_Renderer* renderer, const DrawOp& op) {
             if (!gpu) return;
             SDL_SetTextureColorMod(gpu, op.color.r, op.color.g, op.color.b);
             SDL_SetTextureAlphaMod(gpu, op.color.a);
+            if (op.trim.w <= 0 || op.trim.h <= 0) {
+                SDL_RenderCopyExF(renderer, gpu, &op.src, &op.dst, 0, nullptr, SDL_RendererFlip(op.flip));
+                break;
+            }
+            // Within whatever clipping is on already.
+            SDL_Rect before, clip = op.trim;
+            bool clipped = SDL_RenderIsClipEnabled(renderer);
+            SDL_RenderGetClipRect(renderer, &before);
+            if (clipped && !SDL_IntersectRect(&before, &op.trim, &clip)) break;
+            SDL_RenderSetClipRect(renderer, &clip);
             SDL_RenderCopyExF(renderer, gpu, &op.src, &op.dst, 0, nullptr, SDL_RendererFlip(op.flip));
+            SDL_RenderSetClipRect(renderer, clipped ? &before : nullptr);
             break;
         }
         case DrawOp::Kind::Geometry: {
@@ -55,6 +69,46 @@ void drawNow(SDL_Renderer* renderer, const DrawOp& op) {
             break;
         }
     }
+}
+
+namespace {
+double triangleArea(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    return std::fabs(double(b.position.x - a.position.x) * double(c.position.y - a.position.y) -
+                     double(c.position.x - a.position.x) * double(b.position.y - a.position.y)) /
+           2;
+}
+}  // namespace
+
+double blendedArea(const DrawOp& op, const SDL_Rect& clip) {
+    if (op.kind == DrawOp::Kind::Clear) return 0;
+    SDL_Rect in;
+    if (!SDL_IntersectRect(&op.bounds, &clip, &in)) return 0;
+    double box = double(in.w) * double(in.h);
+    if (op.kind != DrawOp::Kind::Geometry) return box;
+    const auto& v = op.vertices;
+    double area = 0;
+    if (op.quad && v.size() == 4)
+        area = triangleArea(v[0], v[1], v[2]) + triangleArea(v[0], v[2], v[3]);
+    else
+        for (size_t i = 0; i + 2 < v.size(); i += 3) area += triangleArea(v[i], v[i + 1], v[i + 2]);
+    return std::min(area, box);
+}
+
+void FramePainter::traceLast(int w, int h) const {
+    double screen = double(w) * double(h);
+    auto round3 = [](double v) { return std::round(v * 1000) / 1000; };
+    Trace::instance().emit("draw", {{"area", round3(stats_.area / screen)},
+                                    {"copied", round3(stats_.copied / screen)},
+                                    {"pictures", stats_.pictures}});
+}
+
+FramePainter::FramePainter() = default;
+FramePainter::~FramePainter() = default;
+
+void FramePainter::forget() {
+    valid_ = false;
+    if (shown_) shown_->invalidate();
+    if (coming_) coming_->invalidate();
 }
 
 bool FramePainter::canRetain(SDL_Renderer* renderer) {
@@ -79,8 +133,10 @@ bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
     return SDL_HasIntersection(&a, &b) == SDL_TRUE;
 }
 
+}  // namespace
+
 // Joins rectangles that overlap until none do; past a handful, one box holds them all.
-void merge(std::vector<SDL_Rect>& rects) {
+void mergeRects(std::vector<SDL_Rect>& rects) {
     for (bool joined = true; joined;) {
         joined = false;
         for (size_t i = 0; i < rects.size() && !joined; ++i)
@@ -97,9 +153,12 @@ void merge(std::vector<SDL_Rect>& rects) {
     }
 }
 
+namespace {
 void add(std::vector<SDL_Rect>& rects, const SDL_Rect& r) {
     if (r.w > 0 && r.h > 0) rects.push_back(r);
 }
+
+}  // namespace
 
 // Where two frames' draws differ. Draws the two share at the start and at the end are the same
 // in both; between them, draws are compared pairwise when both frames have as many, and
@@ -114,19 +173,32 @@ void findDamage(const std::vector<DrawOp>& before, const std::vector<DrawOp>& no
         for (size_t i = head; i < endNow; ++i)
             if (!before[i].sameAs(now[i])) add(rects, before[i].bounds), add(rects, now[i].bounds);
     } else {
-        for (size_t i = head; i < endBefore; ++i) add(rects, before[i].bounds);
-        for (size_t i = head; i < endNow; ++i) add(rects, now[i].bounds);
+        // Draws added or taken away: every draw between the shared ends counts, or, when that
+        // covers more, the draws compared pairwise from the start and the longer frame's extra ones.
+        std::vector<SDL_Rect> middle, pairwise;
+        for (size_t i = head; i < endBefore; ++i) add(middle, before[i].bounds);
+        for (size_t i = head; i < endNow; ++i) add(middle, now[i].bounds);
+        for (size_t i = head; i < n; ++i)
+            if (!before[i].sameAs(now[i])) add(pairwise, before[i].bounds), add(pairwise, now[i].bounds);
+        const auto& longer = before.size() > now.size() ? before : now;
+        for (size_t i = n; i < longer.size(); ++i) add(pairwise, longer[i].bounds);
+        auto area = [](const std::vector<SDL_Rect>& v) {
+            double a = 0;
+            for (const SDL_Rect& r : v) a += double(r.w) * double(r.h);
+            return a;
+        };
+        const auto& chosen = area(pairwise) < area(middle) ? pairwise : middle;
+        rects.insert(rects.end(), chosen.begin(), chosen.end());
     }
 }
-
-}  // namespace
 
 bool FramePainter::ownBlend(const DrawOp& op, SDL_Surface* target) const {
     if (op.kind != DrawOp::Kind::Picture || op.flip || !op.texture || !nearest_) return false;
     SDL_Rect dst = pixelRect(op.dst);
     if (dst.w == op.src.w && dst.h == op.src.h) return false;  // SDL copies these one to one
     SDL_Rect frame{0, 0, target->w, target->h};
-    SDL_Rect picture{0, 0, op.texture->width(), op.texture->height()};
+    const int k = op.texture->pixelScale();
+    SDL_Rect picture{0, 0, op.texture->width() * k, op.texture->height() * k};
     if (!inside(dst, frame) || !inside(op.src, picture)) return false;
     return canBlendStretched(op.texture->surface(), target);
 }
@@ -165,6 +237,8 @@ void FramePainter::replay(SDL_Renderer* renderer, SDL_Surface* target, const SDL
             continue;
         }
         if (!overlaps(op.bounds, clip)) continue;
+        stats_.area += blendedArea(op, clip);
+        stats_.pictures += op.kind == DrawOp::Kind::Picture || op.kind == DrawOp::Kind::Geometry;
         if (ownBlend(op, target)) {
             SDL_RenderFlush(renderer);  // what SDL has queued lies below
             blendStretched(op.texture->surface(), op.src, target, pixelRect(op.dst), op.color, clip);
@@ -176,16 +250,157 @@ void FramePainter::replay(SDL_Renderer* renderer, SDL_Surface* target, const SDL
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
-bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size design,
-                         const std::function<void(RenderContext&)>& draw) {
+bool FramePainter::count(int w, int h, Size design, const Draw& draw, const Coming& coming) {
+    return paintRetained(nullptr, w, h, design, draw, coming);
+}
+
+namespace {
+// The first particles' draw, or the end.
+size_t firstParticles(const std::vector<DrawOp>& ops) {
+    auto at = std::find_if(ops.begin(), ops.end(),
+                           [](const DrawOp& op) { return op.kind == DrawOp::Kind::Geometry && !op.quad; });
+    return size_t(at - ops.begin());
+}
+
+// Moves the draws from `at` on to the front of `above` (or drops them).
+void splitOff(std::vector<DrawOp>& ops, size_t at, std::vector<DrawOp>* above) {
+    at = std::min(at, ops.size());
+    if (above)
+        above->insert(above->begin(), std::make_move_iterator(ops.begin() + long(at)),
+                      std::make_move_iterator(ops.end()));
+    ops.erase(ops.begin() + long(at), ops.end());
+}
+}  // namespace
+
+bool FramePainter::paintRetained(SDL_Renderer* renderer, int w, int h, Size design, const Draw& draw,
+                                 const Coming& coming) {
+    if (!shown_) shown_ = std::make_unique<RetainedFrame>(), coming_ = std::make_unique<RetainedFrame>();
+    SDL_Texture* screen = renderer ? SDL_GetRenderTarget(renderer) : nullptr;
+    RenderContext ctx(renderer, w, h, design);
+    now_.clear();
+    ctx.recordInto(&now_);
+    draw(ctx);
+    ctx.recordInto(nullptr);
+    comingNow_.clear();
+    bool comes = false;
+    if (coming) {
+        RenderContext behind(renderer, w, h, design);
+        behind.recordInto(&comingNow_);
+        comes = coming(behind);
+    }
+    // The scene built behind the fade is the one shown once the fade has turned.
+    if (comingActive_ && !comes) {
+        std::swap(shown_, coming_);
+        lastWhole_ = comingWhole_;
+    }
+
+    // What goes over the copy of the kept frame, drawn again every frame: a fade over the whole
+    // frame, so the kept frame holds the scene alone; particles and whatever is drawn above them,
+    // as they move every frame, and redrawing the layers beneath them where they were and are
+    // would cost more than drawing them; and for a few frames a draw that changed, with those
+    // above it, since what animates now is likely to go on animating (the kept frame takes it
+    // again once it rests).
+    post_.clear();
+    while (!now_.empty() && now_.back().kind == DrawOp::Kind::Fill) {
+        post_.insert(post_.begin(), std::move(now_.back()));
+        now_.pop_back();
+    }
+    splitOff(now_, firstParticles(now_), &post_);
+    size_t head = 0;
+    while (head < now_.size() && head < lastWhole_.size() && now_[head].sameAs(lastWhole_[head])) ++head;
+    const SDL_Rect frame{0, 0, w, h};
+    if (head <= 1) {
+        // Sharing no more than the clearing with the last frame, this is another scene.
+        hotFrames_ = 0;
+    } else if (head < now_.size() || head < lastWhole_.size()) {
+        // Where to split: the changed draw from which on drawing over the copy, and redrawing
+        // below it where draws changed, blends least (at the end: nothing over the copy).
+        std::vector<double> above(now_.size() + 1, 0.0);
+        for (size_t i = now_.size(); i-- > 0;) above[i] = above[i + 1] + blendedArea(now_[i], frame);
+        auto againWithin = [&](const SDL_Rect& r) {
+            double cost = 0;
+            for (const DrawOp& op : now_) cost += blendedArea(op, r);
+            return cost;
+        };
+        size_t best = now_.size();
+        if (now_.size() == lastWhole_.size()) {
+            std::vector<size_t> changed;
+            for (size_t i = head; i < now_.size(); ++i)
+                if (!now_[i].sameAs(lastWhole_[i])) changed.push_back(i);
+            auto again = [&](size_t i) {
+                SDL_Rect r;
+                SDL_UnionRect(&now_[i].bounds, &lastWhole_[i].bounds, &r);
+                return againWithin(r);
+            };
+            double below = 0, bestCost = 0;
+            for (size_t c : changed) bestCost += again(c);
+            for (size_t c : changed) {
+                if (below + above[c] < bestCost) best = c, bestCost = below + above[c];
+                below += again(c);
+            }
+        } else {
+            std::vector<SDL_Rect> damage;
+            findDamage(lastWhole_, now_, damage);
+            mergeRects(damage);
+            double again = 0;
+            for (const SDL_Rect& r : damage) again += againWithin(r);
+            if (head < now_.size() && above[head] < again) best = head;
+        }
+        if (best < now_.size())
+            hot_ = best, hotFrames_ = kRestingFrames;
+        else if (hotFrames_ > 0)
+            --hotFrames_;
+    } else if (hotFrames_ > 0) {
+        --hotFrames_;
+    }
+    lastWhole_ = now_;
+    splitOff(now_, hotFrames_ > 0 ? hot_ : now_.size(), &post_);
+    if (!comingNow_.empty()) {
+        comingWhole_ = comingNow_;
+        splitOff(comingNow_, firstParticles(comingNow_), nullptr);
+    }
+
+    stats_ = {};
+    bool changed = shown_->update(renderer, screen, w, h, now_, -1, stats_);
+    bool samePost = post_.size() == lastPost_.size();
+    for (size_t i = 0; samePost && i < post_.size(); ++i) samePost = post_[i].sameAs(lastPost_[i]);
+    changed = changed || !samePost;
+    double postArea = 0;
+    for (const DrawOp& op : post_) postArea += blendedArea(op, frame);
+    if (comes && !comingActive_) coming_->invalidate();
+    if (!comingNow_.empty()) {
+        double budget = kScreensPerFrame * 0.95 * double(w) * double(h) - stats_.area - postArea;
+        coming_->update(renderer, screen, w, h, comingNow_, std::max(0.0, budget), stats_);
+    }
+    comingActive_ = comes;
+    lastPost_.swap(post_);
+    if (!changed) return false;
+    if (renderer && !shown_->show(renderer, screen)) {
+        // No render target could be made: the frame is drawn whole.
+        for (const DrawOp& op : shown_->ops()) drawNow(renderer, op);
+    }
+    stats_.copied += double(w) * double(h);
+    for (const DrawOp& op : lastPost_) {
+        if (renderer) drawNow(renderer, op);
+        stats_.area += blendedArea(op, frame);
+        stats_.pictures += op.kind == DrawOp::Kind::Picture || op.kind == DrawOp::Kind::Geometry;
+    }
+    return true;
+}
+
+bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size design, const Draw& draw,
+                         const Coming& coming) {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(renderer, &pw, &ph);
-    RenderContext ctx(renderer, pw, ph, design);
     if (target && (SDL_MUSTLOCK(target) || target->w != pw || target->h != ph)) target = nullptr;
+    if (!target && !canRetain(renderer) && SDL_RenderTargetSupported(renderer))
+        return paintRetained(renderer, pw, ph, design, draw, coming);
+    RenderContext ctx(renderer, pw, ph, design);
     if (!target) {
         valid_ = false;
         draw(ctx);
         redrawn_ = (long long)pw * ph;
+        stats_ = ctx.stats();
         return true;
     }
     const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
@@ -200,7 +415,7 @@ bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size desig
     std::vector<SDL_Rect> damage;
     if (!whole) {
         findDamage(last_, now_, damage);
-        merge(damage);
+        mergeRects(damage);
         // Draws that must be redrawn whole widen the rectangles they reach into.
         for (bool widened = !damage.empty(); widened;) {
             widened = false;
@@ -210,13 +425,15 @@ bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size desig
                         SDL_UnionRect(&r, &op.bounds, &r);
                         widened = true;
                     }
-            if (widened) merge(damage);
+            if (widened) mergeRects(damage);
         }
     }
     redrawn_ = 0;
+    stats_ = {};
     if (whole) {
         replay(renderer, target, nullptr);
         redrawn_ = (long long)pw * ph;
+        damage = {SDL_Rect{0, 0, pw, ph}};
     } else {
         for (const SDL_Rect& r : damage) {
             replay(renderer, target, &r);
@@ -224,9 +441,10 @@ bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size desig
         }
     }
     last_.swap(now_);
+    damage_ = std::move(damage);
     lastTarget_ = target, lastW_ = target->w, lastH_ = target->h;
     valid_ = true;
-    return whole || !damage.empty();
+    return whole || !damage_.empty();
 }
 
 }  // namespace eng

@@ -27,12 +27,17 @@ public:
     bool isKeyboardEnabled() const { return keyboard_; }
     virtual void onKeyPressed(int /*code*/) {}
     virtual void onKeyReleased(int /*code*/) {}
+    // A dialog over the scene takes the keys alone while it is there: the layers beneath it hear
+    // none of them.
+    void setTakesKeysAlone(bool on) { keysAlone_ = on; }
+    bool takesKeysAlone() const { return keysAlone_; }
 
     // For tests of set-up failure: the next init() calls fail.
     static void failInitForTesting(int count);
 
 private:
     bool keyboard_ = false;
+    bool keysAlone_ = false;
 };
 
 // The Back key's code in key events (Escape on a desktop keyboard, Android's back button).

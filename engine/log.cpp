@@ -8,6 +8,7 @@
 namespace eng {
 namespace {
 bool echo = true;
+std::string programName;
 
 const char* priorityName(LogPriority p) {
     switch (p) {
@@ -21,6 +22,13 @@ const char* priorityName(LogPriority p) {
 }
 }  // namespace
 
+std::string messagePrefix() {
+    return programName.empty() ? std::string() : programName + ": ";
+}
+void setProgramName(const std::string& name) {
+    programName = name;
+}
+
 void setLogEcho(bool on) {
     echo = on;
 }
@@ -32,7 +40,10 @@ void platformLog(LogPriority priority, const std::string& tag, const std::string
 
 void warning(const std::string& text) {
     static std::set<std::string> seen;
-    if (!seen.insert(text).second) return;
+    if (seen.insert(text).second) repeatableWarning(text);
+}
+
+void repeatableWarning(const std::string& text) {
     if (echo) std::fprintf(stderr, "warning: %s\n", text.c_str());
     Trace::instance().emit("warning", {{"text", text}});
 }

@@ -42,7 +42,18 @@ Node::~Node() {
 
 Node* Node::addChildNode(std::unique_ptr<Node> child, int z) {
     if (!child) return nullptr;
-    if (child->parent_) return nullptr;  // a node lives in one place only
+    if (child->parent_) {
+        // A node lives in one place only, and its parent owns it: the pointer handed in is not
+        // its owner, so it must not free it either.
+        (void)child.release();
+        return nullptr;
+    }
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child.get()) {
+            graveyard().push_back(std::move(child));
+            return nullptr;
+        }
+    }
     Node* raw = child.get();
     raw->parent_ = this;
     raw->z_ = z;

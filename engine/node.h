@@ -27,11 +27,13 @@ public:
     static std::unique_ptr<Node> create() { return std::make_unique<Node>(); }
 
     // Adds a child at the given z-order and returns it. Equal z-orders draw in the order added.
+    // A child that would close a loop (this node itself, or a node this one lies inside) is
+    // refused: null comes back, and the refused node is destroyed at the end of the frame, like a
+    // removed one, so nothing running in this pass is freed under it. So is null, and a node that
+    // already has a parent, which stays where it is.
     template <class T>
     T* addChild(std::unique_ptr<T> child, int z = 0) {
-        T* raw = child.get();
-        addChildNode(std::unique_ptr<Node>(std::move(child)), z);
-        return raw;
+        return static_cast<T*>(addChildNode(std::unique_ptr<Node>(std::move(child)), z));
     }
     Node* addChildNode(std::unique_ptr<Node> child, int z);
     // Detaches the node, stops its actions and destroys it at the end of the frame.

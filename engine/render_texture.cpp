@@ -55,6 +55,7 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
     rt->texture_ = std::make_shared<Texture>(
         "render_texture", SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(rt->pixels_.get(), rt->w_, rt->h_, 32,
                                                                         rt->w_ * 4, SDL_PIXELFORMAT_RGBA32)));
+    rt->texture_->setOpaqueBounds({});
     rt->setContentSize({float(rt->w_), float(rt->h_)});
     return rt;
 }
@@ -69,6 +70,7 @@ void RenderTexture::end() {
 void RenderTexture::clear() {
     strokes_.clear();
     std::memset(pixels_.get(), 0, size_t(w_) * h_ * 4);
+    texture_->setOpaqueBounds({});
     texture_->markDirty();
 }
 
@@ -83,12 +85,25 @@ void RenderTexture::drawSprite(const Sprite& sprite, BlendFunc blend) {
     int x0 = std::max(0, int(std::floor(box.minX()))), x1 = std::min(w_, int(std::ceil(box.maxX())));
     int y0 = std::max(0, int(std::floor(box.minY()))), y1 = std::min(h_, int(std::ceil(box.maxY())));
     if (x0 >= x1 || y0 >= y1) return;
-    Stroke s{
-        tex, toSurface.inverse(), cs, sprite.textureRect(), {}, sprite.opacity() / 255.f, blend, x0, x1, y0, y1, y0,
-        {}};
+    // Strokes sample the picture's own pixels: a double-size picture's part is twice as large.
+    Rect src = sprite.textureRect();
+    const float k = float(tex->pixelScale());
+    src = Rect(src.minX() * k, src.minY() * k, src.size.width * k, src.size.height * k);
+    Stroke s{tex, toSurface.inverse(), cs, src, {}, sprite.opacity() / 255.f, blend, x0, x1, y0, y1, y0, {}};
     Color3B tint = sprite.color();
     s.tint[0] = tint.r / 255.f, s.tint[1] = tint.g / 255.f, s.tint[2] = tint.b / 255.f;
     tex->decodeInBackground();
+    // Rows of the picture run top-down, the strokes' rows bottom-up.
+    PixelRect touched = texture_->opaqueBounds(), stroke{x0, h_ - y1, x1 - x0, y1 - y0};
+    if (touched.w <= 0 || touched.h <= 0) {
+        touched = stroke;
+    } else {
+        int l = std::min(touched.x, stroke.x), t = std::min(touched.y, stroke.y);
+        int r = std::max(touched.x + touched.w, stroke.x + stroke.w),
+            b = std::max(touched.y + touched.h, stroke.y + stroke.h);
+        touched = {l, t, r - l, b - t};
+    }
+    texture_->setOpaqueBounds(touched);
     strokes_.push_back(std::move(s));
 }
 
@@ -177,6 +192,10 @@ void RenderTexture::update(double) {
 }
 
 void RenderTexture::draw(RenderContext& ctx, const Affine& world, float opacity) {
+    if (ctx.isAhead() && !strokes_.empty()) {
+        ctx.stopHere();
+        return;
+    }
     compose(-1);
     ctx.drawTexture(*texture_, {0, 0, float(w_), float(h_)}, world, {0, 0, float(w_), float(h_)}, color(), opacity);
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/file_io.h"
 #include "engine/frame_painter.h"
 #include "engine/live_counts.h"
 #include "engine/log.h"
@@ -18,17 +20,36 @@
 namespace eng {
 
 RenderContext::RenderContext(SDL_Renderer* renderer, int w, int h, Size design)
-    : renderer_(renderer), w_(w), h_(h), sx_(w / design.width), sy_(h / design.height), designHeight_(design.height) {}
+    : renderer_(renderer),
+      w_(w),
+      h_(h),
+      design_(design),
+      view_(fitView(Size(float(w), float(h)), design, Fit::Exact)),
+      trim_(!renderer || !FramePainter::canRetain(renderer)) {}
+
+RenderContext::~RenderContext() = default;
+
+void RenderContext::fitTo(Fit fit) {
+    view_ = fitView(Size(float(w_), float(h_)), design_, fit);
+}
 
 void RenderContext::submit(DrawOp&& op) {
+    if (stopped_) return;
     if (op.kind != DrawOp::Kind::Clear) ++drawCalls_;
+    bool touches = op.kind == DrawOp::Kind::Clear || (op.bounds.w > 0 && op.bounds.h > 0);
+    if (touches) {
+        stats_.area += blendedArea(op, {0, 0, w_, h_});
+        stats_.pictures += op.kind == DrawOp::Kind::Picture || op.kind == DrawOp::Kind::Geometry;
+    }
     if (record_)
         record_->push_back(std::move(op));
-    else if (op.kind == DrawOp::Kind::Clear || (op.bounds.w > 0 && op.bounds.h > 0))
+    else if (touches && renderer_)
         drawNow(renderer_, op);  // a draw that touches no pixel neither decodes nor uploads its picture
 }
 
 void RenderContext::clear() {
+    backdropOpen_ = true;
+    backdrop_.reset();
     DrawOp op;
     op.kind = DrawOp::Kind::Clear;
     op.bounds = {0, 0, w_, h_};
@@ -71,6 +92,35 @@ void identify(DrawOp& op, Texture* texture) {
     op.texture = texture;
     if (texture) op.textureSerial = texture->serial(), op.textureVersion = texture->version();
 }
+
+// The part of `src` (whole picture pixels) that is not clear, a pixel wider each way; false when
+// all of it is clear.
+bool opaquePart(Texture& texture, const SDL_Rect& src, SDL_Rect& part) {
+    PixelRect o = texture.opaqueBounds();
+    if (o.w <= 0 || o.h <= 0) return false;
+    SDL_Rect grown{o.x - 1, o.y - 1, o.w + 2, o.h + 2};
+    return SDL_IntersectRect(&grown, &src, &part) == SDL_TRUE;
+}
+
+// The frame's pixels (origin top-left) that take their sample from `part` of the picture `srcPx`
+// when it is stretched over [x0, x1) x [y0, y1), flipped as `flip` says.
+SDL_Rect pixelsOf(const SDL_Rect& srcPx, const SDL_Rect& part, int flip, float x0, float y0, float x1, float y1) {
+    auto span = [](double from, double a, double b, double k, bool flipped, double size, int& p0, int& p1) {
+        double e0 = flipped ? from + (size - b) * k : from + a * k, e1 = flipped ? from + (size - a) * k : from + b * k;
+        p0 = int(std::floor(e0)), p1 = int(std::ceil(e1));
+    };
+    int l, r, t, b;
+    span(x0, part.x - srcPx.x, part.x + part.w - srcPx.x, double(x1 - x0) / srcPx.w, flip & SDL_FLIP_HORIZONTAL,
+         srcPx.w, l, r);
+    span(y0, part.y - srcPx.y, part.y + part.h - srcPx.y, double(y1 - y0) / srcPx.h, flip & SDL_FLIP_VERTICAL, srcPx.h,
+         t, b);
+    return {l, t, r - l, b - t};
+}
+
+// Whether the draw covers some pixel of a w x h frame.
+bool onFrame(const SDL_Rect& r, int w, int h) {
+    return r.x < w && r.y < h && r.x + r.w > 0 && r.y + r.h > 0 && r.w > 0 && r.h > 0;
+}
 }  // namespace
 
 void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine& world, const Rect& local, Color3B tint,
@@ -84,8 +134,9 @@ void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine&
     // own, and the software renderer's triangles do not meet exactly once the picture is stretched,
     // which shows as a seam along the diagonal and breaks in the texture's steps.
     SDL_Rect srcPx;
-    if (world.b == 0 && world.c == 0 && whole(src.minX(), srcPx.x) && whole(src.minY(), srcPx.y) &&
-        whole(src.size.width, srcPx.w) && whole(src.size.height, srcPx.h) && srcPx.w > 0 && srcPx.h > 0) {
+    const float k = float(texture.pixelScale());  // the picture's pixels to a design point
+    if (world.b == 0 && world.c == 0 && whole(src.minX() * k, srcPx.x) && whole(src.minY() * k, srcPx.y) &&
+        whole(src.size.width * k, srcPx.w) && whole(src.size.height * k, srcPx.h) && srcPx.w > 0 && srcPx.h > 0) {
         Vec2 p0 = toPixels(world.apply({local.minX(), local.minY()}));
         Vec2 p1 = toPixels(world.apply({local.maxX(), local.maxY()}));
         // Edges snap to the nearest pixel boundary: the pixels whose centres the quad covers, as
@@ -103,9 +154,23 @@ void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine&
         int l = int(std::clamp(x0, 0.f, float(w_))), r = int(std::clamp(x1, 0.f, float(w_)));
         int t = int(std::clamp(y0, 0.f, float(h_))), b = int(std::clamp(y1, 0.f, float(h_)));
         op.bounds = {l, t, r - l, b - t};
+        // The margins continue the whole picture.
+        if (backdropOpen_) backdrop_ = std::make_unique<DrawOp>(op), backdropOpen_ = false;
+        SDL_Rect part;
+        if (trim_ && onFrame(op.bounds, w_, h_)) {
+            if (!opaquePart(texture, srcPx, part)) return;
+            // The whole draw's quad, its pixels clipped to those that sample the part: a GPU's
+            // clipping only drops pixels, so those it keeps are exactly the whole draw's.
+            SDL_Rect drawn = pixelsOf(srcPx, part, op.flip, x0, y0, x1, y1), kept = op.bounds;
+            if (!SDL_IntersectRect(&drawn, &kept, &op.bounds)) return;
+            op.trim = op.bounds;
+        }
         submit(std::move(op));
         return;
     }
+    // Turned pictures are drawn whole: a GPU snaps their corners to its own grid of sub-pixels,
+    // and corners moved in to the part that is not clear would snap elsewhere and sample otherwise.
+    backdropOpen_ = false;
     float tw = float(texture.width()), th = float(texture.height());
     float u0 = src.minX() / tw, u1 = src.maxX() / tw;
     // Local y grows upward, picture rows grow downward: the bottom edge samples the last row.
@@ -128,8 +193,56 @@ void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine&
     submit(std::move(op));
 }
 
+void RenderContext::fillMargins() {
+    // Whole pixels: the design space's edges as the pictures on it snap to them.
+    float l = std::round(view_.left), t = std::round(view_.top);
+    float r = std::round(view_.left + view_.width), b = std::round(view_.top + view_.height);
+    if (l <= 0 && t <= 0 && r >= float(w_) && b >= float(h_)) return;
+    if (!backdrop_) return;
+    const DrawOp base = *backdrop_;
+    const SDL_FRect& d = base.dst;
+    const SDL_Rect& s = base.src;
+    // Only a picture under the whole design space continues it; a smaller one would leave gaps.
+    if (d.x > l || d.y > t || d.x + d.w < r || d.y + d.h < b || d.w < 1 || d.h < 1) return;
+    // Darker by about a quarter: the scene goes on, and the eye still finds where to play.
+    auto dim = [](Uint8 c) { return Uint8(c * 3 / 4); };
+    auto tile = [&](SDL_Rect src, float x0, float y0, float x1, float y1, int flip) {
+        DrawOp op = base;
+        op.src = src;
+        op.flip = base.flip ^ flip;
+        x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
+        op.dst = {x0, y0, x1 - x0, y1 - y0};
+        op.color = {dim(base.color.r), dim(base.color.g), dim(base.color.b), base.color.a};
+        int bl = int(std::clamp(x0, 0.f, float(w_))), br = int(std::clamp(x1, 0.f, float(w_)));
+        int bt = int(std::clamp(y0, 0.f, float(h_))), bb = int(std::clamp(y1, 0.f, float(h_)));
+        op.bounds = {bl, bt, br - bl, bb - bt};
+        if (op.bounds.w > 0 && op.bounds.h > 0 && op.dst.w > 0 && op.dst.h > 0) submit(std::move(op));
+    };
+    // Only the picture's outer quarter along each edge is repeated, mirrored at every seam: it
+    // runs on without a break, and what stands inside the picture (a word, a bowl) never shows
+    // again, turned round, beside itself.
+    int bandW = std::max(1, s.w / 4), bandH = std::max(1, s.h / 4);
+    float stepX = d.w * float(bandW) / float(s.w), stepY = d.h * float(bandH) / float(s.h);
+    bool flippedX = base.flip & SDL_FLIP_HORIZONTAL, flippedY = base.flip & SDL_FLIP_VERTICAL;
+    SDL_Rect firstCols{s.x, s.y, bandW, s.h}, lastCols{s.x + s.w - bandW, s.y, bandW, s.h};
+    SDL_Rect firstRows{s.x, s.y, s.w, bandH}, lastRows{s.x, s.y + s.h - bandH, s.w, bandH};
+    int k = 1;
+    for (float x = d.x; x > 0; x -= stepX, ++k)
+        tile(flippedX ? lastCols : firstCols, x - stepX, d.y, x, d.y + d.h, k % 2 ? SDL_FLIP_HORIZONTAL : 0);
+    k = 1;
+    for (float x = d.x + d.w; x < float(w_); x += stepX, ++k)
+        tile(flippedX ? firstCols : lastCols, x, d.y, x + stepX, d.y + d.h, k % 2 ? SDL_FLIP_HORIZONTAL : 0);
+    k = 1;
+    for (float y = d.y; y > 0; y -= stepY, ++k)
+        tile(flippedY ? lastRows : firstRows, d.x, y - stepY, d.x + d.w, y, k % 2 ? SDL_FLIP_VERTICAL : 0);
+    k = 1;
+    for (float y = d.y + d.h; y < float(h_); y += stepY, ++k)
+        tile(flippedY ? firstRows : lastRows, d.x, y, d.x + d.w, y + stepY, k % 2 ? SDL_FLIP_VERTICAL : 0);
+}
+
 void RenderContext::drawTriangles(Texture* texture, const std::vector<SDL_Vertex>& vertices, bool additive) {
     if (vertices.empty()) return;
+    backdropOpen_ = false;
     DrawOp op;
     op.kind = DrawOp::Kind::Geometry;
     identify(op, texture);
@@ -172,21 +285,16 @@ bool OffscreenFrame::savePng(const std::string& path, std::string& why) const {
         why = std::strerror(errno);
         return false;
     }
-    const unsigned char* p = png.data();
-    size_t left = size_t(size);
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n, left -= size_t(n);
-    }
-    int err = left ? errno : 0;
+    bool written = writeAll(fd, png.data(), size_t(size));
+    int err = written ? 0 : errno;
+    struct stat st;
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (::close(fd) != 0 && !err) err = errno;
-    if (left || err) {
-        why = std::strerror(err ? err : EIO);
-        return false;
-    }
-    return true;
+    if (!err) return true;
+    why = std::strerror(err);
+    // No empty or half picture stays behind to be taken for a shot (a device is left alone).
+    if (regular) ::unlink(path.c_str());
+    return false;
 }
 
 }  // namespace eng

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/game_options.h"
+
 namespace eng {
 
 struct RunOptions {
@@ -16,6 +18,10 @@ struct RunOptions {
     std::string shots = ".";  // folder for `shot`
     std::optional<unsigned> seed;
     int width = 0, height = 0;  // screen size in pixels; 0 takes the game's design size
+    std::string lang;           // languages asked for, best first (commas between); see child_options.h
+    std::optional<bool> hints;  // the showing hand; unset takes the platform's default
+    GameOptionRequest game;     // --parental-gate, --fit; resolved when the run starts
+    bool traceDraws = false;    // a `draw` line a frame: what it blended, as a GPU renderer draws
 };
 
 }  // namespace eng

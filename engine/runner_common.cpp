@@ -1,18 +1,15 @@
 #include "engine/runner_common.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/application.h"
+#include "engine/child_options.h"
 #include "engine/director.h"
+#include "engine/file_io.h"
+#include "engine/game_options.h"
 #include "engine/log.h"
 #include "engine/printable.h"
 #include "engine/renderer.h"
@@ -107,19 +104,27 @@ void sendToBackground(bool background) {
 }
 
 int prepareRun(const RunOptions& options) {
-    if (!Trace::instance().enabled() && !Trace::instance().open(options.trace)) {
-        std::fprintf(stderr, "pizza: cannot write the trace to %s\n", options.trace.c_str());
+    if (!Trace::instance().requested() && !Trace::instance().open(options.trace)) {
+        std::fprintf(stderr, "%scannot write the trace to %s\n", messagePrefix().c_str(), options.trace.c_str());
         return 2;
     }
     if (!options.assets.empty()) setAssetRoot(options.assets);
-    UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath() : options.store);
-    if (options.seed) std::srand(*options.seed);
-    registerEngineScenes();
     Application* app = Application::instance();
     if (!app) {
-        std::fprintf(stderr, "pizza: the game did not create its application\n");
+        std::fprintf(stderr, "the game did not create its application\n");
         return 1;
     }
+    const std::string& folder = app->config().storeFolder;
+    UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath(folder) : options.store);
+    if (options.seed) std::srand(*options.seed);
+    registerEngineScenes();
+    setGameOptions(resolveGameOptions(options.game));
+#ifdef __EMSCRIPTEN__
+    Platform platform = Platform::Web;
+#else
+    Platform platform = options.headless ? Platform::Headless : Platform::Window;
+#endif
+    applyChildOptions(options, platform, [](const char* name) { return std::getenv(name); });
     Size design = app->config().designSize;
     Director::instance().setDesignResolutionSize(design.width, design.height, 0);
     Director::instance().setFrameSize(float(options.width), float(options.height));
@@ -131,7 +136,7 @@ bool jumpToStart(const RunOptions& options) {
     if (options.start.empty()) return true;
     SceneMaker maker = findScene(options.start);
     if (!maker) {
-        std::fprintf(stderr, "pizza: --start %s: no such scene\n", options.start.c_str());
+        std::fprintf(stderr, "%s--start %s: no such scene\n", messagePrefix().c_str(), options.start.c_str());
         return false;
     }
     Director::instance().replaceSceneNow(maker());
@@ -139,35 +144,10 @@ bool jumpToStart(const RunOptions& options) {
 }
 
 bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
-    std::string name = printable(path, 200);
-    // Non-blocking, so that a FIFO or a device is refused at once instead of waited on.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        std::fprintf(stderr, "pizza: cannot read script %s: %s\n", name.c_str(), std::strerror(errno));
-        return false;
-    }
-    struct stat st;
-    std::string text;
-    const char* fault = nullptr;
-    if (::fstat(fd, &st) != 0)
-        fault = std::strerror(errno);
-    else if (S_ISDIR(st.st_mode))
-        fault = "it is a folder, not a file";
-    else if (!S_ISREG(st.st_mode))
-        fault = "it is not a regular file (a device, a FIFO or a socket)";
-    else if (size_t(st.st_size) > kMaxScriptBytes)
-        fault = "it is larger than 1 MiB";
-    char buffer[65536];
-    while (!fault && text.size() <= kMaxScriptBytes) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fault = std::strerror(errno);
-        if (n <= 0) break;
-        text.append(buffer, size_t(n));
-    }
-    ::close(fd);
-    if (fault) {
-        std::fprintf(stderr, "pizza: cannot read script %s: %s\n", name.c_str(), fault);
+    std::string name = printable(path, 200), text;
+    // A FIFO or a device is refused at once instead of waited on.
+    if (ReadFault fault; !readRegularFile(path, kMaxScriptBytes, text, fault)) {
+        std::fprintf(stderr, "%sscript %s %s\n", messagePrefix().c_str(), name.c_str(), fault.text.c_str());
         return false;
     }
     ScriptError error;

@@ -7,10 +7,13 @@
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/frame_painter.h"
+#include "engine/log.h"
 #include "engine/node.h"
 #include "engine/renderer.h"
 #include "engine/runner.h"
 #include "engine/runner_common.h"
+#include "engine/texture.h"
 #include "engine/trace.h"
 
 namespace eng {
@@ -19,7 +22,7 @@ int runHeadless(const RunOptions& requested) {
     const RunOptions options = withScreenSize(requested);
     std::vector<ScriptCommand> commands;
     if (options.script.empty()) {
-        std::fprintf(stderr, "pizza: --headless needs --script FILE\n");
+        std::fprintf(stderr, "%s--headless needs --script FILE\n", messagePrefix().c_str());
         return 2;
     }
     if (!loadScript(options.script, commands)) return 2;
@@ -30,18 +33,28 @@ int runHeadless(const RunOptions& requested) {
     Audio::instance().setBackend(nullptr);
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
+    // Counted frames do not wait for pictures decoding beside them, which here would finish after a
+    // time that depends on the machine rather than the frames played: they decode when named.
+    if (options.traceDraws) TextureCache::instance().setPlain(true);
     if (int status = prepareRun(options); status >= 0) return status;
     if (!jumpToStart(options)) return 2;
 
     std::unique_ptr<OffscreenFrame> frame;
     const double dt = 1.0 / 60;
     Director& d = Director::instance();
+    // With --trace-draws each frame is counted as a GPU renderer of the screen's size would draw it.
+    FramePainter counter;
     for (const PlayOp& op : ops) {
         if (op.kind == PlayOp::Quit) break;
         if (op.kind == PlayOp::Frames) {
             for (long i = 0; i < op.frames; ++i) {
                 Trace::instance().advanceClock(dt);
                 d.tick(dt);
+                if (!options.traceDraws) continue;
+                counter.count(
+                    options.width, options.height, d.designSize(), [&d](RenderContext& ctx) { d.render(ctx); },
+                    [&d](RenderContext& ctx) { return d.renderComing(ctx); });
+                counter.traceLast(options.width, options.height);
             }
             continue;
         }

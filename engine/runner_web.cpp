@@ -23,8 +23,9 @@
 // The page's side of the game, in its own words (the page sets these hooks up in page.js).
 // clang-format off
 EM_JS(void, pageHook, (const char* name), { const f = Module[UTF8ToString(name)]; if (f) f(); });
-EM_JS(int, pageAssetsReady, (), { return Module.pizzaAssetsReady ? 1 : 0; });
-EM_JS(int, pageInputReady, (const char* scene), { return Module.pizzaInputReady(UTF8ToString(scene)) ? 1 : 0; });
+EM_JS(int, pageFlag, (const char* name), { return Module[UTF8ToString(name)] ? 1 : 0; });
+EM_JS(int, pageAsk, (const char* name, const char* arg), {
+  const f = Module[UTF8ToString(name)]; return f && f(UTF8ToString(arg)) ? 1 : 0; });
 EM_JS(void, pageOpen, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
 // clang-format on
 
@@ -59,7 +60,7 @@ void frame(void* arg) {
     FrameResult result = runFrame(loop);
     if (result == FrameResult::Drawn && !firstFrameShown) {
         firstFrameShown = true;
-        pageHook("pizzaFirstFrame");
+        pageHook(Application::current().pageHooks.firstFrame.c_str());
     }
     if (result == FrameResult::Quit && !stopped) Application::quit(0);
 }
@@ -91,9 +92,9 @@ int runWeb(const RunOptions& options) {
         Trace::instance().flush();
         emscripten_cancel_main_loop();
         SDL_PauseAudio(1);
-        pageHook("pizzaGoodbye");
+        pageHook(Application::current().pageHooks.goodbye.c_str());
     });
-    UserDefault::instance().setSavedHook([] { pageHook("pizzaStoreSaved"); });
+    UserDefault::instance().setSavedHook([] { pageHook(Application::current().pageHooks.storeSaved.c_str()); });
 
     // A link to a screen that does not exist opens the main menu. Only the game's own screens
     // are registered yet (the engine adds its test scene as the run starts), so a link cannot
@@ -112,25 +113,21 @@ int runWeb(const RunOptions& options) {
     // A screen's touches wait until the pictures of the screens it leads to are in (the page
     // knows which those are); a tap on Play is held, not lost.
     loop->inputReady = [] {
+        const PageHooks& hooks = Application::current().pageHooks;
         static bool all = false;
-        if (!all) all = pageAssetsReady() != 0;
+        if (!all) all = pageFlag(hooks.assetsReady.c_str()) != 0;
         if (all) return true;
         Scene* scene = Director::instance().runningScene();
-        return scene && pageInputReady(scene->className().c_str()) != 0;
+        return scene && pageAsk(hooks.inputReady.c_str(), scene->className().c_str()) != 0;
     };
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
     active = loop.release();
     emscripten_set_main_loop_arg(frame, active, 0, 0);
-    pageHook("pizzaRunning");
+    pageHook(Application::current().pageHooks.running.c_str());
     return 0;
 }
 
 }  // namespace eng
-
-// The game clock, for a test that drives the page to wait on game time rather than on the wall's.
-extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_clock() {
-    return eng::Trace::instance().clock();
-}
 
 // The audio device's figures for a test or a benchmark: 0 underruns, 1 effect latencies counted,
 // 2 their mean and 3 the worst, in milliseconds.

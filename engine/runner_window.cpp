@@ -1,9 +1,15 @@
 // Play in a desktop window: SDL video, the accelerated renderer where there is one, SDL_mixer
 // audio. The loop here only paces the frames; a minimised window idles until it comes back.
 #include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/application.h"
 #include "engine/director.h"
+#include "engine/ending_signals.h"
+#include "engine/log.h"
 #include "engine/runner.h"
 #include "engine/settings.h"
 #include "engine/trace.h"
@@ -13,20 +19,42 @@ namespace eng {
 namespace {
 // The loop is reachable from the way out, which releases the window before the process ends.
 std::unique_ptr<WindowLoop> active;
+bool leavingOurWay = false;
+
+// A library ended the process (Xlib calls exit when the display goes away): the window, the
+// renderer and the pictures on the GPU belong to a display that is gone, and releasing them, or
+// the statics that hold them, crashes. The settings and the trace are put on disk and the
+// process ends without them.
+void onForeignExit() {
+    if (leavingOurWay) return;
+    UserDefault::instance().waitForSaves();
+    Trace::instance().close();
+    std::fprintf(stderr, "%sthe display went away; settings saved\n", messagePrefix().c_str());
+    std::fflush(nullptr);
+    ::_exit(1);
+}
 }  // namespace
 
 int runWindow(const RunOptions& options) {
     setUrlOpener(openWithSystemOpener);
-    setQuitHandler([](int code) { endProcess(code, [] { active.reset(); }); });
+    setQuitHandler([](int code) {
+        leavingOurWay = true;
+        endProcess(code, [] { active.reset(); });
+    });
     UserDefault::instance().setWriteBehind(true);  // a flush to disk must not stall a frame
+    // Before SDL starts: it leaves handlers it finds in place, and is told to add none.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    catchEndingSignals();
     int status = 0;
     active = openWindowLoop(withScreenSize(options), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, status);
     if (!active) return status;
+    // Registered after everything the window made, so it runs before their release at exit.
+    std::atexit(onForeignExit);
     const double freq = double(SDL_GetPerformanceFrequency());
     for (;;) {
         Uint64 start = SDL_GetPerformanceCounter();
         FrameResult result = runFrame(*active);
-        if (result == FrameResult::Quit) break;
+        if (result == FrameResult::Quit || endingSignal()) break;
         if (result == FrameResult::Idle) {
             SDL_Delay(50);
             continue;

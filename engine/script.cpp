@@ -78,10 +78,10 @@ bool validShotName(const std::string& name) {
 }  // namespace
 
 bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, ScriptError& error) {
-    std::istringstream lines(source);
+    std::istringstream lines(source.starts_with("\xEF\xBB\xBF") ? source.substr(3) : source);
     std::string raw;
     int number = 0;
-    long events = 0;
+    long events = 0, frames = 0;
     auto fail = [&](const std::string& msg) {
         error = {number, msg};
         return false;
@@ -140,6 +140,13 @@ bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, Scr
         events += inputEvents(cmd);
         if (events > kMaxScriptInputEvents)
             return fail("the script holds more than " + std::to_string(kMaxScriptInputEvents) + " input events");
+        // Every input event is followed by a frame.
+        frames += inputEvents(cmd) + (cmd.kind == ScriptCommand::Wait     ? std::lround(cmd.numbers[0] * 60)
+                                      : cmd.kind == ScriptCommand::Frames ? long(cmd.numbers[0])
+                                                                          : 0);
+        if (frames > kMaxScriptFrames)
+            return fail("the script asks for more than " + std::to_string(kMaxScriptSeconds / 3600) +
+                        " hours of game time");
         out.push_back(std::move(cmd));
     }
     return true;

@@ -29,6 +29,12 @@ constexpr long kMaxDragMoves = 1000;
 // Touches, key presses and trips to the background, drags counted move by move.
 constexpr long kMaxScriptInputEvents = 200000;
 
+// Game time a script may ask for in all (waits, frames, and the frame after each input event):
+// four hours of frames at 60 a second.
+constexpr long kMaxScriptSeconds = 4 * 3600;
+constexpr long kMaxScriptFrames = kMaxScriptSeconds * 60;
+
+// A UTF-8 byte-order mark in front (some editors write one) is taken as nothing.
 // Returns false and fills error on the first bad line (line 0: the script as a whole).
 bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, ScriptError& error);
 

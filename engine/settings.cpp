@@ -24,6 +24,7 @@
 #include <thread>
 #endif
 
+#include "engine/file_io.h"
 #include "engine/log.h"
 #include "engine/printable.h"
 #include "engine/trace.h"
@@ -44,14 +45,6 @@ std::string shown(const std::string& path) {
 
 std::string errorText(int err) {
     return std::strerror(err);
-}
-
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "something else";
 }
 
 struct FileId {
@@ -107,23 +100,6 @@ Aside moveAside(const std::string& path, FileId damaged, std::string& aside, int
     return Aside::Replaced;
 }
 
-// Reads the whole file, at most limit + 1 bytes (one more tells that it is too large).
-bool readAtMost(int fd, size_t limit, std::string& text, int& err) {
-    text.clear();
-    char buffer[65536];
-    while (text.size() <= limit) {
-        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit + 1 - text.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            err = errno;
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buffer, size_t(n));
-    }
-    return true;
-}
-
 std::string folderOf(const std::string& path) {
     fs::path parent = fs::path(path).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
@@ -146,7 +122,7 @@ void removeStaleTemps(const std::string& path) {
         std::string name = entry->d_name;
         if (!isStoreTempName(base, name)) continue;
         std::string full = folder + "/" + name;
-        int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        int fd = openForReading(full, /*followLinks=*/false);
         if (fd < 0) continue;
         struct stat st;
         FileId named;
@@ -165,22 +141,6 @@ std::string randomLetters() {
     std::string out;
     for (size_t i = 0; i < kTempRandom; ++i) out.push_back(letters[device() % (sizeof letters - 1)]);
     return out;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    return true;
 }
 
 // Saves the text as the store's file; false with errno. Touches nothing but the file system, so
@@ -218,10 +178,17 @@ bool saveFile(const std::string& path, const std::string& text) {
         return false;
     };
     if (keepMode && ::fchmod(fd, old.st_mode & 07777) != 0) return fail();
-    if (!writeAll(fd, text) || ::fsync(fd) != 0) return fail();
+    if (!writeAll(fd, text.data(), text.size()) || ::fsync(fd) != 0) return fail();
     // Renamed while the lock is held, so that no starting game can take it for a stale file.
     if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail();
     ::close(fd);
+    // The new name lives in the folder: without this a power cut can bring back the old file.
+    // A folder that cannot be synced (some file systems refuse) leaves the save as good as before.
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
     return true;
 }
 
@@ -239,7 +206,12 @@ struct UserDefault::Writer {
     std::condition_variable wake, idle;
     std::string path, text;
     bool waiting = false, saving = false, stop = false;
-    std::vector<std::pair<std::string, int>> failures;  // a path and its errno, for the game's thread
+    struct Failure {
+        std::string path;
+        int err = 0;
+        unsigned long count = 0;  // failed saves in a row with this path and errno
+    };
+    std::vector<Failure> failures;  // for the game's thread
     std::atomic<bool> failed{false};
     std::thread thread;
 
@@ -258,8 +230,10 @@ struct UserDefault::Writer {
             saving = false;
             if (ok) {
                 ++written;
-            } else if (failures.empty() || failures.back() != std::pair(file, err)) {
-                failures.emplace_back(file, err);
+            } else {
+                if (failures.empty() || failures.back().path != file || failures.back().err != err)
+                    failures.push_back({file, err, 0});
+                ++failures.back().count;
                 failed = true;
             }
             if (!waiting) idle.notify_all();
@@ -280,41 +254,6 @@ bool isStoreTempName(const std::string& base, const std::string& name) {
     return true;
 }
 
-bool parseSettings(const std::string& text, nlohmann::json& out, std::string& fault) {
-    if (text.size() > UserDefault::kMaxFileBytes) {
-        fault = kTooLarge;
-        return false;
-    }
-    auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) {
-        fault = text.empty() ? "empty" : "not valid JSON";
-        return false;
-    }
-    if (!parsed.is_object()) {
-        fault = "not a JSON object";
-        return false;
-    }
-    out = std::move(parsed);
-    return true;
-}
-
-int settingAsInteger(const nlohmann::json& value, int defaultValue) {
-    if (value.is_number_unsigned()) {
-        auto v = value.get<std::uint64_t>();
-        return v <= std::uint64_t(INT_MAX) ? int(v) : defaultValue;
-    }
-    if (value.is_number_integer()) {
-        auto v = value.get<std::int64_t>();
-        return v >= INT_MIN && v <= INT_MAX ? int(v) : defaultValue;
-    }
-    if (value.is_number_float()) {
-        double v = value.get<double>();
-        // Written so that NaN fails too; anything in (INT_MIN - 1, INT_MAX + 1) cuts to an int.
-        if (v > double(INT_MIN) - 1.0 && v < double(INT_MAX) + 1.0) return int(v);
-    }
-    return defaultValue;
-}
-
 UserDefault& UserDefault::instance() {
     static UserDefault store;
     return store;
@@ -325,7 +264,7 @@ UserDefault::~UserDefault() {
     if (!writer_) return;
     stopWriter();
     // The trace and the warning log may be gone by now: standard error is all that is left.
-    for (auto& [file, err] : writer_->failures) std::fprintf(stderr, "warning: %s\n", saveFailure(file, err).c_str());
+    for (auto& f : writer_->failures) std::fprintf(stderr, "warning: %s\n", saveFailure(f.path, f.err).c_str());
 #endif
 }
 
@@ -344,11 +283,17 @@ void UserDefault::setWriteBehind(bool on) {
 void UserDefault::flush() {
 #ifndef __EMSCRIPTEN__
     if (!writer_) return;
-    {
-        std::unique_lock hold(writer_->lock);
-        writer_->idle.wait(hold, [&] { return !writer_->waiting && !writer_->saving; });
-    }
+    waitForSaves();
     reportFailures();
+#endif
+}
+
+void UserDefault::waitForSaves() {
+#ifndef __EMSCRIPTEN__
+    if (Writer* w = writer_.get()) {
+        std::unique_lock hold(w->lock);
+        w->idle.wait(hold, [&] { return !w->waiting && !w->saving; });
+    }
 #endif
 }
 
@@ -361,14 +306,28 @@ void UserDefault::poll() {
 void UserDefault::reportFailures() {
 #ifndef __EMSCRIPTEN__
     if (!writer_) return;
-    std::vector<std::pair<std::string, int>> found;
+    std::vector<Writer::Failure> found;
     {
         std::lock_guard hold(writer_->lock);
         found.swap(writer_->failures);
         writer_->failed = false;
     }
-    for (auto& [file, err] : found) warning(saveFailure(file, err));
+    for (auto& f : found) saveFailed(f.path, f.err, f.count);
 #endif
+}
+
+void UserDefault::saveFailed(const std::string& path, int err, unsigned long count) {
+    // Every failure is said, but no more often than once in so much game time, so a disk that
+    // stays full does not flood the trace: the next warning counts those not said.
+    unsaidFailures_ += count;
+    double now = Trace::instance().clock();
+    if (warnedFailures_ && now >= lastFailureWarning_ && now - lastFailureWarning_ < kSaveWarningInterval) return;
+    std::string text = saveFailure(path, err);
+    if (unsaidFailures_ > 1) text += " (" + std::to_string(unsaidFailures_) + " saves failed since the last warning)";
+    repeatableWarning(text);
+    warnedFailures_ = true;
+    lastFailureWarning_ = now;
+    unsaidFailures_ = 0;
 }
 
 void UserDefault::stopWriter() {
@@ -395,17 +354,19 @@ void UserDefault::forgetWriterAfterFork() {
 #endif
 }
 
-std::string UserDefault::defaultPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pizza/settings.json";
+std::string UserDefault::defaultPath(const std::string& folder) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/" + folder + "/settings.json";
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/pizza/settings.json";
-    return "pizza-settings.json";
+        return std::string(home) + "/.local/share/" + folder + "/settings.json";
+    return folder + "-settings.json";
 }
 
 void UserDefault::open(const std::string& path) {
     flush();
     path_ = path;
-    data_ = nlohmann::json::object();
+    members_.clear();
+    warnedFailures_ = false, unsaidFailures_ = 0;
     persistent_ = false;
     if (path.empty()) return;
     const std::string inMemory = "; the file is left alone and settings are kept in memory only";
@@ -413,7 +374,7 @@ void UserDefault::open(const std::string& path) {
     // A damaged file is read again after another game replaced it while it was being moved aside.
     for (int attempt = 0; attempt < 5; ++attempt) {
         // Non-blocking, so that a FIFO or a device cannot stall the start; never through a link.
-        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        int fd = openForReading(path, /*followLinks=*/false);
         if (fd < 0) {
             int err = errno;
             if (err == ENOENT || err == ENOTDIR) {
@@ -433,17 +394,17 @@ void UserDefault::open(const std::string& path) {
         if (!ok) err = errno;
         if (ok && !S_ISREG(st.st_mode)) {
             ::close(fd);
-            warning("settings file " + shown(path) + " is " + kindOf(st.st_mode) + ", not a regular file" + inMemory);
+            warning("settings file " + shown(path) + " is " + fileKind(st.st_mode) + ", not a regular file" + inMemory);
             return;
         }
         if (ok && size_t(st.st_size) > kMaxFileBytes)
             fault = kTooLarge;
         else if (ok)
             ok = readAtMost(fd, kMaxFileBytes, text, err);
-        nlohmann::json parsed;
+        SettingsMembers parsed;
         if (ok && fault.empty() && parseSettings(text, parsed, fault)) {
             ::close(fd);
-            data_ = std::move(parsed);
+            members_ = std::move(parsed);
             persistent_ = true;
             return;
         }
@@ -474,15 +435,23 @@ void UserDefault::open(const std::string& path) {
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
-    auto it = data_.find(key);
-    return it == data_.end() ? defaultValue : settingAsInteger(*it, defaultValue);
+    auto it = members_.find(key);
+    return it == members_.end() ? defaultValue : settingAsInteger(it->second.value, defaultValue);
 }
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
-    data_[key] = value;
+    StoredMember& member = members_[key];
+    if (member.key.empty()) member.key = nlohmann::json(key).dump();
+    member.value = std::to_string(value);
     Trace::instance().emit("store", {{"key", key}, {"value", value}});
     if (!persistent_) return;
-    std::string text = data_.dump(2) + "\n";
+    std::string text = settingsText(members_);
+    // What the game writes, it must read back: a file the next start would move aside as too
+    // large is not written, and the one on disk stays as it is.
+    if (text.size() > kMaxFileBytes) {
+        warning("cannot save settings to " + shown(path_) + ": they would be larger than 1 MiB (kept in memory)");
+        return;
+    }
 #ifndef __EMSCRIPTEN__
     if (writeBehind_) {
         reportFailures();
@@ -507,7 +476,7 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
         ++filesWritten_;
         if (savedHook_) savedHook_();
     } else {
-        warning(saveFailure(path_, errno));
+        saveFailed(path_, errno, 1);
     }
 }
 

@@ -12,8 +12,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "engine/settings_text.h"
 
 namespace eng {
 
@@ -23,8 +24,9 @@ public:
     // Waits for a write still being saved; one that fails then is reported on standard error.
     ~UserDefault();
 
-    // A settings file holds a handful of keys; anything larger is not one of ours.
-    static constexpr size_t kMaxFileBytes = 1 << 20;
+    static constexpr size_t kMaxFileBytes = kMaxSettingsBytes;
+    // Failed saves are warned of at most once in this many seconds of game time.
+    static constexpr double kSaveWarningInterval = 10;
 
     // Opens the store kept in the file (after the writes to the one open before are saved); an
     // empty path keeps the store in memory only.
@@ -39,7 +41,8 @@ public:
 
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
     // Keeps the value and emits "store" at once; a save that fails is reported as a warning
-    // (in write-behind mode on the next call into the store, poll() or flush()).
+    // (in write-behind mode on the next call into the store, poll() or flush()), at most one
+    // every kSaveWarningInterval seconds of game time, which counts the failures it sums up.
     void setIntegerForKey(const std::string& key, int value);
 
     // In write-behind mode a write only hands the store's text to the writer thread. A text
@@ -50,14 +53,18 @@ public:
     // Waits until every write handed over is saved (or has failed), then reports failures. Every
     // way out of the game calls it, so that nothing chosen is lost at exit.
     void flush();
+    // Waits until every write handed over is saved (or has failed), and reports nothing: safe on
+    // any thread, for a way out that cannot wait for the game's thread.
+    void waitForSaves();
     // Reports, as warnings and on the calling thread, saves the writer thread found to fail;
     // cheap enough for every frame. The writer never touches the trace itself.
     void poll();
     // How many times the file has been written since start (writes that coalesced count once).
     unsigned long filesWritten() const { return filesWritten_.load(); }
 
-    // The per-user default: $XDG_DATA_HOME/pizza/settings.json, else ~/.local/share/pizza/settings.json.
-    static std::string defaultPath();
+    // The per-user default for the game's store folder (AppConfig::storeFolder):
+    // $XDG_DATA_HOME/<folder>/settings.json, else ~/.local/share/<folder>/settings.json.
+    static std::string defaultPath(const std::string& folder);
 
     // Called after each successful save made on the caller's thread (not in write-behind mode,
     // which the web build, the one user of the hook, never turns on); a page uses it to copy the
@@ -67,23 +74,21 @@ public:
 private:
     struct Writer;
     void reportFailures();
+    void saveFailed(const std::string& path, int err, unsigned long count);
     void stopWriter();
     static void forgetWriterAfterFork();
 
     std::string path_;
     bool persistent_ = false;
     bool writeBehind_ = false;
-    nlohmann::json data_ = nlohmann::json::object();
+    SettingsMembers members_;
     std::function<void()> savedHook_;
     std::unique_ptr<Writer> writer_;
     std::atomic<unsigned long> filesWritten_{0};
+    bool warnedFailures_ = false;
+    double lastFailureWarning_ = 0;
+    unsigned long unsaidFailures_ = 0;
 };
-
-// The text of a settings file as a store: true with its object, or false with what is wrong.
-bool parseSettings(const std::string& text, nlohmann::json& out, std::string& fault);
-// A stored value read as an integer: a number within int's range (a fraction is cut off), else
-// the default.
-int settingAsInteger(const nlohmann::json& value, int defaultValue);
 
 // Temporary files of writes that never finished (the game was killed) are recognised by name:
 // the store's file name, ".tmp-" and six letters or digits.

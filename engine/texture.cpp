@@ -1,7 +1,7 @@
 #include "engine/texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,16 +19,6 @@
 #include "engine/picture_header.h"
 
 namespace eng {
-
-void SdlFree::operator()(SDL_Surface* s) const {
-    SDL_FreeSurface(s);
-}
-void SdlFree::operator()(SDL_Texture* t) const {
-    SDL_DestroyTexture(t);
-}
-void SdlFree::operator()(SDL_Renderer* r) const {
-    SDL_DestroyRenderer(r);
-}
 
 namespace {
 // Every live texture, so GPU copies can all be dropped before their renderer goes.
@@ -48,6 +38,11 @@ std::string& rootDir() {
     return dir;
 }
 
+std::string& languageFolder() {
+    static std::string folder;
+    return folder;
+}
+
 // Magenta and white checks: unmistakable on screen, so a missing picture is noticed and fixed.
 SurfacePtr makePlaceholder(int w, int h) {
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
@@ -63,12 +58,33 @@ SurfacePtr makePlaceholder(int w, int h) {
     return s;
 }
 
-// The file's pixels as RGBA32. PNGs with an alpha channel (palette ones included) usually load
-// in that layout already and are kept as they are; the rest are converted once.
-SurfacePtr decodeFile(const std::string& path) {
-    SurfacePtr loaded(IMG_Load(path.c_str()));
-    if (!loaded || loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
-    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+// The rows and columns that hold a pixel that is not clear. Each row is read from its ends
+// inwards only as far as the bounds found so far, so a solid picture costs a few pixels a row.
+PixelRect findOpaqueBounds(const SDL_Surface& s) {
+    auto alpha = [&s](int x, int y) { return static_cast<const uint8_t*>(s.pixels)[y * s.pitch + x * 4 + 3]; };
+    auto rowClear = [&](int y) {
+        for (int x = 0; x < s.w; ++x)
+            if (alpha(x, y)) return false;
+        return true;
+    };
+    int top = 0, bottom = s.h;
+    while (top < bottom && rowClear(top)) ++top;
+    while (bottom > top && rowClear(bottom - 1)) --bottom;
+    if (top == bottom) return {0, 0, 0, 0};
+    int left = s.w, right = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < left; ++x)
+            if (alpha(x, y)) {
+                left = x;
+                break;
+            }
+        for (int x = s.w - 1; x >= right; --x)
+            if (alpha(x, y)) {
+                right = x + 1;
+                break;
+            }
+    }
+    return {left, top, right - left, bottom - top};
 }
 
 // A few threads that decode pictures ahead, so a scene's pictures decode side by side instead of
@@ -82,8 +98,8 @@ public:
         return *pool;
     }
     bool running() const { return workers_ > 0; }
-    std::future<SurfacePtr> decode(std::string path) {
-        std::promise<SurfacePtr> promise;
+    std::future<DecodedPicture> decode(std::string path) {
+        std::promise<DecodedPicture> promise;
         auto result = promise.get_future();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -96,7 +112,7 @@ public:
 private:
     struct Job {
         std::string path;
-        std::promise<SurfacePtr> result;
+        std::promise<DecodedPicture> result;
     };
     DecodePool() {
 #ifndef __EMSCRIPTEN__  // the web build has no threads: its pictures decode when first drawn
@@ -117,7 +133,7 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            job.result.set_value(decodeFile(job.path));
+            job.result.set_value(decodePicture(job.path));
         }
     }
     std::mutex mutex_;
@@ -134,8 +150,27 @@ void setAssetRoot(const std::string& dir) {
 const std::string& assetRoot() {
     return rootDir();
 }
+void setAssetLanguage(const std::string& folder) {
+    languageFolder() = folder;
+}
+const std::string& assetLanguage() {
+    return languageFolder();
+}
 std::string assetPath(const std::string& name) {
-    return rootDir().empty() ? name : rootDir() + "/" + name;
+    std::string root = rootDir().empty() ? std::string() : rootDir() + "/";
+    if (!languageFolder().empty()) {
+        // Asked of the file system each time (the cache asks once a picture): a page's packs put
+        // the language's later pictures in place while the menu plays.
+        std::string translated = root + languageFolder() + "/" + name;
+        struct stat st;
+        if (::stat(translated.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return translated;
+    }
+    return root + name;
+}
+
+int pixelScaleFor(Size screen, Size design) {
+    if (design.width <= 0 || design.height <= 0) return 1;
+    return std::min(screen.width / design.width, screen.height / design.height) > 1.5f ? 2 : 1;
 }
 
 Texture::Texture(std::string name, SurfacePtr surface, bool placeholder)
@@ -150,8 +185,13 @@ Texture::Texture(std::string name, SurfacePtr surface, bool placeholder)
     if (surface_) ++liveCounts().surfaces;
 }
 
-Texture::Texture(std::string name, std::string path, int width, int height)
-    : name_(std::move(name)), path_(std::move(path)), width_(width), height_(height), placeholder_(false) {
+Texture::Texture(std::string name, std::string path, int width, int height, int scale)
+    : name_(std::move(name)),
+      path_(std::move(path)),
+      width_(width),
+      height_(height),
+      scale_(std::max(1, scale)),
+      placeholder_(false) {
     serial_ = nextSerial();
     liveTextures().insert(this);
     ++liveCounts().textures;
@@ -187,19 +227,18 @@ bool Texture::isReady() const {
 
 SDL_Surface* Texture::surface() {
     if (surface_ || path_.empty()) return surface_.get();
-    if (decoding_.valid()) surface_ = decoding_.get();
-    // A failed decode is tried again here, on this thread, where SDL's error message tells why.
-    if (!surface_) surface_ = decodeFile(path_);
-    if (surface_ && (surface_->w != width_ || surface_->h != height_)) {
-        warning("picture \"" + name_ + "\" (" + path_ +
-                ") decodes to another size than its header says: showing a placeholder");
+    DecodedPicture decoded = decoding_.valid() ? decoding_.get() : decodePicture(path_);
+    surface_ = std::move(decoded.surface);
+    if (surface_ && (surface_->w != width_ * scale_ || surface_->h != height_ * scale_)) {
+        // The file changed since it was named: its boxes were made for the old size.
+        decoded.problem = "has changed its size since it was named";
         surface_.reset();
-    } else if (!surface_) {
-        warning(placeholderWarning(name_, path_, assetRoot(), IMG_GetError()));
     }
     if (!surface_) {
+        warning(placeholderWarning(name_, path_, assetRoot(), decoded.problem, decoded.missing));
         // Keeps the size its boxes were made with; from now on it stays the placeholder.
         surface_ = makePlaceholder(width_, height_);
+        scale_ = 1;
         placeholder_ = true;
         path_.clear();
     }
@@ -207,8 +246,20 @@ SDL_Surface* Texture::surface() {
     return surface_.get();
 }
 
+PixelRect Texture::opaqueBounds() {
+    if (path_.empty()) return boundsKnown_ ? opaque_ : PixelRect{0, 0, width_ * scale_, height_ * scale_};
+    if (!boundsKnown_) {
+        SDL_Surface* s = surface();
+        // The placeholder a failed file becomes is made in memory; it is solid anyway.
+        opaque_ = s && !path_.empty() ? findOpaqueBounds(*s) : PixelRect{0, 0, width_ * scale_, height_ * scale_};
+        boundsKnown_ = true;
+    }
+    return opaque_;
+}
+
 void Texture::releasePixels() {
     if (path_.empty()) return;
+    boundsKnown_ = false;
     if (decoding_.valid()) decoding_.wait();
     decoding_ = {};
     gpu_.reset();
@@ -252,13 +303,21 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     std::string path = assetPath(name);
     std::shared_ptr<Texture> tex;
-    int w = 0, h = 0;
     // The header first: a file that is no picture, or too large a one, is never decoded.
-    if (pictureSizeProblem(path).empty() && readPictureSize(path, w, h)) {
-        tex = std::make_shared<Texture>(name, path, w, h);
+    PictureHeader header = readPictureHeader(path);
+    if (header.problem.empty()) {
+        // The double-size set is taken only where it holds this picture at exactly twice the size.
+        std::string twicePath = assetPath("2x/" + name);
+        PictureHeader twice;
+        if (scale_ == 2) twice = readPictureHeader(twicePath);
+        if (scale_ == 2 && twice.problem.empty() && twice.width == 2 * header.width &&
+            twice.height == 2 * header.height)
+            tex = std::make_shared<Texture>(name, twicePath, header.width, header.height, 2);
+        else
+            tex = std::make_shared<Texture>(name, path, header.width, header.height);
         if (plain_) tex->decode();
     } else {
-        warning(placeholderWarning(name, path, assetRoot(), IMG_GetError()));
+        warning(placeholderWarning(name, path, assetRoot(), header.problem, header.missing));
         tex = std::make_shared<Texture>(name, makePlaceholder(64, 64), true);
     }
     textures_[name] = tex;

@@ -13,16 +13,23 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "engine/picture_header.h"
 #include "engine/sdl_handles.h"
 
 namespace eng {
+
+// A rectangle of whole pixels, origin top-left.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
 
 class Texture {
 public:
     // A picture already decoded to RGBA32; it stays so.
     Texture(std::string name, SurfacePtr surface, bool placeholder = false);
     // A picture file of the given size (from its header), decoded when its pixels are first needed.
-    Texture(std::string name, std::string path, int width, int height);
+    // A double-size file (`scale` 2) keeps the size in design points; its pixels are twice as many.
+    Texture(std::string name, std::string path, int width, int height, int scale = 1);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -34,9 +41,11 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Size size() const { return {float(width_), float(height_)}; }
+    // Picture pixels to a design point: surface() is width() * pixelScale() pixels across.
+    int pixelScale() const { return scale_; }
     bool isPlaceholder() const { return placeholder_; }
 
-    // The RGBA32 pixels, width() x height(); a file's picture is decoded here on first use (or
+    // The RGBA32 pixels, width() x height() times pixelScale(); a file's picture is decoded here on first use (or
     // taken from its decoding in the background, waiting for it if need be).
     SDL_Surface* surface();
     bool isDecoded() const { return surface_ != nullptr; }
@@ -51,6 +60,13 @@ public:
     // Frees a file's decoded pixels and GPU copy; they are made again when next needed.
     void releasePixels();
     size_t decodedBytes() const;
+    // The smallest rectangle (picture pixels, origin top-left) outside which every pixel is clear;
+    // empty for a wholly clear picture. Found once per decoding for a file's picture (which never
+    // changes); the whole picture for pictures made in memory, whose pixels may change.
+    PixelRect opaqueBounds();
+    // For a picture made in memory: no pixel outside `bounds` will be drawn on (until the next
+    // call), so drawing may leave the rest out.
+    void setOpaqueBounds(PixelRect bounds) { opaque_ = bounds, boundsKnown_ = true; }
 
     // The GPU copy for a renderer, made on first use; markDirty() re-uploads after a pixel change.
     SDL_Texture* textureFor(SDL_Renderer* renderer);
@@ -66,12 +82,15 @@ public:
 private:
     std::string name_, path_;  // path_ is empty for pictures made in memory
     SurfacePtr surface_;
-    std::future<SurfacePtr> decoding_;
+    std::future<DecodedPicture> decoding_;
     GpuTexturePtr gpu_;
     SDL_Renderer* gpuOwner_ = nullptr;
     int width_, height_;
+    int scale_ = 1;
     bool placeholder_;
     bool dirty_ = false;
+    bool boundsKnown_ = false;
+    PixelRect opaque_;
     uint64_t serial_, version_ = 0;
 };
 
@@ -98,15 +117,27 @@ public:
     // Plain pictures: each decoded in full when first named. The reference that tests draw
     // against, to show that decoding later changes no pixel.
     void setPlain(bool on) { plain_ = on; }
+    // 2: pictures named from now on come from the double-size set ("2x/" under the asset folder)
+    // where it holds them at exactly twice the size, else from the normal one.
+    void setPixelScale(int scale) { scale_ = scale; }
+    int pixelScale() const { return scale_; }
 
 private:
     bool plain_ = false;
+    int scale_ = 1;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
 };
 
-// Where asset files are looked up.
+// Where asset files are looked up: the one place where a name becomes a file. A name that the
+// language folder (ROOT/<language>/) holds is taken from there, any other from ROOT itself, so
+// pictures with words come in the chosen language and everything else is shared.
 void setAssetRoot(const std::string& dir);
 const std::string& assetRoot();
+void setAssetLanguage(const std::string& folder);  // empty: ROOT alone
+const std::string& assetLanguage();
 std::string assetPath(const std::string& name);
+// The double-size pictures pay once the screen shows more than 1.5 screen pixels a design point
+// both ways; below that they would only be shrunk back.
+int pixelScaleFor(Size screen, Size design);
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/log.h"
 #include "engine/printable.h"
 
 namespace eng {
@@ -17,6 +18,7 @@ bool Trace::open(const std::string& path) {
     close();
     failed_ = false;
     path_ = path;
+    requested_ = !path.empty();
     if (path.empty()) return true;
     if (path == "-") {
         out_ = stdout;
@@ -41,11 +43,12 @@ bool Trace::close() {
         ownsFile_ = false;
         if (!ok) failedWrite("the trace to " + printable(path_, 200), err ? std::strerror(err) : "write error");
     }
+    requested_ = false;
     return !failed_;
 }
 
 void Trace::failedWrite(const std::string& what, const std::string& why) {
-    std::fprintf(stderr, "pizza: cannot write %s: %s\n", what.c_str(), why.c_str());
+    std::fprintf(stderr, "%scannot write %s: %s\n", messagePrefix().c_str(), what.c_str(), why.c_str());
     failed_ = true;
 }
 

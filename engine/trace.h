@@ -19,6 +19,10 @@ public:
     // asked to write (see failedWrite), could not be written: such a run has failed.
     bool close();
     bool enabled() const { return out_ != nullptr; }
+    // True from an open() with a name until close() or open(""): a trace was asked for, even if
+    // it has failed since and is no longer written. A failed trace is never opened again by
+    // itself, which would cut off what it holds and forget that it failed.
+    bool requested() const { return requested_; }
 
     // Adds "t" and "ev" in front of the given fields and writes the line.
     void emit(const char* ev, nlohmann::json fields = nlohmann::json::object());
@@ -43,6 +47,7 @@ private:
     Observer observer_;
     std::string path_;
     bool ownsFile_ = false;
+    bool requested_ = false;
     bool failed_ = false;
     double clock_ = 0;
 };

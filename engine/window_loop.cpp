@@ -3,10 +3,13 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "engine/trace.h"
@@ -53,6 +56,8 @@ bool handleEvent(WindowLoop& loop, const SDL_Event& e) {
                 default: break;
             }
             break;
+        // A GPU renderer's kept frame was lost with its render targets.
+        case SDL_RENDER_TARGETS_RESET: loop.painter.forget(); break;
         // The OS sending the app away is told every time, as it comes.
         case SDL_APP_WILLENTERBACKGROUND: sendToBackground(true); break;
         case SDL_APP_DIDENTERFOREGROUND: sendToBackground(false); break;
@@ -119,9 +124,10 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     }
     status = 1;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    setWindowHints();
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "pizza: cannot open a window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
         return nullptr;
     }
     loop->video.started = true;
@@ -135,7 +141,7 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     loop->window.reset(
         SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, windowFlags));
     if (!loop->window) {
-        std::fprintf(stderr, "pizza: cannot open a window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_Window* window = loop->window.get();
@@ -151,7 +157,7 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     loop->renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!loop->renderer) loop->renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     if (!loop->renderer) {
-        std::fprintf(stderr, "pizza: cannot draw in the window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%scannot draw in the window: %s\n", messagePrefix().c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_RendererInfo info;
@@ -170,12 +176,37 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     return loop;
 }
 
+void presentFrame(const FramePainter& painter, SDL_Window* window, SDL_Renderer* renderer) {
+    const auto& parts = painter.lastRedrawn();
+    if (FramePainter::canRetain(renderer) && !parts.empty() &&
+        SDL_UpdateWindowSurfaceRects(window, parts.data(), int(parts.size())) == 0)
+        return;
+    SDL_RenderPresent(renderer);
+}
+
+void setWindowHints() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
+void stampFirstFrame() {
+    const char* path = std::getenv("PIZZA_FIRST_FRAME_STAMP");
+    if (!path || !*path) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (std::FILE* f = std::fopen(path, "w")) {
+        std::fprintf(f, "%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+        std::fclose(f);
+    }
+}
+
 bool drawFrame(FramePainter& painter, SDL_Window* window, SDL_Renderer* renderer) {
     Director& d = Director::instance();
     // The software renderer draws into the window's surface, which keeps its pixels; asking any
     // other renderer's window for a surface would take the window from it.
     SDL_Surface* target = FramePainter::canRetain(renderer) ? SDL_GetWindowSurface(window) : nullptr;
-    return painter.paint(renderer, target, d.designSize(), [&d](RenderContext& ctx) { d.render(ctx); });
+    return painter.paint(
+        renderer, target, d.designSize(), [&d](RenderContext& ctx) { d.render(ctx); },
+        [&d](RenderContext& ctx) { return d.renderComing(ctx); });
 }
 
 FrameResult runFrame(WindowLoop& loop) {
@@ -219,7 +250,18 @@ FrameResult runFrame(WindowLoop& loop) {
     d.tick(dt);
     Audio::instance().poll();
     if (loop.opFrames > 0) --loop.opFrames;
-    if (drawFrame(loop.painter, loop.window.get(), loop.renderer.get())) SDL_RenderPresent(loop.renderer.get());
+    if (drawFrame(loop.painter, loop.window.get(), loop.renderer.get())) {
+        presentFrame(loop.painter, loop.window.get(), loop.renderer.get());
+        if (!loop.shown) {
+            loop.shown = true;
+            stampFirstFrame();
+        }
+    }
+    if (loop.options.traceDraws) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(loop.renderer.get(), &w, &h);
+        loop.painter.traceLast(w, h);
+    }
     Audio::instance().afterFrame(open);
     return quit || d.hasEnded() ? FrameResult::Quit : FrameResult::Drawn;
 }

@@ -49,6 +49,7 @@ struct WindowLoop {
 
     bool mouseDown = false;
     bool background = false;
+    bool shown = false;  // a frame has been presented
     Uint64 last = 0;
     // Windows that are minimised send that; a browser tab sends only hidden and shown, and late
     // (when it is visible again), so the page reports its visibility itself instead.
@@ -69,6 +70,16 @@ FrameResult runFrame(WindowLoop& loop);
 // Draws the director's frame into a window through the painter (into the window's own surface
 // with the software renderer); false when it is the same as the last one drawn.
 bool drawFrame(FramePainter& painter, SDL_Window* window, SDL_Renderer* renderer);
+// Puts the frame just drawn on the screen: with the software renderer only the parts it drew again.
+void presentFrame(const FramePainter& painter, SDL_Window* window, SDL_Renderer* renderer);
+// Hints SDL needs before a window's renderer is made: a window surface is sent to the screen as
+// it is (on X11 by shared memory, part by part), not through a GPU texture uploaded whole each frame.
+void setWindowHints();
+
+// With PIZZA_FIRST_FRAME_STAMP naming a file, writes the monotonic clock's nanoseconds into it:
+// the window loop does so once its first frame is presented, so a start-up benchmark can time a
+// whole process from its exec to the first present.
+void stampFirstFrame();
 
 // Moves the game to the background or back, once per change.
 void setBackground(WindowLoop& loop, bool background);

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/bridge.h"
+#include "common/flow.h"
+#include "common/music_flag.h"
+#include "common/scene_skeleton.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
 #include "common/bridge.h"
+#include "common/flow.h"
+#include "common/scene_skeleton.h"
 #include "engine/director.h"
 #include "scenes/scene_layout.h"
 

@@ -1,11 +1,11 @@
 #include "scenes/selection1.h"
 
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
 #include "common/animations.h"
+#include "common/choices.h"
+#include "common/flow.h"
+#include "common/scene_skeleton.h"
 #include "engine/audio.h"
 #include "engine/director.h"
-#include "engine/settings.h"
 #include "engine/touch.h"
 #include "scenes/scene_layout.h"
 
@@ -52,7 +52,7 @@ bool Selection1::touchBegan(Vec2 at) {
         tick->setPosition(layout::selection1::round);
         tick->runAction(sequence(delay(1.0), callFunc([this] {
                                      leaving = true;
-                                     UserDefault::instance().setIntegerForKey("Pizza", 0);
+                                     choices::setShape(choices::Shape::Round);
                                      Director::instance().replaceScene(sceneAfter(SceneId::Selection1, Exit::Round),
                                                                        1.0);
                                  })));
@@ -61,10 +61,10 @@ bool Selection1::touchBegan(Vec2 at) {
         Audio::instance().playEffect("m_click.mp3");
         tick->setVisible(true);
         tick->setPosition(layout::selection1::square);
-        UserDefault::instance().setIntegerForKey("Pizza", 1);
+        choices::setShape(choices::Shape::Square);
         tick->runAction(sequence(delay(1.0), callFunc([this] {
                                      leaving = true;
-                                     UserDefault::instance().setIntegerForKey("Pizza", 1);
+                                     choices::setShape(choices::Shape::Square);
                                      Director::instance().replaceScene(sceneAfter(SceneId::Selection1, Exit::Square),
                                                                        1.0);
                                  })));

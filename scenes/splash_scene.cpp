@@ -1,13 +1,14 @@
 #include "scenes/splash_scene.h"
 
-#include "app/game_state.h"
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
 #include "common/bridge.h"
+#include "common/flow.h"
+#include "common/scene_skeleton.h"
 #include "engine/director.h"
 #include "scenes/scene_layout.h"
 
 using namespace eng;
+
+Sprite* spritebg = nullptr;
 
 std::unique_ptr<Scene> SplashScene::createScene() {
     return sceneWithLayer<SplashScene>();

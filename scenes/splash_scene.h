@@ -7,6 +7,11 @@
 #include "engine/layer.h"
 #include "engine/sprite.h"
 
+// The splash picture of the running splash scene (not owning; null when no splash scene runs).
+// Process-wide only because the game's design keeps it under this name; nothing reads it, and
+// the splash scene clears it when it goes, so it never points at a freed picture.
+extern eng::Sprite* spritebg;
+
 class SplashScene : public eng::Layer {
 public:
     static std::unique_ptr<eng::Scene> createScene();

@@ -18,26 +18,40 @@ cmake -S "$root" -B "$work/host" -G Ninja -DPIZZA_TESTS=OFF -DPIZZA_BENCH=OFF >/
 cmake --build "$work/host" --target assets pizza -j "$jobs" >/dev/null
 
 # The pictures come by screen, in the order the game needs them. The first pack holds what the
-# main menu (and its exit dialog) shows, and its click; the page starts on it. The next holds the
-# screens the menu leads to (the shape choice, the loading bar) and the menu's music: nothing is
-# heard before the first touch, and the game starts the music once it is in; the menu's touches
-# wait for it only. The rest comes while the shape is chosen.
+# main menu (its exit dialog and its showing hand) shows, and its click; the page starts on it.
+# The next holds the screens the menu leads to (the shape choice, the loading bar) and the menu's
+# music: nothing is heard before the first touch, and the game starts the music once it is in;
+# the menu's touches wait for it only. The rest comes while the shape is chosen.
+# Each language's pictures (in a folder of its own) are split the same way into packs of their
+# own, lang-<tag>-first, -next and -rest, so that a page fetches only its language's.
 stage="$work/stage"
 rm -rf "$stage"
-mkdir -p "$stage/first" "$stage/next" "$stage/rest"
-for f in "$work/host/assets"/*; do
-  name="$(basename "$f")"
-  case "$name" in
-    icon_*) ;;  # the page's icons, not the game's
-    h_* | e_* | m_click.mp3) cp "$f" "$stage/first/" ;;
-    s1_* | pc_* | m_bg.mp3) cp "$f" "$stage/next/" ;;
-    *) cp "$f" "$stage/rest/" ;;
-  esac
+mkdir -p "$stage/lang"
+split_pack() {  # FROM FIRST NEXT REST
+  mkdir -p "$2" "$3" "$4"
+  for f in "$1"/*; do
+    [ -f "$f" ] || continue  # the double-size pictures (2x/) are not in the page's packs (yet)
+    name="$(basename "$f")"
+    case "$name" in
+      icon_*) ;;  # the page's icons, not the game's
+      h_* | e_* | c_hand.png | m_click.mp3) cp "$f" "$2/" ;;
+      s1_* | pc_* | m_bg.mp3) cp "$f" "$3/" ;;
+      *) cp "$f" "$4/" ;;
+    esac
+  done
+}
+split_pack "$work/host/assets" "$stage/first" "$stage/next" "$stage/rest"
+languages=()
+for d in "$work/host/assets"/*/; do
+  tag="$(basename "$d")"
+  [ "$tag" = 2x ] && continue
+  languages+=("$tag")
+  split_pack "$d" "$stage/lang/$tag-first" "$stage/lang/$tag-next" "$stage/lang/$tag-rest"
 done
-# The menu must not ask for anything outside the first pack: play it and its exit dialog on the
-# first pack alone and fail on any warning.
-printf 'wait 3\nback\nwait 1.5\nback\nwait 1.5\n' > "$stage/menu-script.txt"
-"$work/host/pizza" --headless --script "$stage/menu-script.txt" --assets "$stage/first" \
+# The menu must not ask for anything outside the first pack: play it, its showing hand and its
+# exit dialog on the first pack alone and fail on any warning.
+printf 'wait 7\nback\nwait 1.5\nback\nwait 1.5\n' > "$stage/menu-script.txt"
+"$work/host/pizza" --headless --hints on --script "$stage/menu-script.txt" --assets "$stage/first" \
   --store "$stage/menu-store.json" 2> "$stage/menu-warnings.txt" >/dev/null
 if [ -n "$(grep -v 'pizza_app_init' "$stage/menu-warnings.txt")" ]; then
   echo "build_web: the main menu needs files outside its pack:" >&2
@@ -48,8 +62,8 @@ fi
 # The shape choice likewise, on the first two packs: its touches may come before the rest is in.
 mkdir -p "$stage/first-next"
 cp "$stage/first"/* "$stage/next"/* "$stage/first-next/"
-printf 'wait 2\nback\nwait 1.5\n' > "$stage/selection-script.txt"
-"$work/host/pizza" --headless --start Selection1 --script "$stage/selection-script.txt" --assets "$stage/first-next" \
+printf 'wait 7\nback\nwait 1.5\n' > "$stage/selection-script.txt"
+"$work/host/pizza" --headless --hints on --start Selection1 --script "$stage/selection-script.txt" --assets "$stage/first-next" \
   --store "$stage/menu-store.json" 2> "$stage/selection-warnings.txt" >/dev/null
 if [ -n "$(grep -v 'pizza_app_init' "$stage/selection-warnings.txt")" ]; then
   echo "build_web: the shape choice needs files outside the first two packs:" >&2
@@ -87,10 +101,17 @@ for pack in "${packs[@]}"; do
     >/dev/null 2>&1)
   hashed+=("pizza-$name.js" "pizza-$name.data")
 done
+for tag in "${languages[@]}"; do
+  for part in first next rest; do
+    (cd "$raw" && python3 "$packager" "lang-$tag-$part.data" --preload "$stage/lang/$tag-$part@/assets/$tag" \
+      --js-output="lang-$tag-$part.js" >/dev/null 2>&1)
+    hashed+=("lang-$tag-$part.js" "lang-$tag-$part.data")
+  done
+done
 sha() { sha256sum "$1" | cut -c1-"${2:-64}"; }
 # The packager names each pack with a random id (for a cache the page does not use); naming it by
 # the pack's contents makes the same tree build the same bytes.
-for js in "$raw"/pizza*.js; do
+for js in "$raw"/pizza*.js "$raw"/lang-*.js; do
   data="${js%.js}.data"
   id="$(sha "$data" 32 | sed -E 's/(.{8})(.{4})(.{4})(.{4})(.{12})/\1-\2-\3-\4-\5/')"
   sed -i -E "s/(\"package_uuid\": ?\")[0-9a-f-]{36}\"/\1$id\"/" "$js"
@@ -115,10 +136,13 @@ sed -e "s|href=\"pizza.js\"|href=\"${named[pizza.js]}\"|" -e "s|href=\"pizza.was
 label="${PIZZA_WEB_LABEL:-}"
 version="$( (cd "$out" && cat index.html manifest.webmanifest icon-192.png icon-512.png "${named[@]}";
   cat "$root/shell/web/page.js" "$root/shell/web/sw.js"; echo "$label") | sha256sum | cut -c1-16)"
-build="{\"version\":\"$version\",\"label\":\"$label\",\"files\":{${map%,}}}"
+tags="$(printf '"%s",' "${languages[@]}")"
+build="{\"version\":\"$version\",\"label\":\"$label\",\"languages\":[${tags%,}],\"files\":{${map%,}}}"
 sed -e "s|@BUILD@|$build|" "$root/shell/web/page.js" > "$out/page.js"
-# The offline worker checks each file it keeps against the hash written here.
-files=(index.html page.js manifest.webmanifest icon-192.png icon-512.png "${named[@]}")
+# The offline worker checks each file it keeps against the hash written here; it keeps only the
+# page's own language's packs, when the page asks.
+files=(index.html page.js manifest.webmanifest icon-192.png icon-512.png)
+for f in "${hashed[@]}"; do [[ "$f" == lang-* ]] || files+=("${named[$f]}"); done
 list="[\"./\",\"$(sha "$out/index.html")\"],"
 for f in "${files[@]}"; do list+="[\"$f\",\"$(sha "$out/$f")\"],"; done
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" "$root/shell/web/sw.js" > "$out/sw.js"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the settings parser and the play-script parser with clang
-# (address and undefined-behaviour sanitizers on) and runs both at once for SECONDS each
-# (default 10), starting from the seed inputs in tests/fuzz/corpus/. New inputs that reach new
-# code are kept in the build folder's corpus, so a later run goes on from there.
+# Builds the libFuzzer targets of what the game reads from outside (the settings file, the play
+# script, pictures and sounds) with clang (address and undefined-behaviour sanitizers on) and
+# runs them all at once for SECONDS each (default 10), starting from the seed inputs in
+# tests/fuzz/corpus/ and, for pictures and sounds, the game's own files where a build made them
+# (build/assets). New inputs that reach new code are kept in the build folder's corpus, so a
+# later run goes on from there.
 #   scripts/fuzz.sh [SECONDS] [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,39 +24,68 @@ if ! "$cxx" -fsanitize=fuzzer "$probe" -o "$out/probe" 2>/dev/null; then
   exit 0
 fi
 
-flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root")
+# As in the CMake build, the project root is on no include path: the fuzzers see the engine only,
+# through an include folder holding a link to it.
+includes="$out/include"
+mkdir -p "$includes"
+ln -sfn "$root/engine" "$includes/engine"
+flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$includes")
 build() {
   local name="$1"
   shift
   "$cxx" "${flags[@]}" "$root/tests/fuzz/${name}_fuzz.cpp" "$@" -o "$out/${name}_fuzz"
 }
-build settings "$root/engine/settings.cpp" "$root/engine/printable.cpp" "$root/engine/trace.cpp" \
-  "$root/engine/log.cpp" &
-settings_build=$!
+sdl() { pkg-config --cflags --libs "$@"; }
+build settings "$root/engine/settings_text.cpp" &
+builds=($!)
 build script "$root/engine/script.cpp" "$root/engine/printable.cpp" &
-script_build=$!
-wait "$settings_build"
-wait "$script_build"
+builds+=($!)
+# shellcheck disable=SC2046
+build picture "$root/engine/picture_header.cpp" "$root/engine/file_io.cpp" "$root/engine/printable.cpp" \
+  "$root/engine/sdl_handles.cpp" \
+  $(sdl sdl2 SDL2_image) &
+builds+=($!)
+# shellcheck disable=SC2046
+build sound "$root/engine/sound_file.cpp" "$root/engine/audio_gapless.cpp" "$root/engine/file_io.cpp" \
+  $(sdl sdl2 SDL2_mixer) &
+builds+=($!)
+for pid in "${builds[@]}"; do wait "$pid"; done
 
+fuzzers=(settings script picture sound)
 run() {
-  local name="$1"
+  local name="$1" max_len=8192 seeds=()
   mkdir -p "$out/corpus-$name"
-  (cd "$out" && "./${name}_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "corpus-$name" "$root/tests/fuzz/corpus/$name" >"$out/$name.log" 2>&1)
+  seeds+=("$root/tests/fuzz/corpus/$name")
+  if [ "$name" = picture ] || [ "$name" = sound ]; then
+    max_len=65536
+    # The game's own files, as a build made them; only those small enough to be read whole.
+    if [ -d "$root/build/assets" ]; then
+      mkdir -p "$out/seeds-$name"
+      find "$root/build/assets" -maxdepth 1 -type f -size -64k \
+        \( -name '*.png' -o -name '*.jpg' -o -name '*.mp3' \) | while read -r f; do
+        case "$name:$f" in
+          picture:*.png | picture:*.jpg | sound:*.mp3) cp "$f" "$out/seeds-$name/" ;;
+        esac
+      done
+      seeds+=("$out/seeds-$name")
+    fi
+  fi
+  (cd "$out" && "./${name}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 "corpus-$name" "${seeds[@]}" >"$out/$name.log" 2>&1)
 }
 status=0
-run settings &
-settings_run=$!
-run script &
-script_run=$!
-wait "$settings_run" || status=1
-wait "$script_run" || status=1
-for name in settings script; do
-  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/$name.log" | grep -o '[0-9]*$' || true)"
-  echo "fuzzing $name parser: ${runs:-?} inputs in ${seconds}s"
+runs=()
+for name in "${fuzzers[@]}"; do
+  run "$name" &
+  runs+=($!)
+done
+for pid in "${runs[@]}"; do wait "$pid" || status=1; done
+for name in "${fuzzers[@]}"; do
+  count="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/$name.log" | grep -o '[0-9]*$' || true)"
+  echo "fuzzing $name loading: ${count:-?} inputs in ${seconds}s"
 done
 if [ "$status" -ne 0 ]; then
-  for name in settings script; do
+  for name in "${fuzzers[@]}"; do
     grep -q -e 'ERROR: libFuzzer' -e 'SUMMARY:' -e 'deadly signal' "$out/$name.log" && tail -n 60 "$out/$name.log"
   done
   echo "fuzzing FAILED: the crashing input is saved in $out (crash-*, timeout-*, oom-*)"

@@ -9,7 +9,7 @@ jobs="$(nproc)"
 # The code keeps the repository's clang-format style.
 (cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
 
-# The parsers of files from outside (settings, play scripts) are fuzzed for a short while beside
+# The loading of files from outside (settings, play scripts, pictures, sounds) is fuzzed for a short while beside
 # the builds; scripts/fuzz.sh runs them longer (see the README).
 fuzz_log="$(mktemp)"
 "$root/scripts/fuzz.sh" "${PIZZA_FUZZ_SECONDS:-12}" >"$fuzz_log" 2>&1 &

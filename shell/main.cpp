@@ -2,7 +2,9 @@
 // that sits beside the executable, calls its start-up hook, then plays in a window or headless
 // from a script. In a page the game is linked in, the page passes its URL's options as the
 // command line, and the browser's frame loop plays.
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <dlfcn.h>
 #endif
 
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/game_options.h"
 #include "engine/printable.h"
 #include "engine/run_options.h"
 #include "engine/runner.h"
@@ -33,6 +36,15 @@ void usage(std::FILE* out) {
         "  --seed N              seed the C library's random generator\n"
         "  --shots DIR           folder for screenshots (default: .)\n"
         "  --size WxH            screen size in pixels (default 640x1096)\n"
+        "  --fit exact|keep|auto how the picture fills the screen: stretched, its shape kept,\n"
+        "                        or kept only where a stretch would show (default exact; web auto)\n"
+        "  --parental-gate on|off  a grown-up's task before any store page opens (default off;\n"
+        "                        web on)\n"
+        "  --lang xx[,yy...]     language of the pictures' words, best first (default: in a window the\n"
+        "                        desktop's locale, else English; an unknown language shows English)\n"
+        "  --hints on|off        a hand shows the next move after 6 s without progress (default off;\n"
+        "                        on in a browser page)\n"
+        "  --trace-draws         a `draw` line a frame in the trace: the area it blends\n"
         "  --check-assets DIR    decode every asset file; list missing, broken or wrongly sized ones\n",
         out);
 }
@@ -63,16 +75,6 @@ bool parseSeed(const std::string& text, unsigned& seed) {
     return true;
 }
 
-#ifndef __EMSCRIPTEN__
-// A short tour of the game for machines without a display; screenshots show what it looked like.
-const char* kDemoScript =
-    "# built-in demo: the main menu, the shape choice and the first stage\n"
-    "wait 1.5\nshot demo_home.png\n"
-    "tap 491 272\nwait 1.5\nshot demo_selection.png\n"
-    "tap 420 308\nwait 2.5\nshot demo_dough.png\n"
-    "tap 320 848\nwait 2\nshot demo_dough_pouring.png\nwait 4\n";
-#endif
-
 }  // namespace
 
 int checkAssets(const std::string& dir);
@@ -84,7 +86,14 @@ namespace {
 // The page mounts lasting storage here and packs the pictures and sounds here.
 const char* kWebStore = "/persist/settings.json";
 const char* kWebAssets = "/assets";
+}  // namespace
 
+// The game clock, for a test that drives the page to wait on game time rather than on the wall's.
+extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_clock() {
+    return eng::Trace::instance().clock();
+}
+
+namespace {
 int playInPage(eng::RunOptions opt) {
     if (opt.assets.empty()) opt.assets = kWebAssets;
     if (opt.store.empty()) opt.store = kWebStore;
@@ -125,7 +134,18 @@ int main(int argc, char** argv) {
             value(opt.start);
         else if (a == "--shots")
             value(opt.shots);
-        else if (a == "--check-assets") {
+        else if (a == "--trace-draws")
+            opt.traceDraws = true;
+        else if (a == "--lang")
+            value(opt.lang);
+        else if (a == "--hints") {
+            value(v);
+            if (v != "on" && v != "off") {
+                std::fprintf(stderr, "pizza: --hints takes on or off, not '%s'\n", eng::printable(v).c_str());
+                return 2;
+            }
+            opt.hints = v == "on";
+        } else if (a == "--check-assets") {
             value(checkDir);
             check = true;
         } else if (a == "--seed") {
@@ -143,6 +163,22 @@ int main(int argc, char** argv) {
                              eng::printable(v).c_str());
                 return 2;
             }
+        } else if (a == "--fit") {
+            value(v);
+            eng::Fit fit;
+            if (!eng::parseFit(v, fit)) {
+                std::fprintf(stderr, "pizza: --fit takes exact, keep or auto, not '%s'\n", eng::printable(v).c_str());
+                return 2;
+            }
+            opt.game.fit = fit;
+        } else if (a == "--parental-gate") {
+            value(v);
+            bool on = false;
+            if (!eng::parseOnOff(v, on)) {
+                std::fprintf(stderr, "pizza: --parental-gate takes on or off, not '%s'\n", eng::printable(v).c_str());
+                return 2;
+            }
+            opt.game.parentalGate = on;
         } else if (a == "--help" || a == "-h") {
             usage(stdout);
             return 0;
@@ -195,8 +231,15 @@ int main(int argc, char** argv) {
         std::filesystem::path shots = std::filesystem::current_path() / "pizza-demo-shots";
         std::error_code ec;
         std::filesystem::create_directories(shots, ec);
+        // The game hands over its own demo, tapping where its layout puts the buttons.
+        using Demo = const char* (*)();
+        auto demo = reinterpret_cast<Demo>(dlsym(game, "pizza_demo_script"));
+        if (!demo) {
+            std::fprintf(stderr, "pizza: no display found, and the game library has no demo to play\n");
+            return 1;
+        }
         std::filesystem::path script = shots / "demo-script.txt";
-        std::ofstream(script) << kDemoScript;
+        std::ofstream(script) << demo();
         std::printf("pizza: no display found; playing the built-in demo headless, screenshots in %s\n",
                     shots.string().c_str());
         opt.headless = true;

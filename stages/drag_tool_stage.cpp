@@ -11,11 +11,11 @@ void DragToolStage::setUpDragInput() {
 }
 
 bool DragToolStage::touchBegan(Vec2 at) {
-    const DragTool& d = drag_;
-    if (d.tool->boundingBox().containsPoint(at) && !*d.held && !*d.working && !*d.done) {
+    DragTool& d = drag_;
+    if (d.tool->boundingBox().containsPoint(at) && d.phase == DragTool::Phase::Resting) {
         Audio::instance().playEffect("m_click.mp3");
-        *d.working = *d.held = true;
-    } else if (*d.done && d.next->boundingBox().containsPoint(at)) {
+        d.phase = DragTool::Phase::Held;
+    } else if (d.done() && d.next->boundingBox().containsPoint(at)) {
         Audio::instance().playEffect("m_click.mp3");
         moveOn(d.stage);
     }
@@ -23,24 +23,22 @@ bool DragToolStage::touchBegan(Vec2 at) {
 }
 
 void DragToolStage::touchMoved(Vec2 at) {
-    const DragTool& d = drag_;
-    if (!*d.working) return;
+    DragTool& d = drag_;
+    if (!d.held()) return;
     d.tool->setPosition(at + d.grip);
     if (overWorkArea(at)) workStep();
     if (workFinished()) {
         settleWork();
-        *d.working = false;
-        *d.done = true;
+        d.phase = DragTool::Phase::Done;
         d.tool->setPosition(d.rest);
-        *d.held = false;
         d.next->setVisible(true);
         fireStarBurst(this, d.burst);
     }
 }
 
 void DragToolStage::touchEnded() {
-    const DragTool& d = drag_;
-    if (!*d.working) return;
-    *d.held = *d.working = false;
+    DragTool& d = drag_;
+    if (!d.held()) return;
+    d.phase = DragTool::Phase::Resting;
     d.tool->setPosition(d.rest);
 }

@@ -8,20 +8,32 @@
 #include "engine/particles.h"
 #include "stages/stage_layer.h"
 
-// What the stage drags and where; the flags are the stage's own named members.
+// What the stage drags and where, and where the tool is in its work: the tool keeps its own
+// phase, the stage reads it (its held, working and done flags are that phase).
 struct DragTool {
+    enum class Phase {
+        Resting,  // on the board, waiting for a touch
+        Held,     // in the finger, working
+        Done,     // the work is finished; the tool is back and stays there
+    };
+
     eng::Sprite* tool = nullptr;
     eng::Vec2 rest;  // where the tool lies, and goes back to
     eng::Vec2 grip;  // the tool's place from the finger while held
-    bool* held = nullptr;
-    bool* working = nullptr;
-    bool* done = nullptr;
     eng::Sprite* next = nullptr;
     eng::ParticleSystem* burst = nullptr;
     SceneId stage = SceneId::Play2;  // whose way on Next takes
+    Phase phase = Phase::Resting;
+
+    bool held() const { return phase == Phase::Held; }
+    bool done() const { return phase == Phase::Done; }
 };
 
 class DragToolStage : public StageLayer {
+public:
+    // Whether a move of the held tool at `at` does work (what the showing hand strokes over).
+    bool countsAsWork(eng::Vec2 at) const { return overWorkArea(at); }
+
 protected:
     // Registers the three touch handlers below (see StageLayer::setUpInput).
     void setUpDragInput();

@@ -1,9 +1,5 @@
 #include "stages/pizza_assembly.h"
 
-#include <algorithm>
-
-#include "engine/settings.h"
-
 namespace pizza {
 
 const char* const kVegetablePictures[4] = {"p6_onion_1.png", "p6_tomato_1.png", "p6_cucumber_1.png", "p6_Shimla_1.png"};
@@ -17,26 +13,18 @@ const char* const kSaucePictures[2][4] = {
 const char* const kMeatPictures[4] = {"p8_meat_1.png", "p8_meat_2.png", "p8_meat_3.png", "p8_meat_4.png"};
 }  // namespace
 
-std::string basePicture(int shape) {
-    return shape == 1 ? "p5_square_base.png" : "p5_round_base.png";
+using choices::Shape;
+
+std::string basePicture(Shape shape) {
+    return shape == Shape::Square ? "p5_square_base.png" : "p5_round_base.png";
 }
 
-std::string saucePicture(int shape, int flavour) {
-    return kSaucePictures[shape == 1 ? 1 : 0][std::clamp(flavour, 0, 3)];
+std::string saucePicture(Shape shape, int flavour) {
+    return kSaucePictures[shape == Shape::Square ? 1 : 0][flavour];
 }
 
 std::string meatPicture(int meat) {
-    return kMeatPictures[std::clamp(meat, 0, 3)];
-}
-
-int storedShape() {
-    return eng::UserDefault::instance().getIntegerForKey("Pizza", 0);
-}
-int storedFlavour() {
-    return eng::UserDefault::instance().getIntegerForKey("Flavour", 0);
-}
-int storedMeat() {
-    return eng::UserDefault::instance().getIntegerForKey("Meat", 0);
+    return kMeatPictures[meat];
 }
 
 eng::Sprite* addLayer(eng::Layer* stage, const std::string& picture) {
@@ -46,7 +34,7 @@ eng::Sprite* addLayer(eng::Layer* stage, const std::string& picture) {
 }
 
 std::tuple<eng::Sprite*, eng::Sprite*, eng::Sprite*> addBoard(eng::Layer* stage, const std::string& boardPicture,
-                                                              int shape) {
+                                                              Shape shape) {
     eng::Sprite* background = addLayer(stage, "p1_bg.jpg");
     eng::Sprite* board = addLayer(stage, boardPicture);
     return {background, board, addLayer(stage, basePicture(shape))};

@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "common/choices.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
 #include "stages/stage_layout.h"
@@ -15,15 +16,10 @@ namespace pizza {
 // Every layer is as large as the pizza and centred on it.
 constexpr eng::Vec2 kLayerPlace = layout::screen::centre;
 
-// Pictures chosen by the stored values; values outside the game's ranges fall back to the
-// nearest valid one (a damaged store must not leave a hole in the pizza).
-std::string basePicture(int pizzaShape);
-std::string saucePicture(int pizzaShape, int flavour);
+// Pictures chosen by the player's choices (options 0 to 3, see common/choices.h).
+std::string basePicture(choices::Shape pizzaShape);
+std::string saucePicture(choices::Shape pizzaShape, int flavour);
 std::string meatPicture(int meat);
-
-int storedShape();    // "Pizza"
-int storedFlavour();  // "Flavour"
-int storedMeat();     // "Meat"
 
 extern const char* const kVegetablePictures[4];      // onion, tomato, cucumber, capsicum
 extern const char* const kSecondToppingPictures[4];  // leaves, mushrooms, olives, rings (bottom to top)
@@ -31,7 +27,7 @@ extern const char* const kSecondToppingPictures[4];  // leaves, mushrooms, olive
 // How the sauce to final topping stages begin: the kitchen background, the stage's own board and
 // the pizza base of the stored shape, each at the centre, z-order 0. Gives them in that order.
 std::tuple<eng::Sprite*, eng::Sprite*, eng::Sprite*> addBoard(eng::Layer* stage, const std::string& boardPicture,
-                                                              int pizzaShape);
+                                                              choices::Shape pizzaShape);
 
 // Adds one layer drawn from memory at kLayerPlace, z-order 0.
 eng::Sprite* addLayer(eng::Layer* stage, const std::string& picture);

@@ -2,16 +2,19 @@
 
 #include <vector>
 
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/bridge.h"
+#include "common/flow.h"
+#include "common/scene_skeleton.h"
 #include "engine/audio.h"
 #include "stages/stage_layout.h"
+#include "stages/stage_tuning.h"
 
 using namespace eng;
 
 namespace {
+
+using Ingredient = Play1::Ingredient;
 
 // Where the done step falls in an ingredient's sequence.
 enum class DoneAt { PourEnd, BeforeMoveOff, AfterMoveOff };
@@ -19,36 +22,33 @@ enum class DoneAt { PourEnd, BeforeMoveOff, AfterMoveOff };
 struct IngredientStep {
     bool click;
     bool setsBusy;
-    Vec2 pourPlace;     // reached in 1.0 s
-    float tilt;         // rotate-to over 0.5 s
+    float tilt;         // rotate-to over 0.5 s, once at the pour place (reached in 1.0 s)
     double wait;        // between pour start and pour end
     double rotateBack;  // back to 0 degrees
-    DoneAt doneAt;
-    Vec2 offScreen;    // left over 1.0 s
-    Vec2 nextShelf;    // where the next container (or the mixer) comes to rest
-    double nextSlide;  // how long the next container takes to get there
+    DoneAt doneAt;      // the container then leaves for its off-screen place over 1.0 s
+    double nextSlide;   // how long the next container (or the mixer) takes to its shelf place
 };
 
 // Oil, flour, salt, sugar, milk, water.
-using layout::play1::shelf;
-const IngredientStep kSteps[] = {
-    {true, true, {200, 640}, 65, 1.0, 0.3, DoneAt::AfterMoveOff, {-1080, 720}, shelf[1], 2.0},
-    {true, false, {255, 668}, 65, 1.5, 0.3, DoneAt::PourEnd, {-1080, 720}, shelf[2], 2.0},
-    {true, true, {320, 728}, 180, 3.9, 0.5, DoneAt::BeforeMoveOff, {-1080, 798}, shelf[3], 2.0},
-    {false, true, {320, 728}, 180, 3.9, 0.5, DoneAt::BeforeMoveOff, {-1080, 798}, shelf[4], 1.0},
-    {false, true, {520, 678}, -50, 1.5, 0.5, DoneAt::BeforeMoveOff, {1080, 798}, shelf[5], 1.0},
-    {false, true, {480, 628}, -55, 1.5, 0.5, DoneAt::BeforeMoveOff, {1080, 798}, shelf[6], 1.0},
+const IngredientStep kSteps[Play1::kIngredients] = {
+    {true, true, 65, 1.0, 0.3, DoneAt::AfterMoveOff, 2.0},    {true, false, 65, 1.5, 0.3, DoneAt::PourEnd, 2.0},
+    {true, true, 180, 3.9, 0.5, DoneAt::BeforeMoveOff, 2.0},  {false, true, 180, 3.9, 0.5, DoneAt::BeforeMoveOff, 1.0},
+    {false, true, -50, 1.5, 0.5, DoneAt::BeforeMoveOff, 1.0}, {false, true, -55, 1.5, 0.5, DoneAt::BeforeMoveOff, 1.0},
 };
 
-std::unique_ptr<ParticleSystem> makeDoughEmitter(int count, float angleVar) {
-    auto e = ParticleSystem::createFireworks(count);
+const IngredientStep& step(Ingredient which) {
+    return kSteps[int(which)];
+}
+
+std::unique_ptr<ParticleSystem> makeDoughEmitter(const tuning::play1::DoughDust& dust) {
+    namespace tune = tuning::play1;
+    auto e = ParticleSystem::createFireworks(dust.particles);
     ParticleConfig& c = e->config();
-    c.life = 0.000001;
-    c.startSize = 15, c.endSize = 15;
-    c.startSpin = -80, c.startSpinVar = 20;
-    c.angle = 270, c.angleVar = angleVar;
-    // Components above 1 are clamped when drawn: a warm white at 60 % opacity.
-    c.startColor = c.endColor = {255, 255, 225, 0.6f};
+    c.life = tune::dustLife;
+    c.startSize = tune::dustSize, c.endSize = tune::dustSize;
+    c.startSpin = tune::dustSpin, c.startSpinVar = tune::dustSpinVar;
+    c.angle = tune::dustAngle, c.angleVar = dust.angleVar;
+    c.startColor = c.endColor = tune::dustColour;
     return e;
 }
 
@@ -76,38 +76,44 @@ bool Play1::init() {
         s->setVisible(false);
         return s;
     };
+    IngredientState& oil = state(Ingredient::Oil);
+    IngredientState& flour = state(Ingredient::Flour);
+    IngredientState& salt = state(Ingredient::Salt);
+    IngredientState& sugar = state(Ingredient::Sugar);
+    IngredientState& milk = state(Ingredient::Milk);
+    IngredientState& water = state(Ingredient::Water);
 
     namespace place = layout::play1;
     background = sprite("p1_bg1.jpg", layout::screen::centre, 0);
     dish = sprite("p1_dish.png", place::dish, 0);
 
     // The oil's touch rectangle is its shelf place, live while the bottle is still sliding in.
-    auto oil = Sprite::create("p1_oil.png");
-    oil->setPosition(place::shelf[Oil]);
-    oilRect = oil->boundingBox();
-    oil->setPosition(place::oilStart);
-    oilBottle = addChild(std::move(oil), 2);
-    oilBottle->runAction(sequence(moveTo(1.5, place::shelf[Oil]), callFunc([this] { pourBusy = false; })));
+    auto bottle = Sprite::create("p1_oil.png");
+    bottle->setPosition(place::shelf[0]);
+    oil.rect = bottle->boundingBox();
+    bottle->setPosition(place::oilStart);
+    oil.container = addChild(std::move(bottle), 2);
+    oil.container->runAction(sequence(moveTo(1.5, place::shelf[0]), callFunc([this] { pourBusy = false; })));
 
-    dishOil = layer("p1_dish_oil.png", place::dish, 0);
+    oil.dishLayer = layer("p1_dish_oil.png", place::dish, 0);
     oilStream = hidden("p1_oil_dropping.png", place::oilStream, 0);
-    flourBag = sprite("p1_flour.png", place::flourStart, 0);
-    dishFlour = layer("p1_dish_flour.png", place::dish, 2);
-    flourEmitter = addChild(makeDoughEmitter(3000, 5), 12);
+    flour.container = sprite("p1_flour.png", place::flourStart, 0);
+    flour.dishLayer = layer("p1_dish_flour.png", place::dish, 2);
+    flourEmitter = addChild(makeDoughEmitter(tuning::play1::flourDust), 12);
     flourEmitter->setPosition(place::flourEmitter);
     flourEmitter->setVisible(false);
-    saltShaker = sprite("p1_salt.png", place::saltStart, 3);
-    sprinkleEmitter = addChild(makeDoughEmitter(1000, 10), 4);
+    salt.container = sprite("p1_salt.png", place::saltStart, 3);
+    sprinkleEmitter = addChild(makeDoughEmitter(tuning::play1::sprinkle), 4);
     sprinkleEmitter->setPosition(place::sprinkleEmitter);
     sprinkleEmitter->setVisible(false);
-    dishSalt = layer("p1_dish_salt.png", place::dish, 2);
-    sugarShaker = sprite("p1_sugar.png", place::sugarStart, 3);
-    dishSugar = layer("p1_dish_sugar.png", place::dishSugar, 2);
-    milkJug = sprite("p1_milk.png", place::milkStart, 0);
-    dishMilk = layer("p1_dish_milk.png", place::dish, 2);
+    salt.dishLayer = layer("p1_dish_salt.png", place::dish, 2);
+    sugar.container = sprite("p1_sugar.png", place::sugarStart, 3);
+    sugar.dishLayer = layer("p1_dish_sugar.png", place::dishSugar, 2);
+    milk.container = sprite("p1_milk.png", place::milkStart, 0);
+    milk.dishLayer = layer("p1_dish_milk.png", place::dish, 2);
     milkStream = hidden("p1_milk_dropping.png", place::milkStream, 2);
-    dishWater = layer("p1_dish_water.png", place::dish, 2);
-    waterJug = sprite("p1_water.png", place::waterStart, 2);
+    water.dishLayer = layer("p1_dish_water.png", place::dish, 2);
+    water.container = sprite("p1_water.png", place::waterStart, 2);
     waterStream = hidden("p1_water_dropping.png", place::waterStream, 2);
     machine = sprite("p1_machine.png", place::mixerStart, 5);
     mixture = sprite("p1_dish_mixture.png", place::mixture, 4);
@@ -116,29 +122,24 @@ bool Play1::init() {
     return true;
 }
 
-Sprite* Play1::dishLayer(Ingredient which) const {
-    Sprite* layers[] = {dishOil, dishFlour, dishSalt, dishSugar, dishMilk, dishWater};
-    return layers[which];
-}
-
-Sprite* Play1::container(Ingredient which) const {
-    Sprite* containers[] = {oilBottle, flourBag, saltShaker, sugarShaker, milkJug, waterJug};
-    return containers[which];
+// The ingredient's container is under the touch, it has not begun (the water: is not done), the
+// one before it is in the dish, and nothing else is moving.
+bool Play1::mayStart(Ingredient which, Vec2 at) const {
+    int i = int(which);
+    return rect(which).containsPoint(at) && !started(which) && !done(which) && (i == 0 || done(Ingredient(i - 1))) &&
+           !pourBusy;
 }
 
 bool Play1::touchBegan(Vec2 at) {
-    if (oilRect.containsPoint(at) && !oilStarted && !oilDone && !pourBusy) startIngredient(Oil);
-    if (flourRect.containsPoint(at) && !flourStarted && !flourDone && oilDone && !pourBusy) startIngredient(Flour);
-    if (saltRect.containsPoint(at) && !saltStarted && !saltDone && flourDone && !pourBusy) startIngredient(Salt);
-    if (sugarRect.containsPoint(at) && !sugarStarted && !sugarDone && saltDone && !pourBusy) startIngredient(Sugar);
-    if (milkRect.containsPoint(at) && !milkStarted && !milkDone && sugarDone && !pourBusy) startIngredient(Milk);
-    if (waterRect.containsPoint(at) && !waterDone && milkDone && !pourBusy) startIngredient(Water);
-    if (machineRect.containsPoint(at) && !isMixing && !mixDone && waterDone && !pourBusy) {
+    // In order; each test sees what the ones before it did.
+    for (int i = 0; i < kIngredients; ++i)
+        if (mayStart(Ingredient(i), at)) startIngredient(Ingredient(i));
+    if (machineRect_.containsPoint(at) && !isMixing() && !mixDone() && waterDone() && !pourBusy) {
         Audio::instance().playEffect("m_mixture.mp3", true);
-        isMixing = true;
+        mixer_ = Mixer::Mixing;
         pourBusy = true;
     }
-    if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(at) && mixDone) {
+    if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(at) && mixDone()) {
         Audio::instance().playEffect("m_click.mp3");
         moveOn(SceneId::Play1);
     }
@@ -146,29 +147,29 @@ bool Play1::touchBegan(Vec2 at) {
 }
 
 void Play1::startIngredient(Ingredient which) {
-    const IngredientStep& s = kSteps[which];
+    const IngredientStep& s = step(which);
+    const int i = int(which);
     if (s.click) Audio::instance().playEffect("m_click.mp3");
-    bool* started[] = {&oilStarted, &flourStarted, &saltStarted, &sugarStarted, &milkStarted, nullptr};
-    if (started[which]) *started[which] = true;
+    state(which).pour = Pour::Pouring;
     if (s.setsBusy) pourBusy = true;
 
     std::vector<ActionPtr> steps;
-    steps.push_back(moveTo(1.0, s.pourPlace));
+    steps.push_back(moveTo(1.0, layout::play1::pourPlace[i]));
     steps.push_back(rotateTo(0.5, s.tilt));
     steps.push_back(callFunc([this, which] { pourStart(which); }));
     steps.push_back(delay(s.wait));
     steps.push_back(callFunc([this, which] {
         pourEnd(which);
-        if (kSteps[which].doneAt == DoneAt::PourEnd) doneStep(which);
+        if (step(which).doneAt == DoneAt::PourEnd) doneStep(which);
     }));
     steps.push_back(rotateTo(s.rotateBack, 0));
     if (s.doneAt == DoneAt::BeforeMoveOff) steps.push_back(callFunc([this, which] { doneStep(which); }));
-    steps.push_back(moveTo(1.0, s.offScreen));
+    steps.push_back(moveTo(1.0, layout::play1::offScreen[i]));
     if (s.doneAt == DoneAt::AfterMoveOff) steps.push_back(callFunc([this, which] { doneStep(which); }));
-    container(which)->runAction(sequence(std::move(steps)));
+    state(which).container->runAction(sequence(std::move(steps)));
 
     // The flour's layer grows from its pour start instead.
-    if (which != Flour) dishLayer(which)->runAction(sequence(delay(1.5), scaleTo(2.0, 1.0f)));
+    if (which != Ingredient::Flour) state(which).dishLayer->runAction(sequence(delay(1.5), scaleTo(2.0, 1.0f)));
 }
 
 void Play1::pourStart(Ingredient which) {
@@ -177,86 +178,90 @@ void Play1::pourStart(Ingredient which) {
         n->runAction(repeat(sequence(moveBy(0.5, {0, 10}), moveBy(0.5, {0, -10}), delay(0.3)), 3));
     };
     switch (which) {
-        case Oil:
+        case Ingredient::Oil:
             audio.playEffect("m_pouring.mp3", true);
             oilStream->setVisible(true);
             break;
-        case Flour:
+        case Ingredient::Flour:
             flourEmitter->setVisible(true);
-            dishFlour->runAction(scaleTo(2.0, 1.0f));
+            state(which).dishLayer->runAction(scaleTo(2.0, 1.0f));
             break;
-        case Salt:
-        case Sugar:
+        case Ingredient::Salt:
+        case Ingredient::Sugar:
             sprinkleEmitter->setVisible(true);
-            shake(container(which));
+            shake(state(which).container);
             shake(sprinkleEmitter);
             break;
-        case Milk:
+        case Ingredient::Milk:
             milkStream->setVisible(true);
             audio.playEffect("m_pouring.mp3", true);
             break;
-        case Water:
+        case Ingredient::Water:
             waterStream->setVisible(true);
             audio.playEffect("m_pouring.mp3", true);
             break;
-        case IngredientCount: break;
     }
 }
 
 void Play1::pourEnd(Ingredient which) {
     switch (which) {
-        case Oil: oilStream->setVisible(false); break;
-        case Flour: flourEmitter->setVisible(false); return;
-        case Salt:
-        case Sugar: sprinkleEmitter->setVisible(false); return;
-        case Milk: milkStream->setVisible(false); break;
-        case Water: waterStream->setVisible(false); break;
-        case IngredientCount: return;
+        case Ingredient::Oil: oilStream->setVisible(false); break;
+        case Ingredient::Flour: flourEmitter->setVisible(false); return;
+        case Ingredient::Salt:
+        case Ingredient::Sugar: sprinkleEmitter->setVisible(false); return;
+        case Ingredient::Milk: milkStream->setVisible(false); break;
+        case Ingredient::Water: waterStream->setVisible(false); break;
     }
     Audio::instance().stopAllEffects();
 }
 
 void Play1::doneStep(Ingredient which) {
-    bool* done[] = {&oilDone, &flourDone, &saltDone, &sugarDone, &milkDone, &waterDone};
-    *done[which] = true;
-    Sprite* next = which + 1 < IngredientCount ? container(Ingredient(which + 1)) : machine;
-    Rect* rect[] = {&flourRect, &saltRect, &sugarRect, &milkRect, &waterRect, &machineRect};
-    Rect* target = rect[which];
-    next->runAction(sequence(moveTo(kSteps[which].nextSlide, kSteps[which].nextShelf), callFunc([this, next, target] {
+    const int i = int(which);
+    state(which).pour = Pour::Done;
+    // The next container comes to the shelf (after the water, the mixer); its touch rectangle is
+    // taken where it comes to rest.
+    const bool last = i + 1 == kIngredients;
+    Sprite* next = last ? machine : ingredients_[i + 1].container;
+    Rect* target = last ? &machineRect_ : &ingredients_[i + 1].rect;
+    next->runAction(sequence(moveTo(step(which).nextSlide, layout::play1::shelf[i + 1]), callFunc([this, next, target] {
                                  pourBusy = false;
                                  *target = next->boundingBox();
                              })));
 }
 
 void Play1::setLayerOpacity(int opacity) {
-    for (int i = 0; i < IngredientCount; ++i) dishLayer(Ingredient(i))->setOpacity(opacity);
+    for (IngredientState& s : ingredients_) s.dishLayer->setOpacity(opacity);
+}
+
+Rect Play1::mixingArea() const {
+    return Animations::rectSize(dish, 0, tuning::play1::mixingAreaRise, 0, 0);
 }
 
 void Play1::touchMoved(Vec2 at) {
-    if (!isMixing) return;
+    if (!isMixing()) return;
     machine->setPosition(at + layout::play1::mixerGrip);
-    Rect area = Animations::rectSize(dish, 0, 100, 0, 0);
-    if (area.containsPoint(at)) {
+    if (mixingArea().containsPoint(at)) {
         --layerOpacity;
         setLayerOpacity(layerOpacity);
         ++mixtureOpacity;
         mixture->setOpacity(mixtureOpacity);
     }
-    if (layerOpacity <= 19) {
+    // Still checked on every move once mixed, for as long as the finger holds the mixer.
+    if (layerOpacity <= tuning::play1::mixedLayerOpacity) {
         Audio::instance().stopAllEffects();
         layerOpacity = 0;
         setLayerOpacity(0);
         mixture->setOpacity(255);
-        mixDone = true;
+        mixer_ = Mixer::MixedInHand;
         machine->setPosition(layout::play1::mixer);
         nextButton->setVisible(true);
     }
 }
 
 void Play1::touchEnded() {
-    if (!isMixing) return;
+    if (!isMixing()) return;
     Audio::instance().stopAllEffects();
     pourBusy = false;
-    isMixing = false;
+    mixer_ = mixDone() ? Mixer::Mixed : Mixer::Idle;
     machine->setPosition(layout::play1::mixer);
 }

@@ -10,52 +10,99 @@
 
 class Play1 : public StageLayer {
 public:
+    enum class Ingredient { Oil, Flour, Salt, Sugar, Milk, Water };
+    static constexpr int kIngredients = 6;
+    // Where one ingredient is: each goes through these once, in this order.
+    enum class Pour {
+        Waiting,  // on its way or on the shelf
+        Pouring,  // tapped: on its way to the dish, pouring, going off
+        Done,     // in the dish; the next container is on its way
+    };
+    // Where the mixer is.
+    enum class Mixer {
+        Idle,         // not in the finger (not yet mixed)
+        Mixing,       // in the finger, mixing
+        MixedInHand,  // the dough is mixed; the finger has not yet let go
+        Mixed,        // mixed, and let go
+    };
+
     static std::unique_ptr<eng::Scene> createScene();
     bool init() override;
 
-    // Pictures, in the order they are added.
-    eng::Sprite* background = nullptr;
-    eng::Sprite* dish = nullptr;
-    eng::Sprite* oilBottle = nullptr;
-    eng::Sprite* dishOil = nullptr;
-    eng::Sprite* oilStream = nullptr;
-    eng::Sprite* flourBag = nullptr;
-    eng::Sprite* dishFlour = nullptr;
-    eng::ParticleSystem* flourEmitter = nullptr;
-    eng::Sprite* saltShaker = nullptr;
-    eng::ParticleSystem* sprinkleEmitter = nullptr;
-    eng::Sprite* dishSalt = nullptr;
-    eng::Sprite* sugarShaker = nullptr;
-    eng::Sprite* dishSugar = nullptr;
-    eng::Sprite* milkJug = nullptr;
-    eng::Sprite* dishMilk = nullptr;
-    eng::Sprite* milkStream = nullptr;
-    eng::Sprite* dishWater = nullptr;
-    eng::Sprite* waterJug = nullptr;
-    eng::Sprite* waterStream = nullptr;
-    eng::Sprite* machine = nullptr;
-    eng::Sprite* mixture = nullptr;
-    eng::Sprite* nextButton = nullptr;
+    Pour pour(Ingredient which) const { return ingredients_[int(which)].pour; }
+    Mixer mixer() const { return mixer_; }
 
-    bool pourBusy = false;
-    bool oilStarted = false, flourStarted = false, saltStarted = false, sugarStarted = false, milkStarted = false;
-    bool oilDone = false, flourDone = false, saltDone = false, sugarDone = false, milkDone = false, waterDone = false;
-    bool isMixing = false;
-    bool mixDone = false;
-    int layerOpacity = 255;
-    int mixtureOpacity = 0;
-    eng::Rect oilRect, flourRect, saltRect, sugarRect, milkRect, waterRect, machineRect;
+    // The stage's flags, read from the phases. The water has no started flag: its tap is
+    // refused only once it is done (and while pourBusy is set, which its own pour sets).
+    bool oilStarted() const { return started(Ingredient::Oil); }
+    bool flourStarted() const { return started(Ingredient::Flour); }
+    bool saltStarted() const { return started(Ingredient::Salt); }
+    bool sugarStarted() const { return started(Ingredient::Sugar); }
+    bool milkStarted() const { return started(Ingredient::Milk); }
+    bool oilDone() const { return done(Ingredient::Oil); }
+    bool flourDone() const { return done(Ingredient::Flour); }
+    bool saltDone() const { return done(Ingredient::Salt); }
+    bool sugarDone() const { return done(Ingredient::Sugar); }
+    bool milkDone() const { return done(Ingredient::Milk); }
+    bool waterDone() const { return done(Ingredient::Water); }
+    bool isMixing() const { return mixer_ == Mixer::Mixing || mixer_ == Mixer::MixedInHand; }
+    bool mixDone() const { return mixer_ == Mixer::MixedInHand || mixer_ == Mixer::Mixed; }
+    // The touch rectangles, each taken once its container has come to rest.
+    const eng::Rect& oilRect() const { return rect(Ingredient::Oil); }
+    const eng::Rect& flourRect() const { return rect(Ingredient::Flour); }
+    const eng::Rect& saltRect() const { return rect(Ingredient::Salt); }
+    const eng::Rect& sugarRect() const { return rect(Ingredient::Sugar); }
+    const eng::Rect& milkRect() const { return rect(Ingredient::Milk); }
+    const eng::Rect& waterRect() const { return rect(Ingredient::Water); }
+    const eng::Rect& machineRect() const { return machineRect_; }
+    // Where a move of the held mixer mixes: the dish, a little higher.
+    eng::Rect mixingArea() const;
+    // Read by the showing hand: whether a move is under way, and how far the mixing has come.
+    bool isBusy() const { return pourBusy; }
+    int mixed() const { return mixtureOpacity; }
 
 private:
-    enum Ingredient { Oil, Flour, Salt, Sugar, Milk, Water, IngredientCount };
+    // Busy flag: an ingredient is moving or being poured (or the mixer is held); no other may start.
+    bool pourBusy = false;
+    int layerOpacity = 255;
+    int mixtureOpacity = 0;
+
+    // Everything one ingredient has, in one place.
+    struct IngredientState {
+        eng::Sprite* container = nullptr;  // bottle, bag, shaker or jug
+        eng::Sprite* dishLayer = nullptr;  // what it leaves in the dish
+        eng::Rect rect;
+        Pour pour = Pour::Waiting;
+    };
+
+    bool started(Ingredient which) const { return which != Ingredient::Water && pour(which) != Pour::Waiting; }
+    bool done(Ingredient which) const { return pour(which) == Pour::Done; }
+    const eng::Rect& rect(Ingredient which) const { return ingredients_[int(which)].rect; }
+    IngredientState& state(Ingredient which) { return ingredients_[int(which)]; }
+
     bool touchBegan(eng::Vec2 at);
     void touchMoved(eng::Vec2 at);
     void touchEnded();
+    bool mayStart(Ingredient which, eng::Vec2 at) const;
     void startIngredient(Ingredient which);
     void pourStart(Ingredient which);
     void pourEnd(Ingredient which);
     void doneStep(Ingredient which);
     void setLayerOpacity(int opacity);
-    eng::Sprite* dishLayer(Ingredient which) const;
-    eng::Sprite* container(Ingredient which) const;
+
+    IngredientState ingredients_[kIngredients];
+    Mixer mixer_ = Mixer::Idle;
+    eng::Rect machineRect_;
+
+    // Pictures, in the order they are added (the containers and dish layers among them).
+    eng::Sprite* background = nullptr;
+    eng::Sprite* dish = nullptr;
+    eng::Sprite* oilStream = nullptr;
+    eng::ParticleSystem* flourEmitter = nullptr;
+    eng::ParticleSystem* sprinkleEmitter = nullptr;
+    eng::Sprite* milkStream = nullptr;
+    eng::Sprite* waterStream = nullptr;
+    eng::Sprite* machine = nullptr;
+    eng::Sprite* mixture = nullptr;
+    eng::Sprite* nextButton = nullptr;
 };

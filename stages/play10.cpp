@@ -1,13 +1,12 @@
 #include "stages/play10.h"
 
-#include <algorithm>
-
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
 #include "common/bridge.h"
+#include "common/choices.h"
+#include "common/flow.h"
+#include "common/scene_skeleton.h"
 #include "engine/audio.h"
-#include "engine/settings.h"
 #include "stages/stage_layout.h"
+#include "stages/stage_tuning.h"
 
 using namespace eng;
 
@@ -32,16 +31,15 @@ bool Play10::init() {
     surface->setPosition(layout::screen::centre);
     eatingSurface = addChild(std::move(surface), 12);
     biteBrush_ = Sprite::create("c_ruber.png");
-    biteBrush_->setScale(1.5f);
+    biteBrush_->setScale(tuning::play10::biteBrushScale);
     homeButton = addPicture("p10_btn_home.png", place::homeHidden);
     replayButton = addPicture("p10_btn_replay.png", place::replayHidden);
     tapToEat = addPicture("p10_tap_to_eat.png", place::tapToEatStart);
     tapToEat->runAction(
         sequence(moveTo(2.0, place::tapToEat), repeat(sequence(rotateTo(1.0, 5), rotateTo(1.0, -5)), 1000000)));
-    int cup = std::clamp(UserDefault::instance().getIntegerForKey("Cup", 0), 0, 3);
-    chosenObject = addPicture(kObjects[cup], layout::screen::centre);
+    chosenObject = addPicture(kObjects[choices::cup()], layout::screen::centre);
     tray = addPicture("p10_tray.png", place::pizza);
-    bool square = UserDefault::instance().getIntegerForKey("Pizza", 0) == 1;
+    bool square = choices::shape() == choices::Shape::Square;
     pizzaPicture = addPicture(square ? "p10_square_pizza.png" : "p10_round_pizza.png", place::pizza);
     eatingSurface->begin();
     eatingSurface->drawSprite(*pizzaPicture);
@@ -59,7 +57,7 @@ bool Play10::touchBegan(Vec2 at) {
         eatingSurface->begin();
         eatingSurface->drawSprite(*biteBrush_, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
         eatingSurface->end();
-        if (biteCount >= 15) {
+        if (biteCount >= tuning::play10::bitesToFinish) {
             pizzaEaten = true;
             tapToEat->runAction(scaleTo(1.0, 0.0f));
             homeButton->runAction(moveTo(2.0, layout::play10::home));

@@ -17,22 +17,30 @@ public:
         if (biteBrush_) biteBrush_->textures(out);
     }
 
-    eng::Sprite* background = nullptr;
+    // What is left of the pizza: it is drawn here and bitten out of it.
     eng::RenderTexture* eatingSurface = nullptr;
+    // Read by the showing hand: how far the eating has come, and where to tap next.
+    int bites() const { return biteCount; }
+    bool isEaten() const { return pizzaEaten; }
+    bool leaving() const { return isLeaving; }
+    const eng::Sprite* home() const { return homeButton; }
+    const eng::Sprite* pizza() const { return pizzaPicture; }
+
+private:
+    int biteCount = 0;
+    bool pizzaEaten = false;
+    bool isLeaving = false;
+
+    bool touchBegan(eng::Vec2 at);
+    void celebrate();
+
+    eng::Sprite* background = nullptr;
     eng::Sprite* homeButton = nullptr;
     eng::Sprite* replayButton = nullptr;
     eng::Sprite* tapToEat = nullptr;
     eng::Sprite* chosenObject = nullptr;
     eng::Sprite* tray = nullptr;
     eng::Sprite* pizzaPicture = nullptr;
-
-    int biteCount = 0;
-    bool pizzaEaten = false;
-    bool isLeaving = false;
-
-private:
-    bool touchBegan(eng::Vec2 at);
-    void celebrate();
     // Not in the scene graph: only ever drawn into the eating surface. Freed with the layer.
     std::unique_ptr<eng::Sprite> biteBrush_;
 };

@@ -1,6 +1,6 @@
 #include "stages/play2.h"
 
-#include "app/scene_skeleton.h"
+#include "common/scene_skeleton.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"
 
@@ -24,8 +24,7 @@ bool Play2::init() {
     nextButton = addNextButton();
     instruction = addPicture("p2_text.png", layout::play2::instruction);
     starBurst = addStarBurst(this);
-    drag_ = {pin,       layout::play2::pinRest, layout::play2::pinGrip, &pinHeld, &isRolling, &rollDone, nextButton,
-             starBurst, SceneId::Play2};
+    drag_ = {pin, layout::play2::pinRest, layout::play2::pinGrip, nextButton, starBurst, SceneId::Play2};
     return true;
 }
 
@@ -35,10 +34,10 @@ bool Play2::overWorkArea(Vec2 at) const {
 }
 
 void Play2::workStep() {
-    doughScale = float(double(doughScale) + 0.005);
+    doughScale = float(double(doughScale) + tuning::play2::doughGrowthPerMove);
     dough->setScale(doughScale);
 }
 
 bool Play2::workFinished() const {
-    return doughScale > 1.0f;
+    return doughScale > tuning::play2::rolledOutScale;
 }

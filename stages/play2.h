@@ -6,6 +6,7 @@
 
 #include "engine/particles.h"
 #include "stages/drag_tool_stage.h"
+#include "stages/stage_tuning.h"
 
 class Play2 : public DragToolStage {
 public:
@@ -13,6 +14,18 @@ public:
     static std::unique_ptr<Play2> create();
     bool init() override;
 
+    // The pin's phase, read as the stage's flags.
+    bool pinHeld() const { return drag_.held(); }
+    bool isRolling() const { return drag_.held(); }
+    bool rollDone() const { return drag_.done(); }
+    float doughScale = tuning::play2::doughStartScale;
+
+protected:
+    bool overWorkArea(eng::Vec2 at) const override;
+    void workStep() override;
+    bool workFinished() const override;
+
+private:
     eng::Sprite* background = nullptr;
     eng::Sprite* board = nullptr;
     eng::Sprite* dough = nullptr;
@@ -20,14 +33,4 @@ public:
     eng::Sprite* nextButton = nullptr;
     eng::Sprite* instruction = nullptr;
     eng::ParticleSystem* starBurst = nullptr;
-
-    bool pinHeld = false;
-    bool isRolling = false;
-    bool rollDone = false;
-    float doughScale = 0.2f;
-
-protected:
-    bool overWorkArea(eng::Vec2 at) const override;
-    void workStep() override;
-    bool workFinished() const override;
 };

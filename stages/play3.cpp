@@ -1,9 +1,10 @@
 #include "stages/play3.h"
 
-#include "app/scene_skeleton.h"
 #include "common/animations.h"
-#include "engine/settings.h"
+#include "common/choices.h"
+#include "common/scene_skeleton.h"
 #include "stages/stage_layout.h"
+#include "stages/stage_tuning.h"
 #include "stages/star_burst.h"
 
 using namespace eng;
@@ -19,7 +20,7 @@ bool Play3::init() {
     if (!Layer::init()) return false;
     setUpDragInput();
     background = addPicture("p1_bg.jpg", layout::screen::centre);
-    bool square = UserDefault::instance().getIntegerForKey("Pizza", 0) == 1;
+    bool square = choices::shape() == choices::Shape::Square;
     tray = addPicture(square ? "p3_squareTray.png" : "p3_roundTray.png", layout::play3::tray);
     spread = addPicture(square ? "p3_squareSpread.png" : "p3_roundSpread.png", layout::play3::tray);
     spread->setOpacity(0);
@@ -27,15 +28,7 @@ bool Play3::init() {
     nextButton = addNextButton(false);  // this stage's Next keeps still
     instruction = addPicture("p3_text.png", layout::play3::instruction);
     starBurst = addStarBurst(this);
-    drag_ = {spoon,
-             layout::play3::spoonRest,
-             layout::play3::spoonGrip,
-             &spoonHeld,
-             &isSpreading,
-             &spreadDone,
-             nextButton,
-             starBurst,
-             SceneId::Play3};
+    drag_ = {spoon, layout::play3::spoonRest, layout::play3::spoonGrip, nextButton, starBurst, SceneId::Play3};
     return true;
 }
 
@@ -50,7 +43,7 @@ void Play3::workStep() {
 }
 
 bool Play3::workFinished() const {
-    return spreadCount == 241;
+    return spreadCount == tuning::play3::strokesToCover;
 }
 
 void Play3::settleWork() {

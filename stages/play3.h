@@ -13,6 +13,18 @@ public:
     static std::unique_ptr<Play3> create();
     bool init() override;
 
+    // The spoon's phase, read as the stage's flags.
+    bool spoonHeld() const { return drag_.held(); }
+    bool isSpreading() const { return drag_.held(); }
+    bool spreadDone() const { return drag_.done(); }
+
+protected:
+    bool overWorkArea(eng::Vec2 at) const override;
+    void workStep() override;
+    bool workFinished() const override;
+    void settleWork() override;
+
+private:
     eng::Sprite* background = nullptr;
     eng::Sprite* tray = nullptr;
     eng::Sprite* spread = nullptr;
@@ -20,15 +32,5 @@ public:
     eng::Sprite* nextButton = nullptr;
     eng::Sprite* instruction = nullptr;
     eng::ParticleSystem* starBurst = nullptr;
-
-    bool spoonHeld = false;
-    bool isSpreading = false;
-    bool spreadDone = false;
     int spreadCount = 0;
-
-protected:
-    bool overWorkArea(eng::Vec2 at) const override;
-    void workStep() override;
-    bool workFinished() const override;
-    void settleWork() override;
 };

@@ -1,11 +1,11 @@
 #include "stages/play4.h"
 
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/bridge.h"
+#include "common/choices.h"
+#include "common/flow.h"
+#include "common/scene_skeleton.h"
 #include "engine/audio.h"
-#include "engine/settings.h"
 #include "stages/stage_layout.h"
 
 using namespace eng;
@@ -26,7 +26,7 @@ bool Play4::init() {
     spareDoor2->setVisible(false);
     spareDoor3 = addPicture("p4_ovenDoor_stage3.png", place::spareDoor);
     spareDoor3->setVisible(false);
-    bool square = UserDefault::instance().getIntegerForKey("Pizza", 0) == 1;
+    bool square = choices::shape() == choices::Shape::Square;
     tray = addPicture(square ? "p4_squareTray.png" : "p4_roundTray.png", place::trayStart, 3);
     spread = addPicture(square ? "p4_squareSpread.png" : "p4_roundSpread.png", place::trayStart, 3);
     offButton = addPicture("p4_btn_off.png", place::offButton);
@@ -65,45 +65,45 @@ bool Play4::touchBegan(Vec2 at) {
         });
     };
 
-    if (doorBox.containsPoint(at) && !doorBusy && !doorOpened && !trayReady) {
+    if (doorBox.containsPoint(at) && !doorBusy && !doorOpened() && !trayReady()) {
         audio.playEffect("m_click.mp3");
-        doorOpened = true;
+        bake_ = Bake::DoorOpening;
         arrow->setVisible(false);
         doorBusy = true;
         door->runAction(sequence(delay(0.3), doorFrame("p4_ovenDoor_stage2.png"), delay(0.3),
                                  doorFrame("p4_ovenDoor_stage3.png"), delay(0.1), callFunc([this] {
                                      moveTray(layout::play4::trayWaiting, [this] {
-                                         trayReady = true;
+                                         bake_ = Bake::TrayReady;
                                          showArrowAt(layout::play4::arrowAtTray);
                                      });
                                  })));
     }
-    if (tray->boundingBox().containsPoint(at) && !trayPushed && trayReady && !trayInOven) {
+    if (tray->boundingBox().containsPoint(at) && !trayPushed() && trayReady() && !trayInOven()) {
         audio.playEffect("m_click.mp3");
         arrow->setVisible(false);
-        trayPushed = true;
+        bake_ = Bake::TrayGoingIn;
         moveTray(layout::play4::trayInOven, [this] {
             showArrowAt(layout::play4::arrowAtClosing);
-            trayInOven = true;
+            bake_ = Bake::TrayIn;
         });
     }
-    if (doorBox.containsPoint(at) && !doorClosing && !doorClosed && trayInOven) {
+    if (doorBox.containsPoint(at) && !doorClosing() && !doorClosed() && trayInOven()) {
         audio.playEffect("m_click.mp3");
         arrow->setVisible(false);
         audio.playEffect("m_doorclosed.mp3");
-        doorClosing = true;
+        bake_ = Bake::DoorClosing;
         door->runAction(sequence(delay(0.3), doorFrame("p4_ovenDoor_stage2.png"), delay(0.3),
                                  doorFrame("p4_ovenDoor_stage1.png"), delay(0.1), callFunc([this] {
-                                     doorClosed = true;
+                                     bake_ = Bake::DoorClosed;
                                      showArrowAt(layout::play4::arrowAtSwitch);
                                  })));
         audio.playEffect("m_click.mp3");
     }
-    if (onBox.containsPoint(at) && !ovenOn && !bakeDone && doorClosed) {
+    if (onBox.containsPoint(at) && !ovenOn() && !bakeDone() && doorClosed()) {
         audio.playEffect("m_click.mp3");
         audio.playEffect("m_oven_1.mp3", true);
         gaugeFrame->setVisible(true);
-        ovenOn = true;
+        bake_ = Bake::Baking;
         arrow->setVisible(false);
         gaugeFrame->runAction(repeat(sequence(callFunc([this] {
                                                   ++bakeProgress;
@@ -114,14 +114,14 @@ bool Play4::touchBegan(Vec2 at) {
         nextButton->runAction(
             sequence(delay(5.0), callFunc([] { Audio::instance().stopAllEffects(); }), delay(0.2), callFunc([this] {
                          nextButton->setVisible(true);
-                         bakeDone = true;
+                         bake_ = Bake::Baked;
                          gaugeFrame->setVisible(false);
                          gaugeBar->setVisible(false);
                          Audio::instance().playEffect("m_overoff.mp3");
                      })));
         return false;
     }
-    if (nextBox.containsPoint(at) && bakeDone) {
+    if (nextBox.containsPoint(at) && bakeDone()) {
         audio.playEffect("m_click.mp3");
         sendBridgeCommand("hideSlotB");
         sendBridgeCommand("showSlot3");

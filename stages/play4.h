@@ -10,9 +10,46 @@
 
 class Play4 : public StageLayer {
 public:
+    // The baking steps, in the only order they can happen.
+    enum class Bake {
+        DoorShut,     // waiting for the first tap on the door
+        DoorOpening,  // the door opens, then the tray slides in
+        TrayReady,    // the tray waits in front of the oven
+        TrayGoingIn,
+        TrayIn,
+        DoorClosing,
+        DoorClosed,  // waiting for the on button
+        Baking,
+        Baked,  // Next shows
+    };
+
     static std::unique_ptr<eng::Scene> createScene();
     bool init() override;
 
+    Bake bake() const { return bake_; }
+    // The stage's flags, read from the phase: each is set once, in this order, and never cleared.
+    bool doorOpened() const { return bake_ >= Bake::DoorOpening; }
+    bool trayReady() const { return bake_ >= Bake::TrayReady; }
+    bool trayPushed() const { return bake_ >= Bake::TrayGoingIn; }
+    bool trayInOven() const { return bake_ >= Bake::TrayIn; }
+    bool doorClosing() const { return bake_ >= Bake::DoorClosing; }
+    bool doorClosed() const { return bake_ >= Bake::DoorClosed; }
+    bool ovenOn() const { return bake_ >= Bake::Baking; }
+    bool bakeDone() const { return bake_ >= Bake::Baked; }
+    // Read by the showing hand: the door is moving, and how many bake steps have passed.
+    bool isDoorMoving() const { return doorBusy; }
+    int bakeSteps() const { return bakeProgress; }
+
+private:
+    // Busy flag: the door's opening animation is under way (each frame change clears it).
+    bool doorBusy = false;
+    int bakeProgress = 0;
+
+    bool touchBegan(eng::Vec2 at);
+    void moveTray(eng::Vec2 to, std::function<void()> arrived);
+    void showArrowAt(eng::Vec2 at);
+
+    Bake bake_ = Bake::DoorShut;
     eng::Sprite* background = nullptr;
     eng::Sprite* oven = nullptr;
     eng::Sprite* door = nullptr;
@@ -26,20 +63,4 @@ public:
     eng::Sprite* arrow = nullptr;
     eng::Sprite* gaugeFrame = nullptr;
     eng::ProgressTimer* gaugeBar = nullptr;
-
-    bool doorBusy = false;
-    bool doorOpened = false;
-    bool trayReady = false;
-    bool trayPushed = false;
-    bool trayInOven = false;
-    bool doorClosing = false;
-    bool doorClosed = false;
-    bool ovenOn = false;
-    bool bakeDone = false;
-    int bakeProgress = 0;
-
-private:
-    bool touchBegan(eng::Vec2 at);
-    void moveTray(eng::Vec2 to, std::function<void()> arrived);
-    void showArrowAt(eng::Vec2 at);
 };

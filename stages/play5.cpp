@@ -1,12 +1,9 @@
 #include "stages/play5.h"
 
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
 #include "common/animations.h"
 #include "common/bridge.h"
+#include "common/scene_skeleton.h"
 #include "engine/audio.h"
-#include "engine/director.h"
-#include "engine/settings.h"
 #include "stages/pizza_assembly.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"
@@ -14,8 +11,24 @@
 using namespace eng;
 
 namespace {
-const char* const kButtons[4] = {"p5_btn_1.png", "p5_btn_2.png", "p5_btn_3.png", "p5_btn_4.png"};
+using Piece = ChoiceStageConfig::Piece;
+const ChoiceStageConfig kSauces{
+    .id = SceneId::Play5,
+    .board = "p5_board.png",
+    .buttons = {"p5_btn_1.png", "p5_btn_2.png", "p5_btn_3.png", "p5_btn_4.png"},
+    .buttonPlaces = layout::play5::sauceButtons,
+    .caption = "p5_text.png",
+    .pieces = {Piece::Next, Piece::OwnLayer, Piece::Caption},
+    .own = ChoiceStageConfig::Own::Sauce,
+    .ownPicture = &pizza::saucePicture,
+    .ownWaitsAt = 0,
+    .ownGrowsIn = true,
+    .store = &choices::setFlavour,
+    .bridgeOnLeave = {},
+};
 }  // namespace
+
+Play5::Play5() : ChoiceStage(kSauces) {}
 
 std::unique_ptr<Scene> Play5::createScene() {
     return sceneWithLayer<Play5>();
@@ -24,40 +37,26 @@ std::unique_ptr<Play5> Play5::create() {
     return createLayer<Play5>();
 }
 
-bool Play5::init() {
-    if (!Layer::init()) return false;
-    setUpInput([this](Vec2 at) { return touchBegan(at); });
-    pizzaShape = pizza::storedShape();
-    std::tie(background, board, baseLayer) = pizza::addBoard(this, "p5_board.png", pizzaShape);
-    for (int i = 0; i < 4; ++i) sauceButtons[i] = addGrowingButton(kButtons[i], layout::play5::sauceButtons[i]);
-    nextButton = addNextButton();
-    sauceLayer = pizza::addLayer(this, pizza::saucePicture(pizzaShape, 0));
-    sauceLayer->setScale(0);
-    caption = addPicture("p5_text.png", layout::stage::caption);
-    starBurst = addStarBurst(this);
-    return true;
-}
-
 bool Play5::touchBegan(Vec2 at) {
     if (!firstTouchSeen) {
         firstTouchSeen = true;
         sendBridgeCommand("showSlotB");
     }
     return rowThenNext(
-        at, sauceButtons, !sauceGrowing, nextButton, [this](int k) { chooseSauce(k + 1); },
-        [] { moveOn(SceneId::Play5); });
+        at, choiceButtons, !sauceGrowing, nextButton, [this](int k) { chooseSauce(k + 1); }, [this] { leave(); });
 }
 
 void Play5::chooseSauce(int k) {
     Audio::instance().playEffect("m_click.mp3");
     sauceGrowing = true;
-    UserDefault::instance().setIntegerForKey("Flavour", k - 1);
-    Animations::changetexture(sauceLayer, pizza::saucePicture(pizzaShape, k - 1));
-    sauceLayer->setScale(0);
-    sauceLayer->runAction(sequence(scaleTo(1.0, 1.0f), callFunc([this] {
-                                       sauceGrowing = false;
-                                       nextButton->setVisible(true);
-                                   })));
+    choices::setFlavour(k - 1);
+    Sprite* sauce = ownLayer();
+    Animations::changetexture(sauce, pizza::saucePicture(pizzaShape, k - 1));
+    sauce->setScale(0);
+    sauce->runAction(sequence(scaleTo(1.0, 1.0f), callFunc([this] {
+                                  sauceGrowing = false;
+                                  nextButton->setVisible(true);
+                              })));
     fireStarBurst(this, starBurst);
     // The second sauce button sounds two clicks at once.
     if (k == 2) Audio::instance().playEffect("m_click.mp3");

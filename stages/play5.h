@@ -4,29 +4,20 @@
 
 #include <memory>
 
-#include "engine/particles.h"
-#include "stages/stage_layer.h"
+#include "stages/choice_stage.h"
 
-class Play5 : public StageLayer {
+class Play5 : public ChoiceStage {
 public:
+    Play5();
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Play5> create();
-    bool init() override;
+    // Read by the showing hand: a sauce is still spreading.
+    bool isSauceGrowing() const { return sauceGrowing; }
 
-    eng::Sprite* background = nullptr;
-    eng::Sprite* board = nullptr;
-    eng::Sprite* baseLayer = nullptr;
-    eng::Sprite* sauceButtons[4] = {};
-    eng::Sprite* nextButton = nullptr;
-    eng::Sprite* sauceLayer = nullptr;
-    eng::Sprite* caption = nullptr;
-    eng::ParticleSystem* starBurst = nullptr;
-
-    int pizzaShape = 0;
+private:
     bool sauceGrowing = false;
     bool firstTouchSeen = false;
 
-private:
-    bool touchBegan(eng::Vec2 at);
+    bool touchBegan(eng::Vec2 at) override;
     void chooseSauce(int k);
 };

@@ -7,26 +7,13 @@
 
 class Play6 : public ToppingStage {
 public:
+    Play6();
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Play6> create();
-    bool init() override;
 
-    eng::Sprite* background = nullptr;
-    eng::Sprite* board = nullptr;
-    eng::Sprite* baseLayer = nullptr;
-    eng::Sprite* vegetableButtons[4] = {};
-    eng::Sprite* nextButton = nullptr;
-    eng::Sprite* sauceLayer = nullptr;
-    eng::Sprite* caption = nullptr;
-    eng::Sprite* onionLayer = nullptr;
-    eng::Sprite* tomatoLayer = nullptr;
-    eng::Sprite* cucumberLayer = nullptr;
-    eng::Sprite* capsicumLayer = nullptr;
-    eng::ParticleSystem* starBurst = nullptr;
-
-    bool onionAdded = false, tomatoAdded = false, cucumberAdded = false, capsicumAdded = false;
-    int vegCount = 0;
-
-protected:
-    void leave() override;
+    bool onionAdded() const { return row().added(0); }
+    bool tomatoAdded() const { return row().added(1); }
+    bool cucumberAdded() const { return row().added(2); }
+    bool capsicumAdded() const { return row().added(3); }
+    int vegCount() const { return row().count(); }
 };

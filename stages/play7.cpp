@@ -1,50 +1,34 @@
 #include "stages/play7.h"
 
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
-#include "stages/pizza_assembly.h"
+#include "common/scene_skeleton.h"
 #include "stages/stage_layout.h"
-#include "stages/star_burst.h"
-
-using namespace eng;
 
 namespace {
-const char* const kButtons[4] = {"p7_btn_1.png", "p7_btn_2.png", "p7_btn_3.png", "p7_btn_4.png"};
-}
+using layout::screen::centre;
+const ToppingStageConfig kSecondToppings{
+    .id = SceneId::Play7,
+    .bridgeAtStart = nullptr,
+    .board = "p7_board.png",
+    .buttons = {"p7_btn_1.png", "p7_btn_2.png", "p7_btn_3.png", "p7_btn_4.png"},
+    .buttonPlaces = layout::play7::buttons,
+    .nextAfter = 5,  // after the sauce layer
+    .nextPulses = true,
+    .caption = "p7_text.png",
+    .vegetablesFromMemory = true,
+    .layers = {{"p7_leaves.png", layout::play7::leaves},
+               {"p7_Mashroom.png", layout::play7::mushrooms},
+               {"p7_olive.png", centre},
+               {"p7_ring.png", centre}},
+    // Button order differs from the stacking: mushrooms, rings, olives, leaves.
+    .buttonLayer = {1, 3, 2, 0},
+};
+}  // namespace
 
-std::unique_ptr<Scene> Play7::createScene() {
+Play7::Play7() : ToppingStage(kSecondToppings) {}
+
+std::unique_ptr<eng::Scene> Play7::createScene() {
     return sceneWithLayer<Play7>();
 }
 std::unique_ptr<Play7> Play7::create() {
     return createLayer<Play7>();
-}
-
-bool Play7::init() {
-    if (!Layer::init()) return false;
-    setUpInput([this](Vec2 at) { return touchBegan(at); });
-    int shape = pizza::storedShape();
-    std::tie(background, board, baseLayer) = pizza::addBoard(this, "p7_board.png", shape);
-    for (int i = 0; i < 4; ++i) toppingButtons[i] = addGreyButton(kButtons[i], layout::play7::buttons[i]);
-    sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
-    nextButton = addNextButton();
-    caption = addPicture("p7_text.png", layout::stage::caption);
-    pizza::addToppingsFromMemory(this, false);
-    leavesLayer = addPicture("p7_leaves.png", layout::play7::leaves);
-    mushroomsLayer = addPicture("p7_Mashroom.png", layout::play7::mushrooms);
-    olivesLayer = addPicture("p7_olive.png", layout::screen::centre);
-    ringsLayer = addPicture("p7_ring.png", layout::screen::centre);
-    for (Sprite* s : {leavesLayer, mushroomsLayer, olivesLayer, ringsLayer}) s->setVisible(false);
-    starBurst = addStarBurst(this);
-    // Button order differs from the stacking: mushrooms, rings, olives, leaves.
-    row_ = {{toppingButtons[0], toppingButtons[1], toppingButtons[2], toppingButtons[3]},
-            {mushroomsLayer, ringsLayer, olivesLayer, leavesLayer},
-            {&mushroomsAdded, &ringsAdded, &olivesAdded, &leavesAdded},
-            &toppingCount,
-            nextButton,
-            starBurst};
-    return true;
-}
-
-void Play7::leave() {
-    moveOn(SceneId::Play7);
 }

@@ -7,26 +7,14 @@
 
 class Play7 : public ToppingStage {
 public:
+    Play7();
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Play7> create();
-    bool init() override;
 
-    eng::Sprite* background = nullptr;
-    eng::Sprite* board = nullptr;
-    eng::Sprite* baseLayer = nullptr;
-    eng::Sprite* toppingButtons[4] = {};
-    eng::Sprite* sauceLayer = nullptr;
-    eng::Sprite* nextButton = nullptr;
-    eng::Sprite* caption = nullptr;
-    eng::Sprite* leavesLayer = nullptr;
-    eng::Sprite* mushroomsLayer = nullptr;
-    eng::Sprite* olivesLayer = nullptr;
-    eng::Sprite* ringsLayer = nullptr;
-    eng::ParticleSystem* starBurst = nullptr;
-
-    bool mushroomsAdded = false, ringsAdded = false, olivesAdded = false, leavesAdded = false;
-    int toppingCount = 0;
-
-protected:
-    void leave() override;
+    // By button: mushrooms, rings, olives, leaves.
+    bool mushroomsAdded() const { return row().added(0); }
+    bool ringsAdded() const { return row().added(1); }
+    bool olivesAdded() const { return row().added(2); }
+    bool leavesAdded() const { return row().added(3); }
+    int toppingCount() const { return row().count(); }
 };

@@ -1,44 +1,33 @@
 #include "stages/play8.h"
 
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
+#include "common/scene_skeleton.h"
 #include "stages/pizza_assembly.h"
 #include "stages/stage_layout.h"
-#include "stages/star_burst.h"
-
-using namespace eng;
 
 namespace {
-const char* const kButtons[4] = {"p8_btn_1.png", "p8_btn_2.png", "p8_btn_3.png", "p8_btn_4.png"};
-}
+using Piece = ChoiceStageConfig::Piece;
+const ChoiceStageConfig kMeats{
+    .id = SceneId::Play8,
+    .board = "p8_board.png",
+    .buttons = {"p8_btn_1.png", "p8_btn_2.png", "p8_btn_3.png", "p8_btn_4.png"},
+    .buttonPlaces = layout::play8::buttons,
+    .caption = "p8_text.png",
+    // Here the meat lies above every topping; the final topping stage puts it under them.
+    .pieces = {Piece::StoredSauce, Piece::Next, Piece::Caption, Piece::Toppings, Piece::OwnLayer},
+    .own = ChoiceStageConfig::Own::Meat,
+    .ownPicture = [](choices::Shape, int option) { return pizza::meatPicture(option); },
+    .ownWaitsAt = 0,
+    .ownGrowsIn = false,
+    .store = &choices::setMeat,
+    .bridgeOnLeave = {},
+};
+}  // namespace
 
-std::unique_ptr<Scene> Play8::createScene() {
+Play8::Play8() : ChoiceStage(kMeats) {}
+
+std::unique_ptr<eng::Scene> Play8::createScene() {
     return sceneWithLayer<Play8>();
 }
 std::unique_ptr<Play8> Play8::create() {
     return createLayer<Play8>();
-}
-
-bool Play8::init() {
-    if (!Layer::init()) return false;
-    setUpInput([this](Vec2 at) { return touchBegan(at); });
-    int shape = pizza::storedShape();
-    std::tie(background, board, baseLayer) = pizza::addBoard(this, "p8_board.png", shape);
-    for (int i = 0; i < 4; ++i) meatButtons[i] = addGrowingButton(kButtons[i], layout::play8::buttons[i]);
-    sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
-    nextButton = addNextButton();
-    caption = addPicture("p8_text.png", layout::stage::caption);
-    pizza::addToppingsFromMemory(this, true);
-    // Here the meat lies above every topping; the final topping stage puts it under them.
-    meatLayer = pizza::addLayer(this, pizza::meatPicture(0));
-    meatLayer->setVisible(false);
-    starBurst = addStarBurst(this);
-    return true;
-}
-
-bool Play8::touchBegan(Vec2 at) {
-    return rowThenNext(
-        at, meatButtons, true, nextButton,
-        [this](int k) { showChoice(meatLayer, pizza::meatPicture(k), nextButton, "Meat", k, starBurst); },
-        [] { moveOn(SceneId::Play8); });
 }

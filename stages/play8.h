@@ -3,25 +3,11 @@
 
 #include <memory>
 
-#include "engine/particles.h"
-#include "stages/stage_layer.h"
+#include "stages/choice_stage.h"
 
-class Play8 : public StageLayer {
+class Play8 : public ChoiceStage {
 public:
+    Play8();
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Play8> create();
-    bool init() override;
-
-    eng::Sprite* background = nullptr;
-    eng::Sprite* board = nullptr;
-    eng::Sprite* baseLayer = nullptr;
-    eng::Sprite* meatButtons[4] = {};
-    eng::Sprite* sauceLayer = nullptr;
-    eng::Sprite* nextButton = nullptr;
-    eng::Sprite* caption = nullptr;
-    eng::Sprite* meatLayer = nullptr;
-    eng::ParticleSystem* starBurst = nullptr;
-
-private:
-    bool touchBegan(eng::Vec2 at);
 };

@@ -1,51 +1,33 @@
 #include "stages/play9.h"
 
-#include "app/scene_flow.h"
-#include "app/scene_skeleton.h"
-#include "common/bridge.h"
-#include "stages/pizza_assembly.h"
+#include "common/scene_skeleton.h"
 #include "stages/stage_layout.h"
-#include "stages/star_burst.h"
-
-using namespace eng;
 
 namespace {
-// Button, the final topping it lays on the pizza; the value stored under "Cup" is the index.
-const char* const kButtons[4] = {"p9_btn_1.png", "p9_btn_2.png", "p9_btn_3.png", "p9_btn_4.png"};
+using Piece = ChoiceStageConfig::Piece;
+// Button k lays final topping k on the pizza; the value stored under "Cup" is k.
 const char* const kToppings[4] = {"p9_top_1.png", "p9_top_2.png", "p9_top_3.png", "p9_top_4.png"};
+const ChoiceStageConfig kFinalToppings{
+    .id = SceneId::Play9,
+    .board = "p9_board.png",
+    .buttons = {"p9_btn_1.png", "p9_btn_2.png", "p9_btn_3.png", "p9_btn_4.png"},
+    .buttonPlaces = layout::play9::buttons,
+    .caption = "p9_text.png",
+    .pieces = {Piece::StoredSauce, Piece::Caption, Piece::StoredMeat, Piece::Toppings, Piece::OwnLayer, Piece::Next},
+    .own = ChoiceStageConfig::Own::Final,
+    .ownPicture = [](choices::Shape, int option) { return std::string(kToppings[option]); },
+    .ownWaitsAt = 3,
+    .ownGrowsIn = false,
+    .store = &choices::setCup,
+    .bridgeOnLeave = {"hideSlotB", "showSlot2"},
+};
 }  // namespace
 
-std::unique_ptr<Scene> Play9::createScene() {
+Play9::Play9() : ChoiceStage(kFinalToppings) {}
+
+std::unique_ptr<eng::Scene> Play9::createScene() {
     return sceneWithLayer<Play9>();
 }
 std::unique_ptr<Play9> Play9::create() {
     return createLayer<Play9>();
-}
-
-bool Play9::init() {
-    if (!Layer::init()) return false;
-    setUpInput([this](Vec2 at) { return touchBegan(at); });
-    int shape = pizza::storedShape();
-    std::tie(background, board, baseLayer) = pizza::addBoard(this, "p9_board.png", shape);
-    for (int i = 0; i < 4; ++i) choiceButtons[i] = addGrowingButton(kButtons[i], layout::play9::buttons[i]);
-    sauceLayer = pizza::addLayer(this, pizza::saucePicture(shape, pizza::storedFlavour()));
-    caption = addPicture("p9_text.png", layout::stage::caption);
-    meatLayer = pizza::addLayer(this, pizza::meatPicture(pizza::storedMeat()));
-    pizza::addToppingsFromMemory(this, true);
-    finalLayer = pizza::addLayer(this, "p9_top_4.png");
-    finalLayer->setVisible(false);
-    nextButton = addNextButton();
-    starBurst = addStarBurst(this);
-    return true;
-}
-
-bool Play9::touchBegan(Vec2 at) {
-    return rowThenNext(
-        at, choiceButtons, true, nextButton,
-        [this](int k) { showChoice(finalLayer, kToppings[k], nextButton, "Cup", k, starBurst); },
-        [] {
-            sendBridgeCommand("hideSlotB");
-            sendBridgeCommand("showSlot2");
-            moveOn(SceneId::Play9);
-        });
 }

@@ -4,26 +4,11 @@
 
 #include <memory>
 
-#include "engine/particles.h"
-#include "stages/stage_layer.h"
+#include "stages/choice_stage.h"
 
-class Play9 : public StageLayer {
+class Play9 : public ChoiceStage {
 public:
+    Play9();
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Play9> create();
-    bool init() override;
-
-    eng::Sprite* background = nullptr;
-    eng::Sprite* board = nullptr;
-    eng::Sprite* baseLayer = nullptr;
-    eng::Sprite* choiceButtons[4] = {};
-    eng::Sprite* sauceLayer = nullptr;
-    eng::Sprite* caption = nullptr;
-    eng::Sprite* meatLayer = nullptr;
-    eng::Sprite* finalLayer = nullptr;
-    eng::Sprite* nextButton = nullptr;
-    eng::ParticleSystem* starBurst = nullptr;
-
-private:
-    bool touchBegan(eng::Vec2 at);
 };

@@ -3,10 +3,8 @@
 #include "common/animations.h"
 #include "engine/audio.h"
 #include "engine/director.h"
-#include "engine/settings.h"
 #include "engine/touch.h"
 #include "stages/stage_layout.h"
-#include "stages/star_burst.h"
 
 using namespace eng;
 
@@ -63,14 +61,4 @@ Sprite* StageLayer::addGrowingButton(const std::string& file, Vec2 at) {
     b->setScale(0);
     b->runAction(sequence(delay(1.0), scaleTo(1.0, 1.0f)));
     return b;
-}
-
-void StageLayer::showChoice(Sprite* layer, const std::string& picture, Sprite* next, const char* key, int value,
-                            ParticleSystem* burst) {
-    Audio::instance().playEffect("m_click.mp3");
-    layer->setVisible(true);
-    Animations::changetexture(layer, picture);
-    next->setVisible(true);
-    UserDefault::instance().setIntegerForKey(key, value);
-    fireStarBurst(this, burst);
 }

@@ -6,10 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "app/scene_flow.h"
 #include "common/exit_overlay.h"
+#include "common/flow.h"
 #include "engine/layer.h"
-#include "engine/particles.h"
 #include "engine/sprite.h"
 
 class StageLayer : public eng::Layer {
@@ -37,8 +36,4 @@ protected:
                      const std::function<void(int)>& choose, const std::function<void()>& leave);
     // A choice button: scale 0, then after 1.0 s it grows to full size in 1.0 s.
     eng::Sprite* addGrowingButton(const std::string& file, eng::Vec2 at);
-    // Shows the chosen picture on the stage's own layer, shows Next, stores the choice and fires
-    // the star burst: the meat and final topping choices.
-    void showChoice(eng::Sprite* layer, const std::string& picture, eng::Sprite* next, const char* key, int value,
-                    eng::ParticleSystem* burst);
 };

@@ -38,6 +38,9 @@ constexpr eng::Vec2 dishSugar{320, 398};
 constexpr eng::Vec2 milkStream{370, 553};
 constexpr eng::Vec2 waterStream{330, 533};
 constexpr eng::Vec2 mixture{315, 418};
+// Where each container is brought to pour (oil to water), and where it leaves to afterwards.
+constexpr eng::Vec2 pourPlace[6] = {{200, 640}, {255, 668}, {320, 728}, {320, 728}, {520, 678}, {480, 628}};
+constexpr eng::Vec2 offScreen[6] = {{-1080, 720}, {-1080, 720}, {-1080, 798}, {-1080, 798}, {1080, 798}, {1080, 798}};
 // The mixer is held this far right and up of the finger.
 constexpr eng::Vec2 mixerGrip{-50, -30};
 }  // namespace play1
@@ -79,19 +82,24 @@ namespace play5 {
 constexpr eng::Vec2 sauceButtons[4] = {{94, 928}, {250, 928}, {405, 928}, {560, 928}};
 }  // namespace play5
 
+namespace stage {
+// The row of the vegetable, second topping and meat stages.
+constexpr eng::Vec2 toppingRow[4] = {row(0, 928), row(1, 928), row(2, 928), row(3, 928)};
+}  // namespace stage
+
 namespace play6 {
-constexpr eng::Vec2 buttons[4] = {stage::row(0, 928), stage::row(1, 928), stage::row(2, 928), stage::row(3, 928)};
+inline constexpr const eng::Vec2 (&buttons)[4] = stage::toppingRow;
 }  // namespace play6
 
 namespace play7 {
-constexpr eng::Vec2 buttons[4] = {stage::row(0, 928), stage::row(1, 928), stage::row(2, 928), stage::row(3, 928)};
+inline constexpr const eng::Vec2 (&buttons)[4] = stage::toppingRow;
 // This stage lays the leaves 5 points up and the mushrooms 5 points down.
 constexpr eng::Vec2 leaves{320, 553};
 constexpr eng::Vec2 mushrooms{320, 543};
 }  // namespace play7
 
 namespace play8 {
-constexpr eng::Vec2 buttons[4] = {stage::row(0, 928), stage::row(1, 928), stage::row(2, 928), stage::row(3, 928)};
+inline constexpr const eng::Vec2 (&buttons)[4] = stage::toppingRow;
 }  // namespace play8
 
 namespace play9 {

@@ -1,30 +1,69 @@
-// The shared behaviour of the two stages that collect four toppings (vegetables, then the
-// second toppings): greyed buttons that light up when tapped, each showing its ready-made
+// The two stages that collect four toppings (vegetables, then the second toppings) are one
+// stage with two tables: greyed buttons that light up when tapped, each showing its ready-made
 // layer, and a Next button once all four different toppings are on. Nothing is stored.
 #pragma once
 
 #include "engine/particles.h"
 #include "stages/stage_layer.h"
 
-class ToppingStage : public StageLayer {
-protected:
-    // Grows a button in, greyed.
-    eng::Sprite* addGreyButton(const std::string& file, eng::Vec2 at);
-    // The touch handler: buttons in order 1 to 4, then the Next button.
-    bool touchBegan(eng::Vec2 at);
-    virtual void leave() = 0;
+// A row of four toppings: which are on and how many. The row keeps this itself; the stage reads it.
+class ToppingRow {
+public:
+    eng::Sprite* buttons[4] = {};
+    eng::Sprite* layers[4] = {};  // the ready-made layer each button shows
 
-    // What the touch rule works on; the stage fills it in at set-up from its own named members.
-    struct ToppingRow {
-        eng::Sprite* buttons[4];
-        eng::Sprite* layers[4];  // the ready-made layer each button shows
-        bool* added[4];          // whether each topping is on
-        int* count;              // how many different toppings are on
-        eng::Sprite* next;
-        eng::ParticleSystem* burst;
-    };
-    ToppingRow row_{};
+    bool added(int k) const { return added_[k]; }
+    int count() const { return count_; }
+    // Records topping k as on; true when that makes all four.
+    bool putOn(int k);
 
 private:
+    bool added_[4] = {};
+    int count_ = 0;
+};
+
+// What one topping stage is made of, in the order its set-up adds it.
+struct ToppingStageConfig {
+    struct Layer {
+        const char* picture;
+        eng::Vec2 place;
+    };
+    SceneId id;
+    const char* bridgeAtStart;  // sent first thing, or null
+    const char* board;
+    const char* buttons[4];
+    const eng::Vec2* buttonPlaces;  // four
+    // Next is added after this many of the row's pieces: its four buttons, then the sauce layer.
+    int nextAfter;
+    bool nextPulses;
+    const char* caption;
+    bool vegetablesFromMemory;  // the first stage's toppings lie under this stage's own
+    Layer layers[4];            // this stage's own, hidden, in stacking order
+    int buttonLayer[4];         // which of them each button shows
+};
+
+class ToppingStage : public StageLayer {
+public:
+    bool init() override;
+
+protected:
+    explicit ToppingStage(const ToppingStageConfig& config) : config_(config) {}
+    const ToppingRow& row() const { return row_; }
+
+private:
+    bool touchBegan(eng::Vec2 at);
     void putOn(int k);
+    // Grows a button in, greyed.
+    eng::Sprite* addGreyButton(const std::string& file, eng::Vec2 at);
+
+    const ToppingStageConfig& config_;
+    ToppingRow row_;
+    eng::Sprite* background = nullptr;
+    eng::Sprite* board = nullptr;
+    eng::Sprite* baseLayer = nullptr;
+    eng::Sprite* sauceLayer = nullptr;
+    eng::Sprite* nextButton = nullptr;
+    eng::Sprite* caption = nullptr;
+    eng::Sprite* layers_[4] = {};
+    eng::ParticleSystem* starBurst = nullptr;
 };

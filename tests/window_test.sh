@@ -7,11 +7,15 @@
 # trace with status 0. A third argument names SDL's render driver to use (the clicks test runs
 # with the software renderer too, which redraws only what changed in the window's surface).
 #
+# The places clicked come from the game's layout tables (LAYOUT_PLACES names the program that
+# prints them), turned into the window's pixels as the game stretches its design space over it.
+#
 # Every step waits for the game's own word in the trace, never for a fixed time, so a loaded
 # machine only makes the test slower. Without a window manager the minimise test exits 77, which
 # the test runner reports as skipped; it is never counted as passed.
 set -euo pipefail
 pizza="$1"
+places="${LAYOUT_PLACES:?LAYOUT_PLACES must name the layout_places program}"
 mode="${2:-clicks}"
 driver="${3:-}"
 work="$(mktemp -d)"
@@ -25,7 +29,7 @@ EOF
 chmod +x "$work/opener.sh"
 
 status=0
-xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" MODE="$mode" ${driver:+SDL_RENDER_DRIVER=$driver} bash -c '
+xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" MODE="$mode" PLACES="$places" ${driver:+SDL_RENDER_DRIVER=$driver} bash -c '
   set -euo pipefail
   trace="$WORK/trace.jsonl"
   step_timeout=90
@@ -40,6 +44,16 @@ xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" MODE="$mo
   }
   parent_of() { xwininfo -tree -id "$1" | sed -n "s/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p"; }
   root_id() { xwininfo -root | sed -n "s/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p"; }
+  # The window pixel (x y) of a named place in a window of $2 x $3: the design space is stretched
+  # over the window, its y running up from the bottom.
+  pixel_of() {
+    local size place
+    size=$("$PLACES" screen.size)
+    place=$("$PLACES" "$1")
+    awk -v s="$size" -v p="$place" -v w="$2" -v h="$3" "BEGIN {
+      split(s, d, \" \"); split(p, q, \" \")
+      printf \"%d %d\", int(q[1] * w / d[1] + 0.5), int((d[2] - q[2]) * h / d[2] + 0.5) }"
+  }
 
   # twm asks for a font set that Xvfb lacks in UTF-8 locales and exits at once; in the C locale
   # it falls back to the server built-in font.
@@ -70,12 +84,12 @@ xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" MODE="$mo
 
   skipped=0
   if [ "$MODE" = clicks ]; then
-    # Rate Us at design (577, 122) in the 360 x 616 window.
-    xdotool mousemove --window "$wid" 325 547 click 1
+    # Rate Us in the 360 x 616 window.
+    xdotool mousemove --window "$wid" $(pixel_of home.rateUs 360 616) click 1
     await "\"command\":\"rateUs\"" "rateUs after the click"
     xdotool windowsize --sync "$wid" 480 600
-    # More Games at design (420, 122) in 480 x 600.
-    xdotool mousemove --window "$wid" 315 533 click 1
+    # More Games in 480 x 600.
+    xdotool mousemove --window "$wid" $(pixel_of home.moreGames 480 600) click 1
     await "\"command\":\"moreGames\"" "moreGames after the resize"
   elif [ "$managed" = 1 ]; then
     xdotool windowminimize --sync "$wid"

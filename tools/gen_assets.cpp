@@ -1,14 +1,17 @@
 // gen_assets: draws every picture and synthesises every sound listed in the asset manifest.
-// Pictures are vector drawings (cairo), written as PNG with alpha or as JPEG for backgrounds;
-// sounds are encoded to MP3 with LAME. The output depends only on the manifest and this folder's
-// code: gen/draw (the drawing kit), one file per family of pictures, gen/sounds, gen/sheet.
+// Pictures are vector drawings (cairo), written as PNG with alpha or as JPEG for backgrounds,
+// each also at twice its size into OUTDIR/2x for dense screens; sounds are encoded to MP3 with
+// LAME. A picture with words is drawn once in each language of the words table
+// (assets/words.tsv, built in): English in OUTDIR (and OUTDIR/2x), the others in
+// OUTDIR/<language>/ (and OUTDIR/<language>/2x). The output depends only on the manifest, the
+// words and this folder's code: gen/draw (the drawing kit), gen/text (lettering), one file per
+// family of pictures, gen/sounds, gen/sheet.
 //
-//   gen_assets MANIFEST OUTDIR [--sheet FILE] [--compare REFDIR FILE] [--full-colour]
+//   gen_assets MANIFEST OUTDIR [--sheet FILE] [--word-sheets DIR] [--compare REFDIR FILE] [--full-colour]
 //
+// --word-sheets writes DIR/words-<language>.png: every picture with words, in that language.
 // --full-colour writes every PNG in full colour (the drawing itself, as a reference); --compare
 // puts the pictures that differ most from those in REFDIR beside them, magnified, in FILE.
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,16 +23,26 @@
 #include "tools/gen/pictures.h"
 #include "tools/gen/sheet.h"
 #include "tools/gen/sounds.h"
+#include "tools/gen/text.h"
 #include "tools/manifest.h"
+#include "tools/words.h"
+
+// Fontconfig (2.14) keeps part of every font file added to a set of one's own even after the set
+// is destroyed; the leak checker of a sanitizer build is told so, and nothing else.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
-    std::string sheet, compareWith, comparison;
+    std::string sheet, wordSheets, compareWith, comparison;
     gen::PictureOptions pictures;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--sheet" && i + 1 < argc)
             sheet = argv[++i];
+        else if (a == "--word-sheets" && i + 1 < argc)
+            wordSheets = argv[++i];
         else if (a == "--compare" && i + 2 < argc)
             compareWith = argv[++i], comparison = argv[++i];
         else if (a == "--full-colour")
@@ -39,7 +52,8 @@ int main(int argc, char** argv) {
     }
     if (paths.size() != 2) {
         std::fprintf(stderr,
-                     "usage: gen_assets MANIFEST OUTDIR [--sheet FILE] [--compare REFDIR FILE] [--full-colour]\n");
+                     "usage: gen_assets MANIFEST OUTDIR [--sheet FILE] [--word-sheets DIR] [--compare REFDIR FILE] "
+                     "[--full-colour]\n");
         return 2;
     }
     std::vector<tools::AssetEntry> entries;
@@ -48,8 +62,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gen_assets: %s\n", error.c_str());
         return 2;
     }
+    const tools::WordTable& words = tools::builtInWords();
+    if (words.languages.empty()) {
+        std::fprintf(stderr, "gen_assets: the built-in words table does not parse (see the Assets tests)\n");
+        return 2;
+    }
     std::string dir = paths[1];
-    std::filesystem::create_directories(dir);
+    // One job a file: every entry in the base language, the worded ones again in each other one;
+    // every picture at its size and at twice it.
+    struct Job {
+        const tools::AssetEntry* entry;
+        std::string language, folder;  // folder: OUTDIR or OUTDIR/<language>
+    };
+    std::vector<Job> jobs;
+    for (const auto& e : entries) jobs.push_back({&e, words.languages[0], dir});
+    for (size_t l = 1; l < words.languages.size(); ++l) {
+        const std::string& language = words.languages[l];
+        for (const auto& e : entries)
+            if (tools::isWorded(e)) jobs.push_back({&e, language, dir + "/" + language});
+    }
+    for (const Job& job : jobs) std::filesystem::create_directories(job.folder + "/2x");
     // Each file is independent: share them out over the cores.
     unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<int> failed(workers, 0);
@@ -57,21 +89,38 @@ int main(int argc, char** argv) {
     for (unsigned w = 0; w < workers; ++w)
         pool.emplace_back([&, w] {
             gen::quantiseOnThisThreadOnly();
-            for (size_t i = w; i < entries.size(); i += workers) {
-                const auto& e = entries[i];
-                std::string path = dir + "/" + e.name;
-                bool ok = e.isSound() ? gen::writeSound(e, path) : gen::writePicture(e, path, pictures);
+            for (size_t i = w; i < jobs.size(); i += workers) {
+                const Job& job = jobs[i];
+                const tools::AssetEntry& e = *job.entry;
+                std::string path = job.folder + "/" + e.name;
+                bool ok = e.isSound()
+                              ? gen::writeSound(e, path)
+                              : gen::writePicture(e, path, pictures, job.language) &&
+                                    gen::writePicture(e, job.folder + "/2x/" + e.name, pictures, job.language, 2);
                 if (!ok) ++failed[w];
             }
+            gen::releaseFonts();
         });
     for (auto& t : pool) t.join();
     int bad = 0;
     for (int f : failed) bad += f;
     if (!sheet.empty() && !gen::writeSheet(entries, dir, sheet)) ++bad;
+    if (!wordSheets.empty()) {
+        std::vector<tools::AssetEntry> worded;
+        for (const auto& e : entries)
+            if (tools::isWorded(e)) worded.push_back(e);
+        std::filesystem::create_directories(wordSheets);
+        for (size_t l = 0; l < words.languages.size(); ++l) {
+            std::string from = l == 0 ? dir : dir + "/" + words.languages[l];
+            if (!gen::writeSheet(worded, from, wordSheets + "/words-" + words.languages[l] + ".png", 240, 6)) ++bad;
+        }
+    }
     if (!comparison.empty() && !gen::writeComparison(entries, dir, compareWith, comparison, 12)) ++bad;
     if (bad) std::fprintf(stderr, "gen_assets: %d file(s) failed\n", bad);
-    // Hand back the font caches, so leak checkers see only what is really lost.
-    cairo_debug_reset_static_data();
-    FcFini();
+    // Hand back the font set the workers shared. Cairo's own caches stay: Pango's fonts may still
+    // hold cairo font faces at this point (cairo asserts when reset under them), and what a static
+    // cache still points to is no leak.
+    gen::releaseFonts();
+    gen::releaseFontSet();
     return bad ? 1 : 0;
 }

@@ -21,17 +21,32 @@
   };
   const params = new URLSearchParams(location.search);
   const args = [];
+  let askedLanguages = null;
   for (const [key, check] of Object.entries(pageOptions)) {
     if (!params.has(key)) continue;
     const value = params.get(key);
-    if (check(value)) args.push('--' + key, value);
-    else console.warn(`pizza: ?${key}=${value} is not a value it takes; starting without it`);
+    if (!check(value)) console.warn(`pizza: ?${key}=${value} is not a value it takes; starting without it`);
+    else if (key === 'lang') askedLanguages = value.split(',');
+    else args.push('--' + key, value);
   }
-  // The child's language is the browser's when the address names none, in the browser's order.
-  if (!params.has('lang') && navigator.languages && navigator.languages.length) {
-    const langs = navigator.languages.filter((l) => pageOptions.lang(l));
-    if (langs.length) args.push('--lang', langs.join(','));
+
+  // The language of the pictures' words: ?lang= (tags best first, commas between), else the
+  // browser's languages. Only that language's packs are fetched, beside the game's own, and the
+  // game is told the one chosen; English, or a language without packs, fetches none.
+  const languagePacks = BUILD.languages;
+  function packFor(tags) {
+    const wanted = tags.map((t) => t.trim().toLowerCase().replace(/_/g, '-')).filter((t) => t);
+    for (const tag of wanted) {
+      const primary = tag.split('-')[0];
+      if (primary === 'en') return null;
+      const same = languagePacks.find((p) => p.toLowerCase() === tag) ||
+                   languagePacks.find((p) => p.toLowerCase().split('-')[0] === primary);
+      if (same) return same;
+    }
+    return null;
   }
+  const language = packFor(askedLanguages || navigator.languages || [navigator.language || 'en']);
+  args.push('--lang', language || 'en');
   let running = false;
   const startsDeep = args.includes('--start');  // a jump past the menu needs every picture before it starts
 
@@ -97,11 +112,17 @@
   const packs = ['next', 'rest'];
   const waitsFor = { Home: 'next' };
   let packsIn = 0, packsAsked = 0;
-  function loadPack(name, before) {
+  // Each pack of the game's comes with its part of the language's pictures, when there is one;
+  // the two run in order, so that a pack is in only once both are.
+  function addScript(name, ordered) {
     const script = document.createElement('script');
-    script.src = locate('pizza-' + name + '.js');
-    script.async = !before;
+    script.src = locate(name);
+    script.async = !ordered;
     document.body.appendChild(script);
+  }
+  function loadPack(name, before) {
+    if (language) addScript(`lang-${language}-${name}.js`, true);
+    addScript(`pizza-${name}.js`, before || !!language);
     packsAsked++;
   }
   function monitor(left) {
@@ -139,15 +160,28 @@
     if (worker.state === 'installed') seen();
     worker.addEventListener('statechange', seen);
   }
+  // The worker keeps this page's language's packs too, which no list can name beforehand.
+  function keepLanguage(worker) {
+    if (!language) return Promise.resolve();
+    const files = [];
+    for (const part of ['first', ...packs]) files.push(locate(`lang-${language}-${part}.js`), locate(`lang-${language}-${part}.data`));
+    return new Promise((resolve, reject) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = (e) => (e.data === 'kept' ? resolve() : reject(new Error(e.data)));
+      worker.postMessage({ keep: files }, [channel.port2]);
+    });
+  }
   function keepOffline() {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js').then((reg) => {
       const first = !reg.active;
       watchInstall(reg.installing || reg.waiting, !first);
       reg.addEventListener('updatefound', () => watchInstall(reg.installing, reg.active !== null));
-      if (first) navigator.serviceWorker.ready.then(() => log('ready offline'));
+      const kept = (worker) => keepLanguage(worker).then(() => log('ready offline'))
+        .catch((err) => noOfflineCopy(err.message || String(err)));
+      if (first) navigator.serviceWorker.ready.then((ready) => kept(ready.active));
       else {
-        log('ready offline');
+        kept(reg.active);
         reg.update().catch(() => { /* offline: the next visit looks again */ });
       }
     }).catch((err) => noOfflineCopy(err.message || String(err)));
@@ -219,6 +253,7 @@
   window.addEventListener('pagehide', saveStore);
 
   function startGame() {
+    if (language) addScript(`lang-${language}-first.js`, true);
     if (startsDeep) {
       for (const name of packs) loadPack(name, true);
       packsIn = packs.length;

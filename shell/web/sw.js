@@ -39,14 +39,32 @@ async function keep() {
 
 self.addEventListener('install', (event) => event.waitUntil(keep()));
 
-self.addEventListener('message', (event) => {
-  if (event.data === 'take-over') self.skipWaiting();
-});
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
     .then((names) => Promise.all(names.filter((n) => n.startsWith('pizza-') && n !== VERSION).map((n) => caches.delete(n))))
     .then(() => self.clients.claim()));
+});
+
+// From a page: take over (at its start, see page.js), or keep its own language's packs, which
+// no list can name beforehand; their names carry their hash, which is checked.
+async function keepNamed(names) {
+  const cache = await caches.open(VERSION);
+  for (const name of names) {
+    if (await cache.match(name)) continue;
+    const answer = await fetch(name);
+    const named = /\.([0-9a-f]{16})\.[a-z]+$/.exec(name);
+    const got = hex(await crypto.subtle.digest('SHA-256', await answer.clone().arrayBuffer()));
+    if (!answer.ok || !named || !got.startsWith(named[1])) throw new Error(`${name} is not this version's`);
+    await cache.put(name, answer);
+  }
+}
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') return self.skipWaiting();
+  const keep = event.data && event.data.keep;
+  if (!Array.isArray(keep)) return;
+  const answer = (text) => event.ports[0] && event.ports[0].postMessage(text);
+  event.waitUntil(keepNamed(keep).then(() => answer('kept'), (err) => answer('cannot keep the language: ' + err)));
 });
 
 self.addEventListener('fetch', (event) => {

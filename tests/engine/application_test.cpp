@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "engine/log.h"
 #include "engine/runner_common.h"
+#include "engine/settings.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;
@@ -53,6 +55,44 @@ TEST_F(ApplicationTest, BackgroundAndForegroundAreTracedAndHandedToTheGame) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0]["ev"], "background");
     EXPECT_EQ(events[1]["ev"], "foreground");
+}
+
+// The engine names nothing of its own: its messages, the store's folder and the variable naming
+// the link opener all take the names the game's configuration gives.
+TEST(ApplicationNames, ComeFromTheGamesConfiguration) {
+    struct NamedApp : Application {
+        NamedApp()
+            : Application({.designSize = {320, 480},
+                           .title = "Cake",
+                           .windowSize = {160, 240},
+                           .programName = "cake",
+                           .storeFolder = "cake-box",
+                           .envPrefix = "CAKE"}) {}
+        bool applicationDidFinishLaunching() override { return true; }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+    };
+    EXPECT_EQ(messagePrefix(), "");
+    {
+        NamedApp app;
+        EXPECT_EQ(messagePrefix(), "cake: ");
+        EXPECT_EQ(Application::current().storeFolder, "cake-box");
+        ::setenv("XDG_DATA_HOME", "/data", 1);
+        EXPECT_EQ(UserDefault::defaultPath(Application::current().storeFolder), "/data/cake-box/settings.json");
+        ::unsetenv("XDG_DATA_HOME");
+        ::setenv("HOME", "/home/baker", 1);
+        EXPECT_EQ(UserDefault::defaultPath("cake-box"), "/home/baker/.local/share/cake-box/settings.json");
+        ::unsetenv("HOME");
+        EXPECT_EQ(UserDefault::defaultPath("cake-box"), "cake-box-settings.json");
+        // <envPrefix>_URL_OPENER is the opener: one that does not exist is reported, not replaced.
+        setLogEcho(false);
+        ::setenv("CAKE_URL_OPENER", "/nonexistent/cake-opener", 1);
+        EXPECT_FALSE(openWithSystemOpener("https://example.com/"));
+        ::unsetenv("CAKE_URL_OPENER");
+        setLogEcho(true);
+    }
+    EXPECT_EQ(Application::instance(), nullptr);
+    setProgramName("");
 }
 
 TEST_F(ApplicationTest, ARunWithoutAScreenSizeTakesTheGamesDesignSize) {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "support/mpg123_decode.h"
+#include "harness/mpg123_decode.h"
 
 using namespace eng;
 

@@ -1,5 +1,7 @@
 // The mixer backend on SDL's dummy audio driver: music asked for before the first frame is
-// decoded only once that frame is shown, and music a page brings in later starts when it is in.
+// decoded only once that frame is shown, on a thread of its own, and starts with the first frame
+// after it is decoded, and the other sounds beside the game are decoded after it; music a page
+// brings in later starts when it is in.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/texture.h"
 
 namespace {
 
@@ -46,6 +49,12 @@ protected:
         fs::remove_all(dir);
     }
     bool playing() const { return Mix_Playing(0) != 0; }
+    // The frame after the music's decoding, which runs beside the frames, has ended.
+    void frameAfterDecoding(bool assetsIn = true) {
+        for (int i = 0; i < 5000 && backend->decodingInBackground(); ++i) SDL_Delay(1);
+        ASSERT_FALSE(backend->decodingInBackground()) << "the music's decoding did not end in 5 s";
+        backend->afterFrame(assetsIn);
+    }
     std::unique_ptr<eng::AudioBackend> backend;
     fs::path dir;
     std::string music;
@@ -57,7 +66,9 @@ TEST_F(MixerMusic, AskedBeforeTheFirstFrameStartsWithTheSecond) {
     EXPECT_FALSE(playing()) << "decoded before the first frame";
     backend->afterFrame(true);
     EXPECT_FALSE(playing()) << "decoded inside the first frame, which a page shows only after it";
+    EXPECT_FALSE(backend->decodingInBackground()) << "decoding before the first frame is shown";
     backend->afterFrame(true);
+    frameAfterDecoding();
     EXPECT_TRUE(playing());
     // Music asked for once the frames are showing plays at once.
     backend->stopMusic();
@@ -72,7 +83,48 @@ TEST_F(MixerMusic, StopBeforeTheSecondFrameKeepsItQuiet) {
     backend->stopMusic();
     backend->afterFrame(true);
     backend->afterFrame(true);
+    frameAfterDecoding();
     EXPECT_FALSE(playing());
+}
+
+// The music is decoded beside the frames: the second frame only starts its decoding, so the
+// music cannot be playing when that frame is done; a frame after the decoding starts it.
+TEST_F(MixerMusic, TheSecondFrameDoesNotDecodeTheMusic) {
+    writeWav(music);
+    backend->playMusic(music, true);
+    backend->afterFrame(true);
+    backend->afterFrame(true);
+    EXPECT_FALSE(playing()) << "the second frame decoded the music itself";
+    frameAfterDecoding();
+    EXPECT_TRUE(playing());
+}
+
+// The sounds that ship beside the game are decoded after the second frame, on the decoding
+// thread: an effect played later plays what was decoded then (its file gone by now, it still plays).
+TEST_F(MixerMusic, EffectsBesideTheGameAreDecodedAheadOfTheirFirstPlay) {
+    const std::string oldRoot = eng::assetRoot();
+    eng::setAssetRoot(dir.string());
+    writeWav(dir / "click.wav");
+    backend->afterFrame(true);
+    EXPECT_FALSE(backend->decodingInBackground()) << "decoding before the first frame is shown";
+    backend->afterFrame(true);
+    frameAfterDecoding();
+    fs::remove(dir / "click.wav");
+    EXPECT_GE(backend->playEffect(eng::assetPath("click.wav"), false, 1, 0, 1), 0);
+    eng::setAssetRoot(oldRoot);
+}
+
+// Stopped while it decodes: it stays quiet, and the next start plays it at once.
+TEST_F(MixerMusic, StopWhileItDecodesKeepsItQuiet) {
+    writeWav(music);
+    backend->playMusic(music, true);
+    backend->afterFrame(true);
+    backend->afterFrame(true);
+    backend->stopMusic();
+    frameAfterDecoding();
+    EXPECT_FALSE(playing());
+    backend->playMusic(music, true);
+    EXPECT_TRUE(playing());
 }
 
 TEST_F(MixerMusic, ArrivingLaterStartsOnceItIsIn) {
@@ -81,6 +133,7 @@ TEST_F(MixerMusic, ArrivingLaterStartsOnceItIsIn) {
     EXPECT_FALSE(playing());
     writeWav(music);
     backend->afterFrame(false);
+    frameAfterDecoding(false);
     EXPECT_TRUE(playing()) << "the music came in but did not start";
 }
 
@@ -88,8 +141,10 @@ TEST_F(MixerMusic, MissingWhenEverythingIsInIsGivenUp) {
     backend->playMusic(music, true);
     backend->afterFrame(true);
     backend->afterFrame(true);
+    frameAfterDecoding();
     writeWav(music);
     backend->afterFrame(true);
+    frameAfterDecoding();
     EXPECT_FALSE(playing()) << "a file missing once all assets are in is reported, not waited for";
 }
 

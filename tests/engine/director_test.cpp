@@ -104,6 +104,94 @@ TEST_F(DirectorTest, ExactFitStretchesEachAxisOnItsOwn) {
     EXPECT_NEAR(d.y, 0, 1e-3);
 }
 
+TEST_F(DirectorTest, AutoFitKeepsTheShapeOnlyBeyondATenthOfStretch) {
+    struct Case {
+        float w, h;
+        bool kept;
+    } cases[] = {{360, 616, false}, {640, 1096, false}, {700, 1096, false}, {640, 1000, false}, {710, 1096, true},
+                 {640, 990, true},  {1080, 2340, true}, {768, 1024, true},  {1280, 720, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(keepsShape({c.w, c.h}, {640, 1096}, Fit::Auto), c.kept) << c.w << "x" << c.h;
+        EXPECT_TRUE(keepsShape({c.w, c.h}, {640, 1096}, Fit::Keep));
+        EXPECT_FALSE(keepsShape({c.w, c.h}, {640, 1096}, Fit::Exact));
+    }
+    // A window resized by the player follows the option: stretched while near the design's
+    // shape, kept once beyond it, and back.
+    director().setFit(Fit::Auto);
+    for (const Case& c : cases) {
+        director().setFrameSize(c.w, c.h);
+        EXPECT_EQ(director().view().hasMargins(c.w, c.h), c.kept) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(DirectorTest, KeptShapeMapsTouchesAsItDrawsAndTheMarginsReachNothing) {
+    Layer* layer = runLayer();
+    std::vector<std::pair<char, Vec2>> seen;
+    auto listener = std::make_shared<TouchListener>();
+    listener->onTouchBegan = [&](Touch* t) {
+        seen.push_back({'b', t->location()});
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch* t) { seen.push_back({'m', t->location()}); };
+    listener->onTouchEnded = [&](Touch* t) { seen.push_back({'e', t->location()}); };
+    layer->setTouchListener(listener);
+    director().setFit(Fit::Keep);
+    director().setFrameSize(1280, 720);
+    // One factor, 720 / 1096, and the design space centred: its left edge at pixel 429.
+    ViewFit v = director().view();
+    EXPECT_NEAR(v.scaleX, 720.f / 1096, 1e-6);
+    EXPECT_EQ(v.scaleX, v.scaleY);
+    EXPECT_EQ(v.left, 429);
+    EXPECT_EQ(v.top, 0);
+    Vec2 centre = director().convertToGL({640, 360});
+    EXPECT_NEAR(centre.x, 320 + (640 - 429 - 640 * v.scaleX / 2) / v.scaleX, 1e-3);
+    EXPECT_NEAR(centre.y, 548, 1e-3);
+    for (Vec2 design : {Vec2{0, 0}, Vec2{640, 1096}, Vec2{123, 456}}) {
+        Vec2 back = director().convertToGL(director().convertToView(design));
+        EXPECT_NEAR(back.x, design.x, 1e-3);
+        EXPECT_NEAR(back.y, design.y, 1e-3);
+    }
+    // Touches that begin in a margin reach nothing, whatever follows them.
+    for (Vec2 margin : {Vec2{100, 360}, Vec2{1200, 10}, Vec2{428, 700}}) {
+        director().handleTouch(TouchPhase::Began, 1, margin);
+        director().handleTouch(TouchPhase::Ended, 1, margin);
+    }
+    EXPECT_TRUE(seen.empty());
+    // One that begins on the design space and slides into a margin is held at the edge.
+    director().handleTouch(TouchPhase::Began, 2, director().convertToView({600, 548}));
+    director().handleTouch(TouchPhase::Moved, 2, {1270, 300});
+    director().handleTouch(TouchPhase::Ended, 2, {1270, 300});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NEAR(seen[0].second.x, 600, 1e-2);
+    EXPECT_NEAR(seen[1].second.x, 640, 1e-2);
+    EXPECT_NEAR(seen[2].second.x, 640, 1e-2);
+    EXPECT_NEAR(seen[1].second.y, director().convertToGL({0, 300}).y, 1e-2);
+}
+
+TEST_F(DirectorTest, ALayerThatTakesKeysAloneIsTheOnlyOneToHearThem) {
+    struct Ear : Layer {
+        std::vector<int>* heard;
+        int name;
+        void onKeyReleased(int code) override { heard->push_back(name * 100 + code); }
+    };
+    std::vector<int> heard;
+    Layer* base = runLayer();
+    auto ear = [&](Node* parent, int name) {
+        auto l = std::make_unique<Ear>();
+        l->heard = &heard, l->name = name;
+        l->setKeyboardEnabled(true);
+        return parent->addChild(std::move(l));
+    };
+    ear(base, 1);
+    Ear* dialog = ear(director().runningScene(), 2);
+    director().handleKey(kKeyBack, false);
+    EXPECT_EQ(heard, (std::vector<int>{106, 206}));
+    heard.clear();
+    dialog->setTakesKeysAlone(true);
+    director().handleKey(kKeyBack, false);
+    EXPECT_EQ(heard, (std::vector<int>{206}));
+}
+
 TEST_F(DirectorTest, TouchesGoTopmostFirstAndStayWithTheListenerThatClaimedThem) {
     Layer* layer = runLayer();
     std::vector<std::string> log;

@@ -13,8 +13,8 @@
 #include "engine/particles.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
+#include "harness/screens.h"
 #include "support/engine_fixture.h"
-#include "support/screens.h"
 
 using namespace eng;
 
@@ -81,7 +81,6 @@ protected:
     }
 
     std::vector<Step> steps() {
-        ParticleSystem* sparks = nullptr;
         std::vector<uint8_t> blank(96 * 96 * 4, 0);
         return {
             {"the first frame", [](Layer*) {}},
@@ -110,11 +109,7 @@ protected:
                  a->texture()->markDirty();
              }},
             {"a picture hidden", [this](Layer*) { b->setVisible(false); }},
-            {"sparks",
-             [&sparks](Layer* l) {
-                 sparks = l->addChild(ParticleSystem::createExplosion(60), 8);
-                 sparks->setPosition(300, 600);
-             }},
+            {"sparks", [](Layer* l) { l->addChild(ParticleSystem::createExplosion(60), 8)->setPosition(300, 600); }},
             {"sparks flying", [](Layer*) {}},
             {"sparks still flying", [](Layer*) {}},
             {"a picture gone", [this](Layer*) { c->removeFromParent(), c = nullptr; }},
@@ -145,6 +140,28 @@ TEST_P(FramePainterSizes, EachChangeRedrawsToTheWholeFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, FramePainterSizes,
                          ::testing::Values(ScreenSize{360, 616}, ScreenSize{640, 1096}, ScreenSize{411, 731}));
+
+// With the shape kept the margins continue the background, mirrored, and cover what the scene
+// has beyond the design space (the picture past the edge): redrawn in part, the same frame.
+class FramePainterKept : public FramePainterTest, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    void SetUp() override {
+        FramePainterTest::SetUp();
+        director().setFit(Fit::Keep);
+        // The background covers the design space, so the margins continue it.
+        Sprite* bg = static_cast<Sprite*>(layer->children().front().get());
+        bg->setScaleY(1096.f / 300);
+    }
+};
+
+TEST_P(FramePainterKept, EachChangeRedrawsToTheWholeFrame) {
+    playAt(GetParam().w, GetParam().h, steps());
+}
+
+// A phone of 19.5:9, a landscape laptop, an upright tablet, an odd narrow window.
+INSTANTIATE_TEST_SUITE_P(Screens, FramePainterKept,
+                         ::testing::Values(ScreenSize{360, 780}, ScreenSize{640, 360}, ScreenSize{384, 512},
+                                           ScreenSize{301, 700}));
 
 TEST_F(FramePainterTest, AnUnchangedFrameIsNeitherDrawnNorToBePresented) {
     SoftwareScreen screen(360, 616);

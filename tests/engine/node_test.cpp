@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/live_counts.h"
+
 using namespace eng;
 
 namespace {
@@ -99,6 +101,41 @@ TEST(Node, AChildAddedDuringAPassWaitsForTheNextFrame) {
     EXPECT_EQ(childTicks, 0);
     parent.tick(1.0 / 60);
     EXPECT_EQ(childTicks, 1);
+}
+
+// A child that would close a loop is refused: the caller gets null, never a pointer to a node
+// that is about to go, and the refused node lives on to the end of the frame, so a node inside
+// it (the one whose addChild refused) is still there for the rest of the pass.
+TEST(Node, AChildThatWouldCloseALoopIsRefusedAndGoesAtTheEndOfTheFrame) {
+    const long before = liveCounts().nodes;
+    auto self = Node::create();
+    Node* lone = self.get();
+    EXPECT_EQ(lone->addChild(std::move(self)), nullptr);
+    EXPECT_TRUE(lone->children().empty());
+    EXPECT_EQ(lone->parent(), nullptr);
+
+    auto box = Node::create();
+    Node* outer = box.get();
+    Node* inner = outer->addChild(Node::create());
+    EXPECT_EQ(inner->addChild(std::move(box)), nullptr);
+    EXPECT_EQ(inner->parent(), outer);  // both still alive during this pass
+    EXPECT_TRUE(inner->children().empty());
+    EXPECT_EQ(outer->parent(), nullptr);
+
+    Node::collectGarbage();
+    EXPECT_EQ(liveCounts().nodes, before);
+}
+
+// A node that already has a parent belongs to it: handing it in again is refused and it stays.
+TEST(Node, ANodeWithAParentIsRefusedAndStaysWithIt) {
+    Node first, second;
+    Node* child = first.addChild(Node::create());
+    // Only a caller that already broke ownership can hold it twice; the graph keeps it whole.
+    EXPECT_EQ(second.addChild(std::unique_ptr<Node>(child)), nullptr);
+    EXPECT_EQ(child->parent(), &first);
+    ASSERT_EQ(first.children().size(), 1u);
+    EXPECT_EQ(first.children()[0].get(), child);
+    EXPECT_TRUE(second.children().empty());
 }
 
 }  // namespace

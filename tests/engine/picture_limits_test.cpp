@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/picture_header.h"
@@ -42,6 +44,29 @@ std::string pictureFile(const std::string& dir, const std::string& name, int w, 
     return path;
 }
 
+// A palette picture with a transparent entry, as the asset tool writes most of ours (IHDR, PLTE,
+// tRNS, IDAT, IEND).
+std::string palettePng(const std::string& path, int w, int h) {
+    SurfacePtr indexed(SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8));
+    SDL_Color colours[3] = {{200, 10, 20, 255}, {0, 0, 0, 0}, {10, 200, 20, 128}};
+    SDL_SetPaletteColors(indexed->format->palette, colours, 0, 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) static_cast<uint8_t*>(indexed->pixels)[y * indexed->pitch + x] = (x + y) % 3;
+    EXPECT_EQ(IMG_SavePNG(indexed.get(), path.c_str()), 0);
+    return readAll(path);
+}
+
+std::string photoJpeg(const std::string& path, int w, int h) {
+    SurfacePtr rgb(SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = static_cast<uint8_t*>(rgb->pixels) + y * rgb->pitch + x * 3;
+            p[0] = uint8_t(x * 7), p[1] = uint8_t(y * 5), p[2] = uint8_t(x * y);
+        }
+    EXPECT_EQ(IMG_SaveJPG(rgb.get(), path.c_str(), 90), 0);
+    return readAll(path);
+}
+
 class PictureLimits : public EngineTest {
 protected:
     void SetUp() override {
@@ -66,6 +91,25 @@ TEST_F(PictureLimits, TheHeaderGivesTheSizeOfPngAndJpeg) {
     EXPECT_FALSE(readPictureSize(dir + "/c.png", w, h));
     std::ofstream(dir + "/d.png") << "\x89PNG\r\n";  // cut short
     EXPECT_FALSE(readPictureSize(dir + "/d.png", w, h));
+}
+
+// Metadata in front of a JPEG's frame header (a camera's thumbnail): the header is looked for
+// further than the first bytes, and the picture decodes.
+TEST_F(PictureLimits, AJpegWithLargeMetadataInFrontIsMeasuredAndDecoded) {
+    std::string jpeg = photoJpeg(dir + "/plain.jpg", 40, 24);
+    std::string app1 = "\xff\xe1";
+    const size_t body = 30000;
+    app1 += char((body + 2) >> 8), app1 += char((body + 2) & 0xff);
+    app1 += std::string(body, 'm');
+    std::ofstream(dir + "/meta.jpg", std::ios::binary) << jpeg.substr(0, 2) << app1 << jpeg.substr(2);
+    int w = 0, h = 0;
+    ASSERT_TRUE(readPictureSize(dir + "/meta.jpg", w, h));
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 24);
+    auto picture = TextureCache::instance().addImage("meta.jpg");
+    picture->decode();
+    EXPECT_FALSE(picture->isPlaceholder());
+    EXPECT_TRUE(trace("warning").empty());
 }
 
 TEST_F(PictureLimits, AHugePictureIsRefusedBeforeDecodingWithOneWarning) {
@@ -98,7 +142,7 @@ TEST_F(PictureLimits, EachKindOfBadPictureSaysWhatIsWrong) {
     std::filesystem::resize_file(cut, 60);
     const std::pair<const char*, const char*> cases[] = {{"garbage_limits.png", "not a PNG or JPEG"},
                                                          {"empty_limits.png", "not a PNG or JPEG"},
-                                                         {"cut_limits.png", "cannot be decoded"},
+                                                         {"cut_limits.png", "is cut short"},
                                                          {"absent_limits.png", "missing picture"}};
     for (auto& [name, says] : cases) {
         // A file whose header is whole is decoded when first drawn; a fault in its data shows then.
@@ -110,6 +154,75 @@ TEST_F(PictureLimits, EachKindOfBadPictureSaysWhatIsWrong) {
         std::string text = warnings.back()["text"];
         EXPECT_NE(text.find(says), std::string::npos) << text;
         EXPECT_NE(text.find(name), std::string::npos) << text;
+    }
+}
+
+// Warnings that name the file.
+size_t warningsNaming(const std::vector<nlohmann::json>& warnings, const std::string& name) {
+    size_t n = 0;
+    for (auto& w : warnings) n += w["text"].get<std::string>().find("\"" + name + "\"") != std::string::npos;
+    return n;
+}
+
+// A picture cut anywhere (a broken download) is the placeholder with one warning, at once: a PNG
+// cut inside a chunk before its image data used to make the decoder loop for ever, a JPEG cut in
+// half decoded to a grey block without a word.
+TEST_F(PictureLimits, APictureCutAnywhereIsThePlaceholderWithOneWarning) {
+    const std::string kinds[2] = {palettePng(dir + "/whole.png", 32, 32), photoJpeg(dir + "/whole.jpg", 48, 40)};
+    for (const std::string& bytes : kinds) {
+        bool png = bytes[1] == 'P';
+        std::vector<std::string> names;
+        for (size_t cut = 1; cut < bytes.size(); ++cut) {
+            names.push_back("cut_" + std::to_string(cut) + (png ? ".png" : ".jpg"));
+            std::ofstream(dir + "/" + names.back(), std::ios::binary) << bytes.substr(0, cut);
+            auto picture = TextureCache::instance().addImage(names.back());
+            picture->decode();
+            ASSERT_TRUE(picture->isPlaceholder()) << names.back();
+        }
+        auto warnings = trace("warning");
+        for (const std::string& name : names) ASSERT_EQ(warningsNaming(warnings, name), 1u) << name;
+    }
+    for (const char* whole : {"whole.png", "whole.jpg"}) {
+        auto picture = TextureCache::instance().addImage(whole);
+        picture->decode();
+        EXPECT_FALSE(picture->isPlaceholder()) << whole;
+    }
+}
+
+// Files that are no picture of ours, each refused with one warning that says what it is.
+TEST_F(PictureLimits, WhatIsNoPictureOfOursIsNamedForWhatItIs) {
+    ASSERT_EQ(::mkfifo((dir + "/fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir + "/folder.png");
+    {
+        // No pixels: a 0 x 0 header.
+        std::string png = palettePng(dir + "/empty.png", 4, 4);
+        putBe32(png, 16, 0);
+        putBe32(png, 20, 0);
+        std::ofstream(dir + "/empty.png", std::ios::binary) << png;
+        // A JPEG's frame header (257 x 257) whose segment holds a picture of another format that
+        // SDL_image reads too, as that format's decoder would take it: only the JPEG decoder may
+        // see it. No NUL byte, or SDL_image would not look that far.
+        std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"257\" height=\"257\"></svg>";
+        svg.resize(250, ' ');
+        std::ofstream(dir + "/svg.jpg", std::ios::binary)
+            << "\xff\xd8\xff\xc0\x01\x01\x08\x01\x01\x01\x01" << svg << "  ";
+    }
+    struct Case {
+        const char* name;
+        const char* says;
+    };
+    const Case cases[] = {{"fifo.png", "is a FIFO, not a regular file"},
+                          {"folder.png", "is a folder, not a regular file"},
+                          {"empty.png", "has no pixels (0x0)"},
+                          {"svg.jpg", "is damaged"}};
+    for (const Case& c : cases) {
+        auto picture = TextureCache::instance().addImage(c.name);
+        picture->decode();
+        EXPECT_TRUE(picture->isPlaceholder()) << c.name;
+        auto warnings = trace("warning");
+        ASSERT_EQ(warningsNaming(warnings, c.name), 1u) << c.name;
+        std::string text = warnings.back()["text"];
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
     }
 }
 

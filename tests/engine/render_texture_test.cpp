@@ -3,11 +3,15 @@
 #include "engine/render_texture.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <span>
 
 #include "engine/renderer.h"
+#include "engine/sdl_handles.h"
 #include "engine/sprite.h"
 
 using namespace eng;
@@ -172,6 +176,40 @@ TEST(RenderSurface, TheScreenShowsEachStrokeAtTheNextDrawing) {
     surface->drawSprite(*brush, kBite);
     EXPECT_EQ(redAt(2, 4), 0);
     EXPECT_EQ(redAt(4, 4), 200);
+}
+
+}  // namespace
+
+namespace {
+
+// A double-size picture gives a stroke the pixels its normal one gives: here the double one is
+// the normal one with each pixel doubled both ways, so nearest sampling must land on the same.
+TEST(RenderSurface, ADoubleSizePictureStrokesAsItsNormalOne) {
+    const std::string dir = testing::TempDir();
+    auto normal = pattern();
+    SDL_Surface* one = normal->surface();
+    SurfacePtr two(SDL_CreateRGBSurfaceWithFormat(0, one->w * 2, one->h * 2, 32, SDL_PIXELFORMAT_RGBA32));
+    for (int y = 0; y < two->h; ++y)
+        for (int x = 0; x < two->w; ++x)
+            std::memcpy(static_cast<uint8_t*>(two->pixels) + y * two->pitch + x * 4,
+                        static_cast<const uint8_t*>(one->pixels) + (y / 2) * one->pitch + (x / 2) * 4, 4);
+    const std::string onePath = dir + "/pizza-stroke-1x.png", twoPath = dir + "/pizza-stroke-2x.png";
+    ASSERT_EQ(IMG_SavePNG(one, onePath.c_str()), 0) << SDL_GetError();
+    ASSERT_EQ(IMG_SavePNG(two.get(), twoPath.c_str()), 0) << SDL_GetError();
+    auto fromFile = std::make_shared<Texture>("one", onePath, one->w, one->h);
+    auto doubled = std::make_shared<Texture>("two", twoPath, one->w, one->h, 2);
+    ASSERT_EQ(doubled->surface()->w, one->w * 2);
+    for (const Stroke& s : kStrokes) {
+        auto a = RenderTexture::create(400, 300), b = RenderTexture::create(400, 300);
+        paint(*a, s, fromFile);
+        paint(*b, s, doubled);
+        auto pa = a->pixels(), pb = b->pixels();
+        size_t differing = 0;
+        for (size_t i = 0; i < pa.size(); i += 4) differing += std::memcmp(&pa[i], &pb[i], 4) != 0;
+        EXPECT_LE(differing, pa.size() / 4 / 1000) << s.what;
+    }
+    std::remove((onePath + ".bmp").c_str());
+    std::remove((twoPath + ".bmp").c_str());
 }
 
 }  // namespace

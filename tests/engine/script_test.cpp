@@ -49,6 +49,9 @@ TEST(Script, LimitsRefuseHugeScriptsLinesAndDrags) {
         {std::string(kMaxScriptBytes + 1, '\n'), 0, "larger than 1 MiB"},
         {"wait 1\ntap 1 2 " + std::string(kMaxScriptLineBytes, ' ') + "\n", 2, "longer than 1000 bytes"},
         {drags, 200, "more than 200000 input events"},
+        // Within every other limit, a script used to ask for up to twelve days of frames.
+        {"wait 7200\nwait 7200\ntap 1 2\n", 3, "more than 4 hours of game time"},
+        {"frames 864000\nframes 1\n", 2, "more than 4 hours of game time"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> out;
@@ -57,6 +60,18 @@ TEST(Script, LimitsRefuseHugeScriptsLinesAndDrags) {
         EXPECT_EQ(error.line, c.line) << c.mentions;
         EXPECT_NE(error.message.find(c.mentions), std::string::npos) << error.message;
     }
+}
+
+// Four hours of game time exactly is still a script; a byte-order mark in front is nothing.
+TEST(Script, TakesFourHoursAndAByteOrderMark) {
+    std::vector<ScriptCommand> out;
+    ScriptError error;
+    EXPECT_TRUE(parseScript("wait 14399\nframes 58\ntap 1 2\n", out, error)) << error.message;
+    out.clear();
+    ASSERT_TRUE(parseScript("\xEF\xBB\xBFwait 1\ntap 3 4\n", out, error)) << error.message;
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].kind, ScriptCommand::Wait);
+    EXPECT_EQ(out[1].line, 2);
 }
 
 // A bad word is shown short and escaped: no raw control bytes, no NUL cutting the message short.

@@ -59,6 +59,72 @@ TEST_F(SettingsTest, KeysItDoesNotKnowAreKept) {
     EXPECT_EQ(saved["Flavour"], 1);
 }
 
+// Values the game does not know come back exactly as they were written, a number too large for
+// any integer or double among them; the file is written compactly.
+TEST_F(SettingsTest, UnknownValuesAreKeptExactlyAsWritten) {
+    std::ofstream(path()) << R"({"Big": 1e400, "Long": 123456789012345678901234567890, "Deep": [[1, {"a": -0.5e-3}]],
+      "Text": "caf\u00e9 \"x\"", "Meat": 2})";
+    auto& store = UserDefault::instance();
+    store.open(path());
+    EXPECT_TRUE(trace("warning").empty());
+    EXPECT_EQ(store.getIntegerForKey("Meat", 0), 2);
+    EXPECT_EQ(store.getIntegerForKey("Big", 7), 7);
+    EXPECT_EQ(store.getIntegerForKey("Long", 7), 7);
+    store.setIntegerForKey("Pizza", 1);
+    EXPECT_EQ(readAll(path()), R"({"Big":1e400,"Deep":[[1,{"a":-0.5e-3}]],"Long":123456789012345678901234567890,)"
+                               R"("Meat":2,"Pizza":1,"Text":"caf\u00e9 \"x\""})"
+                               "\n");
+}
+
+// A file of a few hundred kilobytes used to grow past the limit when written back pretty-printed,
+// so that the next start moved it aside and every choice was lost; one that would grow past it
+// with the new choice is not written at all.
+TEST_F(SettingsTest, WhatIsWrittenIsAlwaysReadBack) {
+    std::string ones;
+    for (int i = 0; i < 150000; ++i) ones += i ? ",1" : "1";
+    std::ofstream(path()) << "{\"Other\": [" << ones << "]}";
+    auto& store = UserDefault::instance();
+    store.open(path());
+    store.setIntegerForKey("Cup", 3);
+    store.open(path());
+    EXPECT_EQ(store.getIntegerForKey("Cup", 0), 3);
+    EXPECT_TRUE(trace("warning").empty());
+
+    // One byte under the limit, with no room for a new key.
+    std::string full = "{\"Pad\":\"" + std::string(UserDefault::kMaxFileBytes - 12, 'x') + "\"}\n";
+    ASSERT_EQ(full.size(), UserDefault::kMaxFileBytes - 1);
+    std::ofstream(path()) << full;
+    store.open(path());
+    store.setIntegerForKey("Flavour", 2);
+    EXPECT_EQ(store.getIntegerForKey("Flavour", 0), 2);  // kept in memory
+    EXPECT_EQ(readAll(path()), full);
+    auto warnings = trace("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0]["text"].get<std::string>().find("would be larger than 1 MiB"), std::string::npos)
+        << warnings[0];
+}
+
+// A disk that stays full: the first failed save is said at once, the next ones no more often than
+// once in ten seconds of game time, each warning counting the failures since the one before.
+TEST_F(SettingsTest, EveryFailedSaveIsSaidRateLimited) {
+    std::ofstream(dir + "/plainfile") << "x";
+    auto& store = UserDefault::instance();
+    store.open(dir + "/plainfile/settings.json");  // its folder can never be made
+    store.setIntegerForKey("Pizza", 1);
+    store.setIntegerForKey("Pizza", 0);
+    seconds(UserDefault::kSaveWarningInterval / 2);
+    store.setIntegerForKey("Meat", 2);
+    ASSERT_EQ(trace("warning").size(), 1u);
+    seconds(UserDefault::kSaveWarningInterval / 2 + 0.1);
+    store.setIntegerForKey("Cup", 3);
+    auto warnings = trace("warning");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0]["text"].get<std::string>().find("saves failed"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1]["text"].get<std::string>().find("cannot save settings to"), std::string::npos) << warnings[1];
+    EXPECT_NE(warnings[1]["text"].get<std::string>().find("(3 saves failed since the last warning)"), std::string::npos)
+        << warnings[1];
+}
+
 struct BadFile {
     const char* name;
     std::string content;
@@ -88,14 +154,17 @@ TEST_P(UnreadableSettings, GiveAnEmptyStoreOneWarningAndKeepTheFileAside) {
     EXPECT_EQ(store.getIntegerForKey("Pizza", 0), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnreadableSettings,
-                         ::testing::Values(BadFile{"garbage", "this is not json at all"},
-                                           BadFile{"truncated", R"({"Pizza": 1, "Flav)"},
-                                           BadFile{"binary", std::string("\x00\xff\xfe\x01\x02", 5)},
-                                           BadFile{"notAnObject", "[1, 2, 3]"}, BadFile{"empty", ""},
-                                           // Valid JSON, but far larger than any store of ours.
-                                           BadFile{"huge", "{" + std::string(UserDefault::kMaxFileBytes, ' ') + "}"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableSettings,
+    ::testing::Values(BadFile{"garbage", "this is not json at all"}, BadFile{"truncated", R"({"Pizza": 1, "Flav)"},
+                      BadFile{"binary", std::string("\x00\xff\xfe\x01\x02", 5)}, BadFile{"notAnObject", "[1, 2, 3]"},
+                      BadFile{"empty", ""},
+                      // Nested deeper than any store of ours: reading it took
+                      // seconds, writing it back overflowed the stack.
+                      BadFile{"deep", "{\"Other\": " + std::string(64, '[') + std::string(64, ']') + ", \"Pizza\": 1}"},
+                      // Valid JSON, but far larger than any store of ours.
+                      BadFile{"huge", "{" + std::string(UserDefault::kMaxFileBytes, ' ') + "}"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, AWriteThatCannotBeSavedKeepsTheValueInMemory) {
     auto& store = UserDefault::instance();

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "support/screens.h"
+#include "harness/screens.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,124 @@ TEST_F(Pictures, FiveHundredSceneChangesComeBackToWhereTheyStarted) {
     frames(1);
     draw();
     EXPECT_EQ(TextureCache::instance().stats(), baseline);
+}
+
+}  // namespace
+
+namespace {
+
+// A w x h picture, clear but for the solid rectangle `solid` (and nothing when it is empty).
+void writeSolidIn(const std::string& path, int w, int h, SDL_Rect solid) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_FillRect(s.get(), nullptr, 0);
+    if (solid.w > 0) SDL_FillRect(s.get(), &solid, SDL_MapRGBA(s->format, 200, 30, 30, 255));
+    ASSERT_EQ(IMG_SavePNG(s.get(), path.c_str()), 0) << SDL_GetError();
+}
+
+// Each picture is 100 x 50, drawn at twice its size (its design size 1:1 on a 200 x 100 frame
+// whose design space is 100 x 50): a GPU renderer blends only the pixels that sample its solid
+// part and the picture pixel around it; the software renderer blends it whole.
+TEST_F(Pictures, AGpuRendererBlendsOnlyWhatIsNotClear) {
+    struct Case {
+        const char* name;
+        SDL_Rect solid;
+        PixelRect bounds;
+        double gpuArea;  // frame pixels
+    };
+    const Case cases[] = {
+        {"solid.png", {0, 0, 100, 50}, {0, 0, 100, 50}, 200 * 100},
+        {"middle.png", {20, 10, 20, 20}, {20, 10, 20, 20}, 44 * 44},
+        {"corner.png", {99, 49, 1, 1}, {99, 49, 1, 1}, 4 * 4},
+        {"dot.png", {0, 0, 1, 1}, {0, 0, 1, 1}, 4 * 4},
+        {"clear.png", {0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        writeSolidIn(dir + "/" + c.name, 100, 50, c.solid);
+        auto tex = TextureCache::instance().addImage(c.name);
+        PixelRect b = tex->opaqueBounds();
+        EXPECT_EQ(std::vector<int>({b.x, b.y, b.w, b.h}),
+                  std::vector<int>({c.bounds.x, c.bounds.y, c.bounds.w, c.bounds.h}))
+            << c.name;
+        const Affine at;
+        RenderContext gpu(nullptr, 200, 100, {100, 50});
+        gpu.drawTexture(*tex, {0, 0, 100, 50}, at, {0, 0, 100, 50}, {255, 255, 255}, 1.f);
+        EXPECT_EQ(gpu.stats().area, c.gpuArea) << c.name;
+        EXPECT_EQ(gpu.stats().pictures, c.gpuArea > 0 ? 1 : 0) << c.name;
+        OffscreenFrame frame(200, 100);
+        RenderContext software(frame.renderer(), 200, 100, {100, 50});
+        software.drawTexture(*tex, {0, 0, 100, 50}, at, {0, 0, 100, 50}, {255, 255, 255}, 1.f);
+        EXPECT_EQ(software.stats().area, 200.0 * 100) << c.name;
+    }
+    // Clearing blends nothing; a fade blends the whole frame.
+    RenderContext ctx(nullptr, 200, 100, {100, 50});
+    ctx.clear();
+    EXPECT_EQ(ctx.stats().area, 0);
+    ctx.fillBlack(0.5f);
+    EXPECT_EQ(ctx.stats().area, 200.0 * 100);
+}
+
+class DoubleSize : public Pictures {
+protected:
+    void TearDown() override {
+        TextureCache::instance().setPixelScale(1);
+        Pictures::TearDown();
+    }
+};
+
+TEST_F(DoubleSize, ADenseScreenTakesTheDoubleSizePictureAtItsDesignSize) {
+    std::filesystem::create_directories(dir + "/2x");
+    writePng("a.png", 20, 10), writePng("2x/a.png", 40, 20);
+    writePng("b.png", 20, 10), writePng("2x/b.png", 30, 20);  // not twice the size: ignored
+    writePng("c.png", 20, 10);
+    TextureCache::instance().setPixelScale(2);
+    struct Case {
+        const char* name;
+        int scale;
+    } cases[] = {{"a.png", 2}, {"b.png", 1}, {"c.png", 1}};
+    for (const Case& c : cases) {
+        auto t = TextureCache::instance().addImage(c.name);
+        EXPECT_EQ(t->width(), 20) << c.name;
+        EXPECT_EQ(t->height(), 10) << c.name;
+        EXPECT_EQ(t->pixelScale(), c.scale) << c.name;
+        EXPECT_EQ(t->surface()->w, 20 * c.scale) << c.name;
+        EXPECT_FALSE(t->isPlaceholder()) << c.name;
+    }
+    // Drawn on a screen of twice the design size, the double-size picture is copied one to one:
+    // the frame's columns step through the picture's own (red counts the picture's column).
+    auto scene = Scene::create();
+    scene->addChild(Sprite::create("a.png"))->setPosition(320, 548);
+    director().runWithScene(std::move(scene));
+    OffscreenFrame frame(1280, 2192);
+    RenderContext ctx(frame.renderer(), 1280, 2192, {640, 1096});
+    director().render(ctx);
+    std::vector<uint8_t> px(size_t(1280) * 2192 * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(frame.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 1280 * 4), 0);
+    const int left = 640 - 20, top = 1096 - 10;
+    for (int x : {1, 3, 5, 37}) {
+        const uint8_t* p = &px[(size_t(top + 3) * 1280 + left + x) * 4];
+        EXPECT_EQ(p[0], x) << "column " << x;
+        EXPECT_EQ(p[1], 3) << "column " << x;
+    }
+}
+
+TEST_F(DoubleSize, AViewMadeLargerTakesTheDoubleSetFromTheNextPictureOn) {
+    std::filesystem::create_directories(dir + "/2x");
+    for (auto n : {"a.png", "b.png", "c.png"}) writePng(n, 20, 10), writePng(std::string("2x/") + n, 40, 20);
+    EXPECT_EQ(TextureCache::instance().addImage("a.png")->pixelScale(), 1);
+    director().setFrameSize(1440, 2560);  // the window maximised, or a page on a dense phone
+    EXPECT_EQ(TextureCache::instance().addImage("b.png")->pixelScale(), 2);
+    EXPECT_EQ(TextureCache::instance().addImage("a.png")->pixelScale(), 1) << "a picture already named stays";
+    director().setFrameSize(360, 616);
+    EXPECT_EQ(TextureCache::instance().addImage("c.png")->pixelScale(), 1);
+}
+
+TEST(PixelScale, DoubleOnceTheScreenShowsMoreThanOneAndAHalfPixelsAPointBothWays) {
+    struct Case {
+        float w, h;
+        int scale;
+    } cases[] = {{360, 616, 1},   {640, 1096, 1},  {960, 1644, 1},  {961, 1645, 2},
+                 {1080, 1920, 2}, {1440, 2560, 2}, {1440, 1096, 1}, {2000, 1000, 1}};
+    for (const Case& c : cases) EXPECT_EQ(pixelScaleFor({c.w, c.h}, {640, 1096}), c.scale) << c.w << "x" << c.h;
 }
 
 }  // namespace

@@ -3,9 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/log.h"
+
 namespace {
 
-TEST(Trace, AWriteToAFullDiskIsReportedOnceAndFailsTheRun) {
+// The program name the game's AppConfig would give; the messages begin with it.
+class Trace : public ::testing::Test {
+protected:
+    void SetUp() override { eng::setProgramName("pizza"); }
+    void TearDown() override { eng::setProgramName(""); }
+};
+
+TEST_F(Trace, AWriteToAFullDiskIsReportedOnceAndFailsTheRun) {
     auto& trace = eng::Trace::instance();
     ASSERT_TRUE(trace.open("/dev/full"));
     ::testing::internal::CaptureStderr();
@@ -20,7 +29,7 @@ TEST(Trace, AWriteToAFullDiskIsReportedOnceAndFailsTheRun) {
     EXPECT_TRUE(trace.close());
 }
 
-TEST(Trace, AFailedScreenshotFailsTheRunButKeepsTheTrace) {
+TEST_F(Trace, AFailedScreenshotFailsTheRunButKeepsTheTrace) {
     auto& trace = eng::Trace::instance();
     std::string path = ::testing::TempDir() + "/trace_test.jsonl";
     ASSERT_TRUE(trace.open(path));

@@ -8,6 +8,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,10 +18,14 @@
 #include <sstream>
 
 #include "engine/audio_gapless.h"
+#include "engine/picture_header.h"
+#include "engine/sdl_handles.h"
+#include "engine/sound_file.h"
 #include "scenes/scene_layout.h"
 #include "stages/stage_layout.h"
 #include "support/engine_fixture.h"
 #include "tools/manifest.h"
+#include "tools/words.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -53,7 +59,7 @@ int run(std::vector<std::string> args, const std::string& out) {
 TEST(Assets, EveryNameInTheGameCodeIsInTheManifest) {
     std::set<std::string> listed;
     for (auto& e : manifest()) listed.insert(e.name);
-    const std::regex quoted("\"((?:h|e|s1|pc|c|m|p[0-9]+)_[A-Za-z0-9_]+(?:\\.png|\\.jpg|\\.mp3)?|Splash\\.png)\"");
+    const std::regex quoted("\"((?:h|e|g|s1|pc|c|m|p[0-9]+)_[A-Za-z0-9_]+(?:\\.png|\\.jpg|\\.mp3)?|Splash\\.png)\"");
     int found = 0;
     for (const char* folder : {"app", "common", "scenes", "stages"}) {
         for (auto& f : fs::recursive_directory_iterator(fs::path(PIZZA_SOURCE_DIR) / folder)) {
@@ -85,8 +91,15 @@ TEST(Assets, PicturesDecodeToTheManifestsSize) {
         EXPECT_EQ(img->w, e.width) << e.name;
         EXPECT_EQ(img->h, e.height) << e.name;
         SDL_FreeSurface(img);
+        // The double-size set: exactly twice the size, or a dense screen would not take it.
+        std::string twice = std::string(PIZZA_ASSETS) + "/2x/" + e.name;
+        img = IMG_Load(twice.c_str());
+        ASSERT_NE(img, nullptr) << twice << ": " << IMG_GetError();
+        EXPECT_EQ(img->w, 2 * e.width) << twice;
+        EXPECT_EQ(img->h, 2 * e.height) << twice;
+        SDL_FreeSurface(img);
     }
-    EXPECT_EQ(pictures, 143);
+    EXPECT_EQ(pictures, 168);
 }
 
 // A picture as the engine sees it: decoded by SDL_image, then straight-alpha RGBA bytes.
@@ -164,7 +177,7 @@ TEST(Assets, PalettePicturesLookLikeTheFullColourDrawing) {
         EXPECT_NEAR(d.edgeShareSeen, d.edgeShare, 0.1 * d.edgeShare + 0.001) << e.name;
         EXPECT_EQ(d.clearOrSolidChanged, 0u) << e.name;
     }
-    EXPECT_EQ(checked, 137);
+    EXPECT_EQ(checked, 162);
     EXPECT_GT(palette, 100);
     fs::remove_all(out);
 }
@@ -207,7 +220,7 @@ TEST(Assets, SoundsDecode) {
         double seconds = chunk->alen / (44100.0 * 4);
         EXPECT_GT(seconds, 0.05) << e.name;
         if (e.name == "m_bg.mp3") {
-            EXPECT_GE(seconds, 15.0);
+            EXPECT_GE(seconds, 60.0);
         }
         // Every file states its exact length in its LAME tag, and the cut the game makes gives
         // just that, whether the decoder trimmed already (Debian's, through mpg123) or not.
@@ -219,7 +232,7 @@ TEST(Assets, SoundsDecode) {
         // Loops last exactly their length: no encoder padding to click at the seam.
         if (e.name == "m_pouring.mp3" || e.name == "m_mixture.mp3" || e.name == "m_oven_1.mp3" ||
             e.name == "m_bg.mp3") {
-            double expected = e.name == "m_bg.mp3" ? 16.0 : 1.9;
+            double expected = e.name == "m_bg.mp3" ? 64.0 : 1.9;
             EXPECT_EQ(tag->length(), long(std::lround(expected * 44100))) << e.name;
             EXPECT_NEAR(span.length / 44100.0, expected, 1.0 / 44100) << e.name;
         }
@@ -230,27 +243,148 @@ TEST(Assets, SoundsDecode) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// Every shipped picture and sound, cut short as a broken download leaves it: each cut is refused
+// with a reason before any decoder sees it (a PNG cut inside a chunk made the decoder loop for
+// ever). Every byte of the first few hundred (the headers and first chunks or frames), then a
+// couple of hundred cuts spread over the rest.
+TEST(Assets, EveryShippedFileCutShortIsRefusedWithAReason) {
+    int files = 0;
+    for (auto& e : manifest()) {
+        std::string bytes = readAll(std::string(PIZZA_ASSETS) + "/" + e.name);
+        ASSERT_FALSE(bytes.empty()) << e.name;
+        ++files;
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        auto problem = [&](size_t size) {
+            if (e.isSound()) return eng::inspectSound(data, size, eng::kMaxMusicSeconds).problem;
+            eng::DecodedPicture picture = eng::decodePictureBytes(data, size);
+            if (picture.surface && picture.problem.empty()) return std::string();
+            return picture.problem.empty() ? std::string("decoded without a surface") : picture.problem;
+        };
+        ASSERT_EQ(problem(bytes.size()), "") << e.name << " whole";
+        size_t step = std::max<size_t>(1, bytes.size() / 200);
+        for (size_t cut = 0; cut < bytes.size(); cut += cut < 400 ? 1 : step)
+            ASSERT_NE(problem(cut), "") << e.name << " cut to " << cut << " of " << bytes.size() << " bytes";
+    }
+    EXPECT_GT(files, 150);
+}
+
 TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
     fs::path out = fs::temp_directory_path() / ("pizza-assets-" + std::to_string(::getpid()));
     std::string gen = fs::path(PIZZA_BINARY).parent_path() / "tools" / "gen_assets";
     ASSERT_EQ(run({gen, std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", out.string()}, "/dev/null"), 0);
-    for (auto& e : manifest()) EXPECT_EQ(readAll(out / e.name), readAll(fs::path(PIZZA_ASSETS) / e.name)) << e.name;
+    // Every file, in every folder: the base, the double-size set, and each language's two.
+    size_t files = 0, expected = 0;
+    for (auto& f : fs::recursive_directory_iterator(PIZZA_ASSETS)) {
+        if (!f.is_regular_file() || f.path().filename().string()[0] == '.') continue;
+        fs::path name = fs::relative(f.path(), PIZZA_ASSETS);
+        EXPECT_EQ(readAll(out / name), readAll(f.path())) << name;
+        ++files;
+    }
+    for (auto& e : manifest()) expected += e.isSound() ? 1 : 2 + (tools::isWorded(e) ? 15 * 2 : 0);
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(expected, 177u + 168 + 15 * 40 * 2);
     fs::remove_all(out);
+}
+
+// The words table as the repository holds it.
+tools::WordTable wordsTable() {
+    tools::WordTable table;
+    std::string error;
+    EXPECT_TRUE(tools::parseWords(readAll(fs::path(PIZZA_SOURCE_DIR) / "assets" / "words.tsv"), table, error)) << error;
+    return table;
+}
+
+TEST(Assets, TheWordsTableGivesEveryWordedPictureItsWordsInSixteenLanguages) {
+    tools::WordTable table = wordsTable();
+    const std::vector<std::string> languages = {"en", "es", "fr", "de", "it", "pt-BR",   "nl", "pl",
+                                                "tr", "ru", "uk", "ar", "hi", "zh-Hans", "ja", "ko"};
+    EXPECT_EQ(table.languages, languages);
+    EXPECT_EQ(tools::builtInWords().languages, languages) << "the program carries the table it was built with";
+    int worded = 0;
+    std::set<std::string> used;
+    for (auto& e : manifest())
+        for (auto& key : tools::wordKeys(e)) {
+            ++worded;
+            used.insert(key);
+            for (auto& l : languages) EXPECT_NE(table.find(key, l), nullptr) << e.name << ": " << key << " in " << l;
+        }
+    EXPECT_EQ(worded, 43);  // 40 pictures; the logo, the exit panel and the gate's panel have two texts each
+    for (auto& [key, row] : table.rows) EXPECT_TRUE(used.count(key)) << "\"" << key << "\" is shown by no picture";
+}
+
+TEST(Assets, TheWordsTableRefusesRowsAParentCouldGetWrong) {
+    const std::string header = "# comment\nkey\twhere\ten\tde\n";
+    struct Case {
+        const char* rows;
+        const char* error;  // empty: parses
+    };
+    const Case cases[] = {
+        {"YES\texit box\tYES\tJA\r\n", ""},
+        {"YES\texit box\tYES\t\n", "words line 3: no de words for \"YES\""},
+        {"YES\texit box\tYES\n", "words line 3: 3 cells, expected 4"},
+        {"YES\texit box\tYES\tJA\nYES\texit box\tYES\tJA\n", "words line 4: \"YES\" is listed twice"},
+    };
+    for (const Case& c : cases) {
+        tools::WordTable t;
+        std::string error;
+        bool ok = tools::parseWords(header + c.rows, t, error);
+        EXPECT_EQ(ok, !*c.error) << c.rows;
+        EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error) << c.rows;
+        if (ok) {
+            EXPECT_EQ(*t.find("YES", "de"), "JA");
+        }
+    }
+    tools::WordTable t;
+    std::string error;
+    EXPECT_FALSE(tools::parseWords("YES\tJA\n", t, error));
+}
+
+TEST(Assets, EveryLanguageHasEveryWordedPictureAtItsSize) {
+    int checked = 0;
+    for (auto& language : tools::builtInWords().languages) {
+        if (language == "en") continue;  // the base folder, checked above
+        for (auto& e : manifest()) {
+            if (!tools::isWorded(e)) continue;
+            fs::path path = fs::path(PIZZA_ASSETS) / language / e.name;
+            SDL_Surface* img = IMG_Load(path.c_str());
+            ASSERT_NE(img, nullptr) << path << ": " << IMG_GetError();
+            EXPECT_EQ(img->w, e.width) << path;
+            EXPECT_EQ(img->h, e.height) << path;
+            SDL_FreeSurface(img);
+            // Other words, another picture (Spanish "NO" is the English one).
+            bool sameWords = true;
+            for (auto& key : tools::wordKeys(e))
+                sameWords =
+                    sameWords && *tools::builtInWords().find(key, language) == *tools::builtInWords().find(key, "en");
+            EXPECT_EQ(readAll(path) == readAll(fs::path(PIZZA_ASSETS) / e.name), sameWords) << path;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 15 * 40);
 }
 
 TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     fs::path dir = fs::temp_directory_path() / ("pizza-check-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    for (auto& f : fs::directory_iterator(PIZZA_ASSETS))
-        if (f.is_regular_file()) fs::copy_file(f.path(), dir / f.path().filename());
+    fs::copy(PIZZA_ASSETS, dir, fs::copy_options::recursive);
     std::string report = (dir / "report.txt").string();
     EXPECT_EQ(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
+    EXPECT_NE(readAll(report).find("777 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
+        << readAll(report);
     fs::remove(dir / "p7_olive.png");
     fs::copy_file(dir / "c_star.png", dir / "c_ruber.png", fs::copy_options::overwrite_existing);
+    // A language's picture is checked as the English one is: there, at its size, decoding.
+    fs::remove(dir / "ja" / "p5_text.png");
+    fs::copy_file(dir / "p6_text.png", dir / "ar" / "p10_tap_to_eat.png", fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "hi" / "e_btn_yes.png") << "not a picture";
     EXPECT_NE(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
     std::string text = readAll(report);
     EXPECT_NE(text.find("missing: p7_olive.png"), std::string::npos) << text;
     EXPECT_NE(text.find("wrong size: c_ruber.png is 32x32, expected 88x88"), std::string::npos) << text;
+    EXPECT_NE(text.find("missing: ja/p5_text.png"), std::string::npos) << text;
+    EXPECT_NE(text.find("wrong size: ar/p10_tap_to_eat.png is 300x80, expected 360x110"), std::string::npos) << text;
+    EXPECT_NE(text.find("cannot decode: hi/e_btn_yes.png"), std::string::npos) << text;
+    EXPECT_NE(text.find("777 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 
@@ -319,6 +453,66 @@ TEST(Assets, ControlsInARowAndTheNextButtonStayClearOfEachOther) {
             EXPECT_EQ(e.width, byName.at("p5_round_base.png").width) << e.name;
             EXPECT_EQ(e.height, byName.at("p5_round_base.png").height) << e.name;
         }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Assets, TheCelebrationReadsTheSameMirrored) {
+    // The serving stage shows it twice at once, once mirrored: both copies must show one picture
+    // (no letters turned back to front, no second outline beside the first), in both sizes.
+    for (std::string folder : {"", "2x/"}) {
+        std::string path = std::string(PIZZA_ASSETS) + "/" + folder + "p10_clelebration_2.png";
+        eng::SurfacePtr loaded(IMG_Load(path.c_str()));
+        ASSERT_TRUE(loaded) << path << ": " << IMG_GetError();
+        eng::SurfacePtr s(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        long differing = 0, seen = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w / 2; ++x) {
+                auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+                const uint8_t *a = row + x * 4, *b = row + (s->w - 1 - x) * 4;
+                if (a[3] == 0 && b[3] == 0) continue;
+                ++seen;
+                for (int c = 0; c < 4; ++c)
+                    if (std::abs(a[c] - b[c]) > 24) {
+                        ++differing;
+                        break;
+                    }
+            }
+        EXPECT_GT(seen, 1000) << path;
+        EXPECT_LT(double(differing) / seen, 0.002) << path << ": " << differing << " of " << seen << " pixels differ";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+double luminance(const uint8_t* p) {
+    auto lin = [](int v) {
+        double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(p[0]) + 0.7152 * lin(p[1]) + 0.0722 * lin(p[2]);
+}
+
+TEST(Assets, WhiteLabelsAndIconsStandOutFromTheirButtonsAndCaptions) {
+    // The fill beside the label, at its height: white on it reaches 3:1, large text's contrast.
+    int checked = 0;
+    for (auto& e : manifest()) {
+        if (e.drawer != "button" && e.drawer != "iconbutton" && e.drawer != "banner") continue;
+        std::string path = std::string(PIZZA_ASSETS) + "/" + e.name;
+        eng::SurfacePtr loaded(IMG_Load(path.c_str()));
+        ASSERT_TRUE(loaded) << path;
+        eng::SurfacePtr s(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        const int x = e.drawer == "banner" ? 15 : 12, y = e.drawer == "banner" ? (s->h - 10) / 2 : (s->h - 8) / 2;
+        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+        ASSERT_EQ(p[3], 255) << e.name << ": no fill at (" << x << ", " << y << ")";
+        EXPECT_GE(1.05 / (luminance(p) + 0.05), 3.0) << e.name;
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
 }
 
 }  // namespace

@@ -45,11 +45,12 @@ TEST(Headless, ABadLineStopsTheRunWithStatusTwoAndItsNumber) {
 }
 
 TEST(Headless, MissingPicturesShowAPlaceholderAndAreNamedOnce) {
-    // Every picture but one: that one is named once, however often it is asked for.
+    // Every English picture but one: that one is named once, however often it is asked for.
     auto art = std::filesystem::temp_directory_path() / ("pizza-art-" + std::to_string(::getpid()));
     std::filesystem::create_directories(art);
     for (auto& f : std::filesystem::directory_iterator(PIZZA_ASSETS))
-        if (f.path().filename() != "h_logo.png") std::filesystem::copy_file(f.path(), art / f.path().filename());
+        if (f.is_regular_file() && f.path().filename() != "h_logo.png")
+            std::filesystem::copy_file(f.path(), art / f.path().filename());
     auto run =
         playScript(Script().wait(0.5).tap(layout::home::play).wait(1.5).back().wait(1.5).dump().shot("missing.png"),
                    {"--assets", art.string()});

@@ -1,17 +1,23 @@
 // The pizza program against a hostile environment: settings, scripts and asset folders that are
 // not what they should be, outputs that cannot be written. Each is refused or survived with a
 // short, truthful message, and the exit status says whether the run did what it was asked.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "support/engine_fixture.h"
 
@@ -178,6 +184,42 @@ TEST_F(Hostile, AFailedTraceOrScreenshotWriteIsAnError) {
     EXPECT_GT(fs::file_size(dir + "/good/home.png"), 1000u);
 }
 
+// A trace that fails while the game starts (here: a file that may not grow past 40 bytes) stays
+// failed: it used to be opened again, cutting off what it held, and fail a second time.
+TEST_F(Hostile, AFailedTraceIsNotOpenedAgain) {
+    const std::string trace = dir + "/trace.jsonl";
+    std::string script = dir + "/script.txt", store = dir + "/s.json";
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);  // a pipe, as the limit holds for files only
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(err[1], 2);
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = {40, 40};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ::alarm(60);
+        ::execl(PIZZA_BINARY, PIZZA_BINARY, "--headless", "--script", script.c_str(), "--assets", PIZZA_ASSETS,
+                "--store", store.c_str(), "--trace", trace.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    size_t messages = 0;
+    for (size_t at = said.find("cannot write the trace"); at != std::string::npos;
+         at = said.find("cannot write the trace", at + 1))
+        ++messages;
+    EXPECT_EQ(messages, 1u) << said;
+    // What was written before the failure is still there.
+    EXPECT_EQ(readAll(trace).find("{\"t\":0.0,\"ev\":\"log\""), 0u) << readAll(trace);
+}
+
 TEST_F(Hostile, AMissingAssetFolderIsNamedOnce) {
     auto r = play({"--assets", dir + "/no-art", "--trace", dir + "/trace.jsonl"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -194,9 +236,7 @@ TEST_F(Hostile, AMissingAssetFolderIsNamedOnce) {
 // --check-assets on a copy of the art with broken files of every kind.
 TEST_F(Hostile, CheckAssetsDecodesEveryFileAndNamesEachFault) {
     fs::path art = dir + "/art";
-    fs::create_directory(art);
-    for (auto& f : fs::directory_iterator(PIZZA_ASSETS))
-        if (f.is_regular_file()) fs::copy_file(f.path(), art / f.path().filename());
+    fs::copy(PIZZA_ASSETS, art, fs::copy_options::recursive);  // every language's folder too
     auto clean = run({"--check-assets", art.string()});
     EXPECT_EQ(clean.status, 0) << clean.out;
 
@@ -223,6 +263,70 @@ TEST_F(Hostile, CheckAssetsDecodesEveryFileAndNamesEachFault) {
           "cannot decode: m_bg.mp3 (", "missing: p7_olive.png", "cannot decode: e_overlay.png (too large (16000x16000"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     EXPECT_NE(r.out.find("1 missing, 6 that cannot be used"), std::string::npos) << r.out;
+}
+
+// What used to pass the check or stop it: a FIFO (it blocked for ever) or a folder (it was
+// "missing") in place of a file, a JPEG cut in half, an MP3 cut short and one that lasts hours.
+TEST_F(Hostile, CheckAssetsNamesWhatIsNoFileAndWhatIsCutOrTooLong) {
+    fs::path art = dir + "/art";
+    fs::create_directory(art);
+    for (auto& f : fs::directory_iterator(PIZZA_ASSETS))
+        if (f.is_regular_file()) fs::copy_file(f.path(), art / f.path().filename());
+    fs::remove(art / "c_star.png");
+    ASSERT_EQ(::mkfifo((art / "c_star.png").c_str(), 0600), 0);
+    fs::remove(art / "m_click.mp3");
+    fs::create_directory(art / "m_click.mp3");
+    fs::resize_file(art / "h_bg.jpg", fs::file_size(art / "h_bg.jpg") / 2);
+    fs::resize_file(art / "m_sparkle.mp3", fs::file_size(art / "m_sparkle.mp3") / 2);
+    {
+        // Hours of silence in a few hundred kilobytes: frames of 26 bytes, 26 ms each.
+        std::string frame(26, '\0');
+        frame[0] = char(0xFF), frame[1] = char(0xF3), frame[2] = char(0x10), frame[3] = char(0xC0);
+        std::ofstream out(art / "m_bg.mp3", std::ios::binary | std::ios::trunc);
+        for (int i = 0; i < 30000; ++i) out << frame;
+    }
+    auto r = run({"--check-assets", art.string()});
+    EXPECT_EQ(r.status, 1);
+    for (const char* line : {"cannot decode: c_star.png (a FIFO, not a regular file)",
+                             "cannot decode: m_click.mp3 (a folder, not a regular file)",
+                             "cannot decode: h_bg.jpg (cut short", "cannot decode: m_sparkle.mp3 (cut short",
+                             "cannot decode: m_bg.mp3 (lasts 13 min 4 s, longer than the 10 min 0 s allowed)"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_NE(r.out.find("0 missing, 5 that cannot be used"), std::string::npos) << r.out;
+}
+
+// A long check (every picture the largest allowed) answers SIGTERM at once: SDL's audio used to
+// take the signal for a quit event that no one read, and the check went on to its end.
+TEST_F(Hostile, CheckAssetsEndsOnSigterm) {
+    fs::path art = dir + "/art";
+    fs::create_directory(art);
+    {
+        SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 4096, 4096, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(IMG_SavePNG(big, (dir + "/big.png").c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(big);
+    }
+    for (auto& f : fs::directory_iterator(PIZZA_ASSETS))
+        if (f.path().extension() == ".png") fs::copy_file(dir + "/big.png", art / f.path().filename());
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int out = ::open((dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1), ::dup2(out, 2);
+        ::alarm(120);
+        ::execl(PIZZA_BINARY, PIZZA_BINARY, "--check-assets", art.c_str(), nullptr);
+        ::_exit(127);
+    }
+    // Long enough for the check to have opened its audio and be decoding (SDL took the signal
+    // from then on), long before a hundred pictures of 64 MiB each are done.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto sent = std::chrono::steady_clock::now();
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << "status " << status << " after " << seconds << " s: " << readAll(dir + "/stdout.txt").substr(0, 300);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/app_delegate.h"
+#include "app/demo.h"
 #include "app/game_state.h"
 #include "app/scene_flow.h"
 #include "common/bridge.h"
@@ -12,6 +15,7 @@
 #include "scenes/home.h"
 #include "stages/play2.h"
 #include "support/engine_fixture.h"
+#include "support/headless.h"
 
 using namespace eng;
 
@@ -50,6 +54,16 @@ TEST_F(Launch, TheGameGivesTheEngineItsSizesAndTitle) {
     EXPECT_EQ(config.designSize, Size(640, 1096));
     EXPECT_EQ(config.windowSize, Size(360, 616));
     EXPECT_EQ(config.title, "Pizza Maker");
+    // The names the game is known by outside the process.
+    EXPECT_EQ(config.programName, "pizza");
+    EXPECT_EQ(config.storeFolder, "pizza");
+    EXPECT_EQ(config.envPrefix, "PIZZA");
+    EXPECT_EQ(config.pageHooks.firstFrame, "pizzaFirstFrame");
+    EXPECT_EQ(config.pageHooks.goodbye, "pizzaGoodbye");
+    EXPECT_EQ(config.pageHooks.storeSaved, "pizzaStoreSaved");
+    EXPECT_EQ(config.pageHooks.assetsReady, "pizzaAssetsReady");
+    EXPECT_EQ(config.pageHooks.inputReady, "pizzaInputReady");
+    EXPECT_EQ(config.pageHooks.running, "pizzaRunning");
 }
 
 // A page has no store app: the store's own link becomes its web page, other links stay.
@@ -97,12 +111,21 @@ TEST_F(Launch, CreateGivesNullWhenTheEnginesLayerSetUpFails) {
     auto play2 = Play2::create();
     ASSERT_NE(play2, nullptr);
     EXPECT_FLOAT_EQ(play2->doughScale, 0.2f);
-    EXPECT_FALSE(play2->pinHeld || play2->isRolling || play2->rollDone);
+    EXPECT_FALSE(play2->pinHeld() || play2->isRolling() || play2->rollDone());
+    // Each failure is on record, once a screen however often it fails.
+    Layer::failInitForTesting(2);
+    EXPECT_EQ(Home::create(), nullptr);
+    EXPECT_EQ(Home::create(), nullptr);
+    auto warnings = trace("warning");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0]["text"], "the set-up of Home failed; its scene stays empty");
+    EXPECT_EQ(warnings[1]["text"], "the set-up of Play2 failed; its scene stays empty");
 }
 
 // Every way out of every screen, as the player meets them: a wrong row in the flow table sends
 // the game to the wrong screen.
 TEST_F(Launch, TheFlowLeadsFromScreenToScreenInTheOrderOfTheGame) {
+    registerGameScenes();
     EXPECT_EQ(firstScene()->className(), "Home");
     struct Case {
         SceneId from;
@@ -144,10 +167,27 @@ TEST(Library, ExportsItsFunctionsUnderPlainCNames) {
     void* lib = dlopen(PIZZA_GAME_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
     if (!lib) lib = dlopen(PIZZA_GAME_LIBRARY, RTLD_NOW);
     ASSERT_NE(lib, nullptr) << dlerror();
-    for (const char* name :
-         {"privateMessage", "logScreen", "LogEvent", "getMusicState", "setMusicState", "pizza_app_init"})
+    for (const char* name : {"privateMessage", "logScreen", "LogEvent", "getMusicState", "setMusicState",
+                             "pizza_app_init", "pizza_demo_script"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     dlclose(lib);
+}
+
+// The demo the shell plays where there is no display taps the buttons where the layout puts
+// them: Play, the square shape, the oil, which then pours.
+TEST(Demo, TapsThroughTheMenuToTheFirstPour) {
+    auto run = playScript(pizza_demo_script());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> scenes;
+    for (auto& e : run.of("scene")) scenes.push_back(e["name"]);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Home", "Selection1", "Play1"}));
+    auto stores = run.of("store");
+    ASSERT_FALSE(stores.empty());
+    EXPECT_EQ(stores[0]["key"], "Pizza");
+    EXPECT_EQ(stores[0]["value"], 1);
+    EXPECT_EQ(run.times("effect", "file", "m_pouring.mp3").size(), 1u);
+    for (const char* shot : {"demo_home.png", "demo_selection.png", "demo_dough.png", "demo_dough_pouring.png"})
+        EXPECT_TRUE(std::filesystem::exists(run.dir + "/shots/" + shot)) << shot;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/live_counts.h"
+#include "harness/in_process_game.h"
 #include "support/engine_fixture.h"
-#include "support/in_process_game.h"
 
 namespace {
 

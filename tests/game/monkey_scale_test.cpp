@@ -11,10 +11,12 @@
 #include <set>
 #include <sstream>
 
+#include "common/parental_gate.h"
+#include "engine/game_options.h"
 #include "engine/log.h"
+#include "harness/in_process_game.h"
 #include "support/engine_fixture.h"
 #include "support/headless.h"
-#include "support/in_process_game.h"
 
 using eng::PlayOp;
 using eng::TouchPhase;
@@ -38,13 +40,20 @@ const eng::Vec2 kHotSpots[] = {
 };
 
 struct Stats {
-    long events = 0, frames = 0, exits = 0, scenes = 0;
+    long events = 0, frames = 0, exits = 0, scenes = 0, gates = 0;
     std::set<std::string> visited;
+};
+
+// With the parental gate on, a link must never open, whatever the monkey does; it plays with the
+// shape kept on a landscape screen or stretched, by the episode.
+struct GateRun {
+    bool on = false;
+    eng::Fit fit = eng::Fit::Exact;
 };
 
 class Monkey {
 public:
-    Monkey(unsigned seed, Stats& stats) : seed_(seed), rng_(seed), stats_(stats) {}
+    Monkey(unsigned seed, Stats& stats, GateRun gate = {}) : seed_(seed), rng_(seed), stats_(stats), gate_(gate) {}
 
     // Plays one episode; empty when every invariant held, else what broke and the last events.
     std::string play() {
@@ -54,6 +63,10 @@ public:
             try {
                 if (!launched) {
                     in_process::launch(seed_ + unsigned(launches_++));
+                    if (gate_.on) {
+                        eng::setGameOptions({true, gate_.fit});
+                        if (gate_.fit == eng::Fit::Keep) eng::Director::instance().setFrameSize(1280, 720);
+                    }
                     chooseStart();
                     launched = true;
                 }
@@ -67,6 +80,7 @@ public:
         }
         eng::Trace::instance().setObserver(nullptr);
         in_process::shutDown();
+        eng::setGameOptions({});
         if (fault_.empty()) return {};
         std::ostringstream out;
         out << "seed " << seed_ << ": " << fault_ << " (after " << episodeEvents_ << " events, scene " << sceneName_
@@ -92,7 +106,9 @@ private:
             log("start: the chain from launch, wild after step " + std::to_string(chainCut_));
             return;
         }
-        const std::string& name = in_process::sceneNames()[pick(unsigned(in_process::sceneNames().size()))];
+        const auto& names = in_process::sceneNames();
+        // With the gate on, the main menu (where the links are) half the time.
+        const std::string& name = gate_.on && pick(2) ? names[0] : names[pick(unsigned(names.size()))];
         log("start: " + name);
         eng::Director::instance().replaceSceneNow(eng::findScene(name)());
         check();
@@ -117,7 +133,7 @@ private:
         if (kind < 22)
             tap(randomPoint());
         else if (kind < 36)
-            tap(kHotSpots[pick(std::size(kHotSpots))]);
+            tap(hotSpot());
         else if (kind < 50)
             drag();
         else if (kind < 72)
@@ -133,6 +149,17 @@ private:
     }
 
     eng::Vec2 randomPoint() { return {coord(640), coord(1096)}; }
+    // With the gate on, half the hot spots are the links and the gate's own keys and button.
+    eng::Vec2 hotSpot() {
+        if (gate_.on && pick(2)) {
+            unsigned k = pick(13);
+            return k < 10    ? layout::gate::keys[k]
+                   : k == 10 ? layout::gate::close
+                   : k == 11 ? kHotSpots[1]
+                             : kHotSpots[2];
+        }
+        return kHotSpots[pick(std::size(kHotSpots))];
+    }
 
     void touch(TouchPhase phase, int id, eng::Vec2 at) {
         PlayOp op{PlayOp::Touch, int(phase), id, at.x, at.y, 0, false, 0, {}};
@@ -150,7 +177,7 @@ private:
     }
 
     void drag() {
-        eng::Vec2 from = pick(3) == 0 ? kHotSpots[pick(std::size(kHotSpots))] : randomPoint(), to = randomPoint();
+        eng::Vec2 from = pick(3) == 0 ? hotSpot() : randomPoint(), to = randomPoint();
         int id = int(pick(5)), steps = 1 + int(pick(24));
         touch(TouchPhase::Began, id, from);
         for (int i = 1; i <= steps; ++i) {
@@ -164,7 +191,7 @@ private:
     void finger() {
         static const TouchPhase phases[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended,
                                             TouchPhase::Cancelled};
-        eng::Vec2 at = pick(3) == 0 ? kHotSpots[pick(std::size(kHotSpots))] : randomPoint();
+        eng::Vec2 at = pick(3) == 0 ? hotSpot() : randomPoint();
         touch(phases[pick(4)], int(pick(5)), at);
     }
 
@@ -212,10 +239,15 @@ private:
         step(n);
     }
 
-    // Yes ends the game only while the overlay shows; note whether this touch may be that one.
+    // Yes ends the game only while the overlay shows; note whether this touch may be that one, by
+    // the menu's own hit rule (the button's edge counts as on it) at the point the menu is given.
     void noteYes(const PlayOp& op) {
-        ExitOverlay* overlay = in_process::overlayOf(eng::Director::instance().runningScene());
-        yesPressedWhileShown_ = overlay && overlay->exitShown && op.x > 175 && op.x < 305 && op.y > 458 && op.y < 538;
+        auto& d = eng::Director::instance();
+        ExitOverlay* overlay = in_process::overlayOf(d.runningScene());
+        yesPressedWhileShown_ = false;
+        if (!overlay || !overlay->exitShown || !overlay->yesItem || !overlay->exitMenu) return;
+        eng::Vec2 world = d.convertToGL(d.convertToView({op.x, op.y}));
+        yesPressedWhileShown_ = overlay->yesItem->hit(overlay->exitMenu->convertToNodeSpace(world));
     }
 
     void step(long n) {
@@ -266,6 +298,10 @@ private:
             stats_.visited.insert(fields.value("name", std::string()));
         } else if (e == "warning") {
             fail("warning: " + fields.value("text", std::string()));
+        } else if (e == "url" && gate_.on) {
+            fail("a link opened past the parental gate: " + fields.value("url", std::string()));
+        } else if (e == "gate" && fields.value("event", std::string()) == "opened") {
+            ++stats_.gates;
         } else if (e == "store") {
             std::string key = fields.value("key", std::string());
             int value = fields.value("value", -1);
@@ -284,6 +320,7 @@ private:
     unsigned seed_;
     std::mt19937 rng_;
     Stats& stats_;
+    GateRun gate_;
     const std::vector<PlayOp>* chain_ = nullptr;
     size_t chainAt_ = 0, chainCut_ = 0;
     long episodeEvents_ = 0;
@@ -321,6 +358,27 @@ TEST_P(MonkeyAtScale, InvariantsHoldAfterEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, MonkeyAtScale, ::testing::Range(0, kShards));
+
+// The same monkey, every kind of event on every screen, with the parental gate on: it opens the
+// gate again and again and never gets a link out. Seeds of their own, after the plain shards'.
+class MonkeyWithTheGate : public EngineTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MonkeyWithTheGate, NeverOpensALink) {
+    eng::Trace::instance().open("");
+    GateRun gate{true, GetParam() % 2 ? eng::Fit::Keep : eng::Fit::Exact};
+    Stats stats;
+    const unsigned first = unsigned(kShards + GetParam()) * kSeedsPerShard;
+    for (int i = 0; i < 10 * kEpisodesPerShard; ++i) {
+        std::string fault = Monkey(first + unsigned(i), stats, gate).play();
+        if (!fault.empty()) ADD_FAILURE() << fault;
+    }
+    std::printf("[ monkey ] gate shard %d (%s): %ld events, %ld gates opened, %ld exits by Yes\n", GetParam(),
+                eng::fitName(gate.fit), stats.events, stats.gates, stats.exits);
+    // It did meet the gate, often: the check above was not idle.
+    EXPECT_GE(stats.gates, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, MonkeyWithTheGate, ::testing::Range(0, 6));
 
 // A sequence too rare for the monkey's dice, found by looking at what it checks: a finger that
 // pressed No keeps its menu's attention after Back closed the overlay; lifting it where Yes was

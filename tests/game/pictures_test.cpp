@@ -13,10 +13,10 @@
 #include "engine/render_texture.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
+#include "harness/in_process_game.h"
+#include "harness/screens.h"
 #include "stages/play10.h"
 #include "stages/stage_layout.h"
-#include "support/in_process_game.h"
-#include "support/screens.h"
 
 namespace {
 
@@ -143,6 +143,80 @@ TEST_F(WholeGamePictures, EveryFrameRedrawnWhereItChangedIsTheWholeFrame) {
         // Not a speed check: that it redrew in part at all, so the comparison covered that.
         EXPECT_LT(redrawn, frames * size.w * size.h / 2) << size.w << " x " << size.h;
     }
+}
+
+// A GPU renderer keeps the frame in a render target, blends again only where the draws changed
+// (the scene behind a fade built ahead), and draws only the part of each picture that is not
+// clear: every frame of a whole game so drawn is the frame drawn whole with whole pictures, pixel
+// for pixel. OpenGL needs a display: the build runs this once more under a virtual one of its own
+// (Window.GpuFramesAsDrawnWhole, with PIZZA_TEST_DISPLAY set).
+TEST_F(WholeGamePictures, OnTheGpuEveryFrameKeptAndTrimmedIsTheWholeFrame) {
+    if (!std::getenv("PIZZA_TEST_DISPLAY")) GTEST_SKIP() << "needs the virtual display of Window.GpuFramesAsDrawnWhole";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    struct Screen {
+        int w, h, every;
+    };
+    for (Screen size : {Screen{360, 616, 3}, Screen{1080, 1920, 29}}) {
+        SDL_Window* window = SDL_CreateWindow("frames", 0, 0, size.w, size.h, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!r) {
+            SDL_DestroyWindow(window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            GTEST_SKIP() << "no accelerated renderer here: " << SDL_GetError();
+        }
+        auto target = [&] {
+            return SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.w, size.h);
+        };
+        SDL_Texture *painted = target(), *whole = target();
+        ASSERT_TRUE(painted && whole) << SDL_GetError();
+        std::vector<uint32_t> a(size_t(size.w) * size.h), b(a.size());
+        auto read = [&](SDL_Texture* t, std::vector<uint32_t>& out) {
+            SDL_SetRenderTarget(r, t);
+            SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), size.w * 4);
+        };
+        eng::FramePainter painter;
+        eng::Director& d = eng::Director::instance();
+        long compared = 0, presented = 0;
+        double blended = 0;
+        std::string firstBad;
+        playWholeGame([&](long frame) {
+            SDL_SetRenderTarget(r, painted);
+            presented += painter.paint(
+                r, nullptr, d.designSize(), [&d](eng::RenderContext& ctx) { d.render(ctx); },
+                [&d](eng::RenderContext& ctx) { return d.renderComing(ctx); });
+            blended += painter.lastStats().area;
+            if (frame % size.every || !firstBad.empty()) return;
+            SDL_SetRenderTarget(r, whole);
+            eng::RenderContext ctx(r, size.w, size.h, d.designSize());
+            ctx.setTrimsPictures(false);
+            d.render(ctx);
+            read(painted, a);
+            read(whole, b);
+            ++compared;
+            long differ = 0;
+            size_t first = 0;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (a[i] != b[i] && !differ++) first = i;
+            if (differ)
+                firstBad = "frame " + std::to_string(frame) + " in " +
+                           (d.runningScene() ? d.runningScene()->className() : "") + ": " + std::to_string(differ) +
+                           " pixels differ, the first at (" + std::to_string(first % size_t(size.w)) + ", " +
+                           std::to_string(first / size_t(size.w)) + ")";
+        });
+        in_process::shutDown();
+        eng::TextureCache::instance().releaseGpuTextures();
+        SDL_DestroyTexture(painted);
+        SDL_DestroyTexture(whole);
+        SDL_DestroyRenderer(r);
+        SDL_DestroyWindow(window);
+        EXPECT_EQ(firstBad, "") << size.w << " x " << size.h;
+        EXPECT_GT(compared, 150);
+        // Not a speed check: that frames were kept and drawn in part at all, so the comparison covered that.
+        EXPECT_LT(presented, 5000);
+        EXPECT_LT(blended, 5000.0 * size.w * size.h) << size.w << " x " << size.h;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // The serving stage's pizza as the eating surface first held it, and after two bites: sums of

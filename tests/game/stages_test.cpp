@@ -242,4 +242,29 @@ TEST(Game, AWholeGameFromLaunchToTheMenu) {
     EXPECT_EQ(run.of("music").size(), 2u);
 }
 
+// A damaged store (values no screen ever wrote) still gives every stage a whole pizza: each
+// choice reads as its nearest option, an unknown shape as round.
+TEST(StoredChoices, ValuesOutOfRangeReadAsTheNearestOption) {
+    struct Case {
+        const char* stage;
+        const char* store;
+        std::vector<std::string> pictures;
+    } cases[] = {
+        {"Play9",
+         R"({"Pizza": 7, "Flavour": 9, "Meat": -4})",
+         {"p5_round_base.png", "p5_r_flv_4.png", "p8_meat_1.png"}},
+        {"Play6", R"({"Pizza": 1, "Flavour": -1})", {"p5_square_base.png", "p5_s_flv_1.png"}},
+        {"Play10", R"({"Pizza": 1, "Cup": 12})", {"p10_obj_4.png", "p10_square_pizza.png"}},
+        {"Play10", R"({"Pizza": -1, "Cup": -5})", {"p10_obj_1.png", "p10_round_pizza.png"}},
+    };
+    for (const Case& c : cases) {
+        auto run = playScript(Script().wait(0.1).dump(), {"--start", c.stage}, c.store);
+        ASSERT_EQ(run.status, 0) << run.err;
+        auto order = assetsInOrder(run.lastDump());
+        for (const std::string& p : c.pictures)
+            EXPECT_GE(indexOf(order, p), 0) << c.stage << " " << c.store << ": " << p;
+        EXPECT_TRUE(run.of("store").empty()) << "reading a choice writes nothing";
+    }
+}
+
 }  // namespace

@@ -6,7 +6,9 @@
 // runs at the next start, whole, and with the server gone; shared links with tags and bad
 // values open the menu; a whole game is played to the celebration on a phone's CPU; a hidden
 // tab pauses the game; Yes in the exit dialog leaves the goodbye state; the game plays with no
-// IndexedDB, and says when its offline copy cannot be made.
+// IndexedDB, and says when its offline copy cannot be made. Links wait for the parental gate,
+// and on a 19.5:9 phone the picture keeps its shape (a block of its own); a browser in French
+// gets French words and only the French packs.
 // Waits are on the page's own events (its console carries the game's trace) and on the game's
 // clock, never on the wall clock.
 //
@@ -75,7 +77,8 @@ const browser = await puppeteer.launch({
   headless: true,
   userDataDir: profile,
   protocolTimeout: STEP * 2,
-  args: [...sandboxArgs, '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  // English unless a step says otherwise, whatever the machine's locale.
+  args: [...sandboxArgs, '--lang=en-US', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     // As on a phone: audio may start only after an accepted gesture.
     '--autoplay-policy=document-user-activation-required',
     // Nothing but this machine's own server answers: a link the game opens goes nowhere.
@@ -188,6 +191,121 @@ function get(url, encoding) {
 const build = (dir) => JSON.parse(/const BUILD = (\{.*\});/.exec(fs.readFileSync(path.join(dir, 'page.js'), 'utf8'))[1]);
 const buildA = build(siteDir), buildB = build(siteBDir);
 
+// --- The parental gate and the shape-keeping fit -------------------------------------------
+// The gate's keypad, key k at gateKeys[k], and its close button, in design points.
+const gateKeys = [[320, 238], [170, 568], [320, 568], [470, 568], [170, 458], [320, 458], [470, 458],
+  [170, 348], [320, 348], [470, 348]];
+const gateClose = [548, 898];
+// A grown-up reads the digits the gate asks (the trace names them) and taps them on its keypad.
+// The last key opens the link as it is touched, and the new tab hides the page, which takes no
+// touch then: that finger is lifted (`lift`) once the page is in front again.
+async function passGate(from, tapAt, pressAt) {
+  const asked = await waitLine(isEvent('gate', { event: 'opened' }), 'the parental gate', from);
+  check(!lines.slice(from).some(isEvent('url')), 'the link waits for the parental gate');
+  const digits = [...lines[asked].event.asks].map(Number);
+  for (const d of digits.slice(0, -1)) await tapAt(...gateKeys[d]);
+  const lift = await pressAt(...gateKeys[digits[digits.length - 1]]);
+  await waitLine(isEvent('gate', { event: 'passed' }), 'the gate to be passed', asked);
+  return lift;
+}
+
+// Most phones sold today are 19.5:9; `auto` keeps the picture's shape there, centred with the
+// scene continued above and below. The page's taps land where the buttons are drawn, the gate
+// closes by its button and by the Back key with nothing opened, and a grown-up passes it.
+async function gateAndFitOnATallPhone() {
+  const tall = { width: 360, height: 780, dpr: 2 };
+  const p = await browser.newPage();
+  p.setDefaultTimeout(STEP);
+  await p.emulate({ viewport: { width: tall.width, height: tall.height, deviceScaleFactor: tall.dpr, isMobile: true,
+    hasTouch: true }, userAgent: (await browser.userAgent()).replace('Headless', '') });
+  p.on('console', (m) => onLine(m.text()));
+  const session = await p.createCDPSession();
+  // The kept shape: one factor, centred; the margins' split falls on a whole canvas pixel.
+  const s = Math.min(tall.width / design.width, tall.height / design.height);
+  const top = Math.floor((tall.height * tall.dpr - design.height * s * tall.dpr) / 2) / tall.dpr;
+  const left = Math.floor((tall.width * tall.dpr - design.width * s * tall.dpr) / 2) / tall.dpr;
+  const kept = (x, y) => ({ x: left + x * s, y: top + (design.height - y) * s });
+  const evalIn = async (expression) => {
+    const r = await session.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+    if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.text}`);
+    return r.result.value;
+  };
+  const frame = () => evalIn('new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
+  const tapKept = async (x, y) => {
+    const at = kept(x, y);
+    await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at.x, y: at.y, id: 0 }] });
+    await frame();
+    await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await frame();
+  };
+  let from = lines.length;
+  await p.goto(base + '?seed=5');
+  await waitScene('Home', from);
+  await waitLine(isText('pizza: all assets in'), 'the rest of the assets', from);
+  check(top > 60, `auto keeps the shape at 19.5:9: the design space starts ${top} points down`);
+  // The margins show the scene continued, not black: the page's pixels above the play area.
+  const shotPath = path.join(shots, 'web_fit_tall.png');
+  await p.screenshot({ path: shotPath, type: 'png', clip: { x: 0, y: 0, width: tall.width, height: tall.height, scale: 1 / tall.dpr } });
+  const margin = await evalIn(`(async () => {
+    const img = new Image(); img.src = 'data:image/png;base64,${fs.readFileSync(shotPath).toString('base64')}';
+    await img.decode();
+    const c = document.createElement('canvas'); c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d'); g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, img.width, Math.floor(${top / 2})).data;
+    let black = 0; for (let i = 0; i < px.length; i += 4) black += Math.max(px[i], px[i + 1], px[i + 2]) < 24;
+    return { black, all: px.length / 4 };
+  })()`);
+  check(margin.all > 0 && margin.black === 0, `the top margin holds no black (${margin.black} of ${margin.all} pixels)`);
+  // More Games where it is drawn: its click and command, then the gate; its close button shuts it.
+  from = lines.length;
+  await tapKept(420, 122);
+  await waitLine(isEvent('gate', { event: 'opened' }), 'the gate from More Games at its kept place', from);
+  const order = lines.slice(from).filter((l) => l.event && ['effect', 'bridge', 'gate'].includes(l.event.ev))
+    .map((l) => l.event.ev + ' ' + (l.event.file || l.event.command || l.event.event));
+  check(JSON.stringify(order.slice(0, 3)) === JSON.stringify(['effect m_click.mp3', 'bridge moreGames', 'gate opened']),
+    `More Games clicks and sends its command, then the gate opens (${order.join(', ')})`);
+  await tapKept(...gateClose);
+  await waitLine(isEvent('gate', { event: 'cancelled', by: 'close' }), 'the gate closed by its button', from);
+  // The Back key closes it too, and the exit dialog beneath stays shut.
+  from = lines.length;
+  await tapKept(420, 122);
+  const again = await waitLine(isEvent('gate', { event: 'opened' }), 'the gate again', from);
+  await p.keyboard.press('Escape');
+  await waitLine(isEvent('gate', { event: 'cancelled', by: 'back' }), 'the gate closed by the Back key', from);
+  await frame();
+  // The exit dialog's Back key clicks twice; none of it here.
+  check(!lines.slice(from).some(isEvent('url')) && !lines.slice(again).some(isEvent('effect', { file: 'm_click.mp3' })),
+    'closed, the gate opened nothing and the Back key reached no dialog beneath');
+  // A grown-up passes it, and the developer's page opens in a new tab.
+  const opened = browser.waitForTarget((t) => t.url().includes('/store/apps/developer'), { timeout: STEP });
+  from = lines.length;
+  await tapKept(420, 122);
+  const lift = await passGate(from, tapKept, async (x, y) => {
+    const at = kept(x, y);
+    await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at.x, y: at.y, id: 0 }] });
+    return () => session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  });
+  const tab = await opened;
+  check(true, `past the gate, More Games opens ${tab.url()}`);
+  await (await tab.page())?.close();
+  await p.bringToFront();
+  await lift();
+  // The URL turns both off: the stretch and the link at once, as on the desktop.
+  from = lines.length;
+  await p.goto(base + '?seed=5&fit=exact&parental-gate=off');
+  await waitScene('Home', from);
+  await waitLine(isText('pizza: all assets in'), 'the rest of the assets', from);
+  from = lines.length;
+  const stretched = { x: (420 * tall.width) / design.width, y: ((design.height - 122) * tall.height) / design.height };
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...stretched, id: 0 }] });
+  await frame();
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await waitLine(isEvent('url'), 'the link at once with ?parental-gate=off&fit=exact', from);
+  check(!lines.slice(from).some(isEvent('gate')), '?parental-gate=off&fit=exact: no gate, and the stretched place is hit');
+  await p.close();
+  await page.bringToFront();
+}
+
 try {
   // The same tree builds the same bytes: the second build, under another label, differs from the
   // first only in the page and the worker that carry the label and the version.
@@ -287,14 +405,16 @@ try {
   const kept = JSON.parse(await run("Module.FS.readFile('/persist/settings.json', { encoding: 'utf8' })"));
   check(kept.Pizza === stored, `the choice survives a reload (Pizza = ${kept.Pizza}, stored ${stored})`);
 
-  // Rate Us opens the store's web page in a new tab (a page has no store app for market: links).
+  // Rate Us opens the store's web page in a new tab (a page has no store app for market: links),
+  // once a grown-up has passed the parental gate, on by default in a page.
   await waitLine(isText('pizza: all assets in'), 'the rest of the assets', from);
   const opened = browser.waitForTarget((t) => t.url().includes('/store/apps/details'), { timeout: STEP });
   from = lines.length;
-  // No frame wait after the touch's end: the new tab in front may hide this one at once.
-  await touch('touchStart', 577, 122);
-  await nextFrame();
-  await touch('touchEnd', 577, 122);
+  await tap(577, 122);
+  const lift = await passGate(from, tap, async (x, y) => {
+    await touch('touchStart', x, y);
+    return () => touch('touchEnd', x, y);
+  });
   const tab = await opened;
   const link = lines.slice(from).find(isEvent('url'));
   check(link && link.event.url.startsWith('market://details?id=') &&
@@ -302,6 +422,7 @@ try {
     `Rate Us opens ${tab.url()} in a new tab for ${link && link.event.url}`);
   await (await tab.page())?.close();
   await page.bringToFront();
+  await lift();
 
   // An update: B is deployed over A at the same address. The page that starts next is still A
   // (from the offline copy, whole), and fetches B; the start after it is B, whole.
@@ -330,13 +451,66 @@ try {
   const keptAfter = JSON.parse(await run("Module.FS.readFile('/persist/settings.json', { encoding: 'utf8' })"));
   check(keptAfter.Pizza === stored, 'the settings outlive the update');
 
-  // 4. Offline: the server is gone and the network is off; the page still comes up (as B).
+  // 3b. The parental gate and the fit on a 19.5:9 phone, in a page of its own (below).
+  await gateAndFitOnATallPhone();
+
+  // 3b. The parental gate and the fit on a 19.5:9 phone, in a page of its own (below).
+  await gateAndFitOnATallPhone();
+
+  // 3b. A browser in French: the pictures' words are French, and of the language packs only the
+  // French ones are fetched. The showing hand comes after six idle seconds and goes at a touch.
+  const clip = async (x0, y0, x1, y1) => {
+    const a = toPage(x0, y1), b = toPage(x1, y0);
+    return page.screenshot({ type: 'png', clip: { x: a.x, y: a.y, width: b.x - a.x, height: b.y - a.y, scale: 1 } });
+  };
+  const moreButton = () => clip(380, 100, 460, 144);  // the word on More Games, which never moves
+  const underPlay = () => clip(488, 100, 514, 170);   // where the hand's palm comes below Play
+  const englishMore = await moreButton();
+  const french = await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr', 'en'] });
+    Object.defineProperty(navigator, 'language', { get: () => 'fr-FR' });
+  });
+  const packsFetched = [];
+  const onRequest = (r) => { const p = new URL(r.url()).pathname; if (p.includes('/lang-')) packsFetched.push(p); };
+  page.on('request', onRequest);
+  from = lines.length;
+  await page.goto(base + '?seed=3');
+  await waitScene('Home', from);
+  await waitLine((l) => l.text.startsWith('pizza: first frame'), 'the first frame in French', from);
+  await waitLine(isText('pizza: all assets in'), 'the French rest', from);
+  const frenchArgs = await run('Module.arguments.join(" ")');
+  check(frenchArgs.includes('--lang fr') && await run("Module.FS.analyzePath('/assets/fr/p5_text.png').exists") &&
+    !await run("Module.FS.analyzePath('/assets/de').exists"), `the game is told French and has its pictures (${frenchArgs})`);
+  const wantPacks = ['first', 'next', 'rest'].flatMap((part) => [`/lang-fr-${part}.js`, `/lang-fr-${part}.data`]);
+  const gotPacks = [...new Set(packsFetched.map((p) => p.replace(/\.[0-9a-f]{16}\./, '.')))];
+  check(JSON.stringify(gotPacks.sort()) === JSON.stringify(wantPacks.sort()),
+    `only the French packs are fetched (${gotPacks.join(' ')})`);
+  const frenchMore = await moreButton();
+  check(!frenchMore.equals(englishMore), 'the main menu shows French words ("PLUS" for "MORE")');
+  const clock = await run('Module._pizza_web_clock()');
+  if (clock < 5) await waitGame(5 - clock);
+  const before = await underPlay();
+  await waitGame(2.2);  // past six seconds without a touch
+  const handShown = await underPlay();
+  check(!handShown.equals(before), 'after six idle seconds the hand shows under Play');
+  await tap(301, 544);  // the chef: nothing there answers
+  await waitGame(0.5);
+  check((await underPlay()).equals(before), 'a touch sends the hand away');
+  await shot('web_french_home.jpg');
+  page.off('request', onRequest);
+
+  // 4. Offline: the server is gone and the network is off; the page still comes up (as B, and
+  // still in French: the worker keeps the page's own language's packs too).
+  await waitLine(isText('pizza: ready offline'), 'the offline copy', from);
   await server.stop();
   await page.setOfflineMode(true);
   from = lines.length;
   await page.goto(base + '?seed=7');
   await waitScene('Home', from);
-  check(lines.slice(from).some(isText(version(buildB))), 'with no network a reload reaches the main menu, as B');
+  await waitGame(0.2);
+  check(lines.slice(from).some(isText(version(buildB))) && (await moreButton()).equals(frenchMore),
+    'with no network a reload reaches the main menu, as B and in French');
+  await page.removeScriptToEvaluateOnNewDocument(french.identifier);
 
   // Shared links: the tags mail, chat and ad links add are not the game's; a bad value of the
   // game's own keys is said on the console and the game starts as if it were absent; keys that

@@ -5,6 +5,7 @@
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
+#include "tools/gen/text.h"
 
 namespace gen {
 namespace {
@@ -43,13 +44,20 @@ void sunny(cairo_t* cr, double w, double h, const std::string& style, Rng& rng) 
             cairo_restore(cr);
         }
     }
-    // A checked tablecloth along the bottom.
+    // A checked tablecloth along the bottom. On the menu the table's edge lies where the chef's
+    // picture ends (design y 364), so he stands behind it rather than floating above it.
+    const double cloth = style == "menu" ? 364 : 300, row = cloth / 6;
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 11; ++x) {
-            cairo_rectangle(cr, x * 60, h - 300 + y * 50, 60, 50);
+            cairo_rectangle(cr, x * 60, h - cloth + y * row, 60, row);
             set(cr, (x + y) % 2 ? hex("#e0493a") : hex("#fff4dc"), style == "menu" ? 0.55 : 0.35);
             cairo_fill(cr);
         }
+    if (style == "menu") {
+        cairo_move_to(cr, 0, h - cloth);
+        cairo_line_to(cr, w, h - cloth);
+        stroke(cr, 4, kInk, 0.5);
+    }
 }
 
 void tableTop(cairo_t* cr, double w, double h, const std::string&, Rng&) {
@@ -104,7 +112,9 @@ void wall(cairo_t* cr, double w, double h, const std::string& style, Rng& rng) {
     set(cr, hex("#e8b57a"));
     cairo_fill(cr);
     if (style == "kitchen") {
-        double shelf = 1096 - 700;  // the containers stand on it (design y 700)
+        // The containers' pictures end at design y 700 to 703 and their drawings at the
+        // pictures' bottom edges: the shelf's top at 703 has every one standing on it.
+        double shelf = 1096 - 703;
         cairo_rectangle(cr, 20, shelf, w - 40, 22);
         fillLinear(cr, 0, shelf, 0, shelf + 22, hex("#d9a066"), hex("#a86a34"));
         stroke(cr, 3, kInk, 0.6);
@@ -138,18 +148,29 @@ void drawOverlay(cairo_t* cr, double w, double h, const Params&, Rng&) {
 }
 
 void drawPanel(cairo_t* cr, double w, double h, const Params& p, Rng&) {
-    auto path = [&](double g) { roundRect(cr, 14 - g, 14 - g, w - 28 + 2 * g, h - 28 + 2 * g, 36); };
-    shadow(cr, path, 0, 8);
+    // Yes and No stand with their centres 45 points above the picture's bottom edge: the panel
+    // reaches down past them, and they stand in a footer of their own below the message.
+    auto path = [&](double g) { roundRect(cr, 14 - g, 14 - g, w - 28 + 2 * g, h - 17 + 2 * g, 36); };
+    shadow(cr, path, 0, 3);
     path(0);
-    fillLinear(cr, 0, 0, 0, h, hex("#fff8e8"), hex("#ffe0a6"));
+    fillLinear(cr, 0, 0, 0, h, hex("#fff8e8"), hex("#ffe9c2"));
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, 268, w, h);
+    set(cr, hex("#ffd58a"));
+    cairo_fill(cr);
+    cairo_move_to(cr, 14, 268);
+    cairo_line_to(cr, w - 14, 268);
+    stroke(cr, 3, kInk, 0.45);
+    cairo_restore(cr);
+    path(0);
     stroke(cr, 6);
     roundRect(cr, 40, 36, w - 80, 90, 26);
     set(cr, hex("#e0493a"));
     cairo_fill_preserve(cr);
     stroke(cr, 4);
-    std::string t1 = p.get("text1"), t2 = p.get("text2");
-    text(cr, t1, w / 2, 81, fitSize(cr, t1, 34, w - 110));
-    text(cr, t2, w / 2, 175, fitSize(cr, t2, 26, w - 80), hex("#5a2e1a"), hex("#fff8e8"));
+    caption(cr, p, p.get("text1"), {w / 2, 81, w - 100, 82}, 34);
+    caption(cr, p, p.get("text2"), {w / 2, 175, w - 70, 76}, 26, hex("#5a2e1a"), hex("#fff8e8"));
 }
 }  // namespace
 

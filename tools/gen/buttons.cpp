@@ -1,16 +1,38 @@
 // Buttons and signs: push buttons with their pressed look, round icon buttons, banners, the
 // logo and the chef of the main menu.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
+#include "tools/gen/text.h"
 
 namespace gen {
 namespace {
 
+double luminance(RGB c) {
+    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+// The colour darkened just enough that white labels and icons on it, where its gradient is at
+// its lightest (`lift` towards white), pass the 3:1 that large text needs, with room for the
+// palette's rounding.
+RGB underWhite(RGB c, double lift) {
+    // Green and blue give way faster than red: an orange deepens towards a warm red-orange
+    // rather than to brown, and stays as bright a colour as a child expects.
+    // A grey stays grey.
+    const bool grey = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 0.1;
+    for (int i = 0; i < 80 && 1.05 / (luminance(lighter(c, lift)) + 0.05) < 3.1; ++i)
+        c = {c.r * (grey ? 0.97 : 0.995), c.g * 0.97, c.b * 0.97};
+    return c;
+}
+
 void drawButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
-    RGB c = hex(p.get("color"));
+    RGB c = underWhite(hex(p.get("color")), 0.2);
+    // A button whose picture ends at the screen's edge keeps its drawing that far inside it.
+    w -= p.num("margin_right", 0);
     bool pressed = p.num("pressed", 0) != 0;
     double inset = pressed ? 6 : 4, drop = pressed ? 2 : 8;
     auto path = [&](double g) {
@@ -26,11 +48,11 @@ void drawButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     path(0);
     fillLinear(cr, 0, 0, 0, h, lighter(c, 0.25), pressed ? darker(c, 0.15) : c);
     stroke(cr, 3.5);
-    roundRect(cr, inset + 10, inset + 6, w - 2 * inset - 20, (h - drop) * 0.3, h * 0.15);
+    // The shine stays above the label.
+    roundRect(cr, inset + 10, inset + 4, w - 2 * inset - 20, (h - drop) * 0.16, h * 0.08);
     set(cr, {1, 1, 1}, 0.3);
     cairo_fill(cr);
-    std::string t = p.get("text");
-    text(cr, t, w / 2, (h - drop) / 2 + 2, fitSize(cr, t, p.num("size", h * 0.42), w - 30));
+    caption(cr, p, p.get("text"), {w / 2, (h - drop) / 2 + 2, w - 24, h - drop - 16}, p.num("size", h * 0.42));
 }
 
 // Icons are drawn on a 100 x 100 grid around the origin: white shapes with ink outlines.
@@ -133,7 +155,7 @@ void icon(cairo_t* cr, const std::string& kind, double cx, double cy, double s) 
 }
 
 void drawIconButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
-    RGB c = hex(p.get("color"));
+    RGB c = underWhite(hex(p.get("color")), 0.2);
     bool pill = p.get("shape") == "pill";
     auto path = [&](double g) {
         if (pill)
@@ -154,27 +176,66 @@ void drawIconButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
 }
 
 void drawBanner(cairo_t* cr, double w, double h, const Params& p, Rng&) {
-    RGB c = hex(p.get("color"));
-    auto path = [&](double g) { roundRect(cr, 6 - g, 6 - g, w - 12 + 2 * g, h - 16 + 2 * g, 22); };
-    shadow(cr, path, 0, 6);
-    path(0);
-    fillLinear(cr, 0, 0, 0, h, lighter(c, 0.2), c);
-    stroke(cr, 4);
-    std::string t = p.get("text");
-    text(cr, t, w / 2, (h - 10) / 2, fitSize(cr, t, p.num("size", h * 0.45), w - 36));
+    // A caption, not a control: a flat ribbon whose folded tails show behind its ends, with no
+    // raised edge, no shine and no shadow below, so no one takes it for a button.
+    RGB c = underWhite(hex(p.get("color")), 0.1);
+    const double top = 8, bottom = h - 18, tail = 22, drop = 10;
+    for (double side : {-1.0, 1.0}) {
+        cairo_save(cr);
+        if (side > 0) cairo_translate(cr, w, 0), cairo_scale(cr, -1, 1);
+        cairo_move_to(cr, 2, top + drop);
+        cairo_line_to(cr, tail + 14, top + drop);
+        cairo_line_to(cr, tail + 14, bottom + drop);
+        cairo_line_to(cr, 2, bottom + drop);
+        cairo_line_to(cr, 12, (top + bottom) / 2 + drop);
+        cairo_close_path(cr);
+        set(cr, darker(c, 0.25));
+        cairo_fill_preserve(cr);
+        stroke(cr, 3);
+        // the fold, in shadow
+        cairo_move_to(cr, tail, bottom);
+        cairo_line_to(cr, tail + 14, bottom + drop);
+        cairo_line_to(cr, tail + 14, bottom);
+        cairo_close_path(cr);
+        set(cr, darker(c, 0.5));
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    cairo_rectangle(cr, tail - 8, top, w - 2 * tail + 16, bottom - top);
+    fillLinear(cr, 0, top, 0, bottom, lighter(c, 0.1), c);
+    stroke(cr, 3);
+    for (double y : {top + 5, bottom - 5}) {
+        cairo_move_to(cr, tail - 2, y);
+        cairo_line_to(cr, w - tail + 2, y);
+        stroke(cr, 1.5, {1, 1, 1}, 0.45);
+    }
+    caption(cr, p, p.get("text"), {w / 2, (h - 10) / 2, w - 2 * tail, bottom - top - 8}, p.num("size", h * 0.45));
 }
 
 void drawLogo(cairo_t* cr, double w, double h, const Params& p, Rng&) {
-    // A pizza slice badge behind two lines of big letters.
+    // A badge behind two lines of big letters. The music toggle stands over the badge's top
+    // right (at (440, 25) to (440, 35) of this picture as the logo bobs): the badge leaves a
+    // round bay for it, so the toggle sits clear of the outline.
+    const double bayX = 440, bayY = 30, bayR = 60;
+    cairo_push_group(cr);
+    ellipse(cr, w / 2, h / 2, w / 2 - 8, h / 2 - 8);
+    fillRadial(cr, w / 2, h / 2, w / 2, hex("#fff2b8"), hex("#ffb347"));
+    stroke(cr, 6);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_arc(cr, bayX, bayY, bayR + 3, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_save(cr);
-    cairo_translate(cr, w / 2, h / 2);
-    ellipse(cr, 0, 0, w / 2 - 8, h / 2 - 8);
-    fillRadial(cr, 0, 0, w / 2, hex("#fff2b8"), hex("#ffb347"));
+    ellipse(cr, w / 2, h / 2, w / 2 - 8, h / 2 - 8);
+    cairo_clip(cr);
+    cairo_arc(cr, bayX, bayY, bayR, 0, 2 * M_PI);
     stroke(cr, 6);
     cairo_restore(cr);
-    text(cr, p.get("text1"), w / 2, h * 0.36, 78, hex("#e0493a"), hex("#fff8e8"));
-    text(cr, p.get("text1"), w / 2, h * 0.36, 78, hex("#e0493a"), kInk);
-    text(cr, p.get("text2"), w / 2, h * 0.70, 56, hex("#ffd64f"), kInk);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+    // The top line keeps left of the toggle's bay.
+    caption(cr, p, p.get("text1"), {w / 2, h * 0.36, w * 0.76, h * 0.42}, 78, hex("#e0493a"), kInk);
+    caption(cr, p, p.get("text2"), {w / 2, h * 0.70, w * 0.66, h * 0.3}, 56, hex("#ffd64f"), kInk);
 }
 
 void drawChef(cairo_t* cr, double w, double h, const Params&, Rng&) {

@@ -1,4 +1,4 @@
-// The drawing kit's shapes, fills and lettering.
+// The drawing kit's shapes and fills (lettering is in text.cpp).
 #include "tools/gen/draw.h"
 
 #include <algorithm>
@@ -85,34 +85,6 @@ void stroke(cairo_t* cr, double width, RGB c, double alpha) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
-}
-
-void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, RGB fill, RGB outline) {
-    cairo_save(cr);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, s.c_str(), &e);
-    cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
-    cairo_text_path(cr, s.c_str());
-    set(cr, outline);
-    cairo_set_line_width(cr, std::max(2.0, size / 8));
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    set(cr, fill);
-    cairo_fill(cr);
-    cairo_restore(cr);
-}
-
-double fitSize(cairo_t* cr, const std::string& s, double size, double width) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    for (; size > 8; size -= 1) {
-        cairo_set_font_size(cr, size);
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, s.c_str(), &e);
-        if (e.width <= width) break;
-    }
-    return size;
 }
 
 void star(cairo_t* cr, double cx, double cy, double r1, double r2, int points) {

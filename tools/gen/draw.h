@@ -50,11 +50,6 @@ void shadow(cairo_t* cr, const std::function<void(double grow)>& path, double dx
 void fillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, RGB a, RGB b, double alpha = 1);
 void fillRadial(cairo_t* cr, double cx, double cy, double r, RGB inner, RGB outer, double alpha = 1);
 void stroke(cairo_t* cr, double width, RGB c = kInk, double alpha = 1);
-// Bold rounded text, centred on (cx, cy), with a dark outline so it reads on any colour.
-void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, RGB fill = {1, 1, 1},
-          RGB outline = kInk);
-// Shrinks the font until the text fits the width.
-double fitSize(cairo_t* cr, const std::string& s, double size, double width);
 void star(cairo_t* cr, double cx, double cy, double r1, double r2, int points = 5);
 
 using Params = tools::AssetParams;

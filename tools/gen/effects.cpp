@@ -1,9 +1,11 @@
 // Menus and effects: the shape buttons, stars, the eating bite, serving things, the loading
 // screen, the splash and the app icon.
 #include <cmath>
+#include <vector>
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
+#include "tools/gen/text.h"
 
 namespace gen {
 namespace {
@@ -21,9 +23,11 @@ void drawShapeButton(cairo_t* cr, double w, double h, const Params& p, Rng& rng)
 }
 
 void drawStar(cairo_t* cr, double w, double h, const Params&, Rng&) {
-    star(cr, w / 2, h / 2, w / 2 - 1, w / 5);
-    fillRadial(cr, w / 2, h / 2, w / 2, {1, 1, 1}, hex("#ffe066"));
-    cairo_new_path(cr);
+    // A burst particle, tinted and shrunk by the emitter: a full gold star in a deep orange
+    // outline, so it reads on cream dough, on red sauce and on wood alike.
+    star(cr, w / 2, h / 2 + 1, w / 2 - 2, w / 4.2);
+    fillRadial(cr, w / 2, h / 2, w / 2, {1, 1, 1}, hex("#ffc21f"));
+    stroke(cr, 2, hex("#c25e00"));
 }
 
 void drawBrush(cairo_t* cr, double w, double h, const Params&, Rng&) {
@@ -78,27 +82,66 @@ void drawCup(cairo_t* cr, double w, double h, const Params& p, Rng&) {
 }
 
 void drawCelebration(cairo_t* cr, double w, double h, const Params&, Rng& rng) {
-    for (int i = 0; i < 26; ++i) {
-        double x = rng.range(20, w - 20), y = rng.range(20, h - 20), r = rng.range(8, 22);
-        star(cr, x, y, r, r * 0.45);
-        set(cr, i % 3 == 0 ? hex("#ffd64f") : i % 3 == 1 ? hex("#ff7fb0") : hex("#8fd3ff"), 0.9);
-        cairo_fill(cr);
+    // The serving stage shows this picture twice at once, once mirrored. Every part is drawn
+    // on the left half and again mirrored onto the right, and nothing in it reads one way only
+    // (no letters), so the two copies fall as one.
+    struct Confetti {
+        double x, y, r;
+        int colour;
+    };
+    std::vector<Confetti> bits;
+    for (int i = 0; i < 13; ++i)
+        bits.push_back({rng.range(20, w / 2 - 14), rng.range(20, h - 20), rng.range(8, 22), i % 3});
+    const RGB colours[3] = {hex("#ffd64f"), hex("#ff7fb0"), hex("#8fd3ff")};
+    for (int side = 0; side < 2; ++side) {
+        cairo_save(cr);
+        if (side) cairo_translate(cr, w, 0), cairo_scale(cr, -1, 1);
+        for (const Confetti& b : bits) {
+            star(cr, b.x, b.y, b.r, b.r * 0.45);
+            set(cr, colours[b.colour], 0.9);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
     }
-    auto ribbon = [&](double g) { roundRect(cr, 40 - g, h / 2 - 60 - g, w - 80 + 2 * g, 120 + 2 * g, 40); };
+    // A ribbon with notched tails, and on it three gold stars, the middle one the largest.
+    auto ribbon = [&](double g) {
+        const double top = h / 2 - 56 - g, bottom = h / 2 + 56 + g, l = 24 - g, r = w - 24 + g, notch = 44;
+        cairo_new_path(cr);
+        cairo_move_to(cr, l, top);
+        cairo_line_to(cr, r, top);
+        cairo_line_to(cr, r - notch, h / 2);
+        cairo_line_to(cr, r, bottom);
+        cairo_line_to(cr, l, bottom);
+        cairo_line_to(cr, l + notch, h / 2);
+        cairo_close_path(cr);
+    };
     shadow(cr, ribbon, 0, 8);
     ribbon(0);
-    fillLinear(cr, 0, h / 2 - 60, 0, h / 2 + 60, hex("#ff8a4c"), hex("#e0493a"));
+    fillLinear(cr, 0, h / 2 - 56, 0, h / 2 + 56, hex("#ff8a4c"), hex("#e0493a"));
     stroke(cr, 6);
-    text(cr, "Yummy!", w / 2, h / 2, 72, hex("#ffd64f"), kInk);
+    const struct { double dx, r; } stars[] = {{-120, 34}, {0, 50}, {120, 34}};
+    for (const auto& st : stars) {
+        const double x = w / 2 + st.dx, y = h / 2 + (st.dx ? 4 : 0);
+        star(cr, x, y, st.r, st.r * 0.46);
+        // The light from straight above (the kit's gradients light from the top left).
+        cairo_pattern_t* light = cairo_pattern_create_radial(x, y - st.r * 0.35, st.r * 0.05, x, y, st.r);
+        cairo_pattern_add_color_stop_rgb(light, 0, 1, 0.97, 0.7);
+        cairo_pattern_add_color_stop_rgb(light, 1, 1, 0.76, 0.12);
+        cairo_set_source(cr, light);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(light);
+        stroke(cr, 5);
+    }
 }
 
 void drawLoadBack(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
     Params q = p;
     q.values["style"] = "menu";
     drawBackdrop(cr, w, h, q, rng);
-    text(cr, "Loading...", w / 2, h / 2 - 110, 54, hex("#ffffff"), kInk);
-    // The track the loading bar slides into: the bar rests on it at the screen's centre.
-    roundRect(cr, 30, h / 2 - 30, w - 60, 60, 30);
+    caption(cr, p, p.get("text"), {w / 2, h / 2 - 110, w - 60, 130}, 54, hex("#ffffff"), kInk);
+    // The track the loading bar slides along: it comes in from the left edge, as the bar does
+    // (the bar waits with its left end off the screen), and ends 10 points past the bar at rest.
+    roundRect(cr, -40, h / 2 - 30, w - 30 + 40, 60, 30);
     set(cr, hex("#5a2e1a"), 0.85);
     cairo_fill_preserve(cr);
     stroke(cr, 5);
@@ -133,7 +176,7 @@ void drawSplash(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
     cairo_translate(cr, w / 2 - 200, h / 2 - 160);
     drawPizza(cr, 400, 400, pizza, rng);
     cairo_restore(cr);
-    text(cr, "PIZZA MAKER", w / 2, h * 0.2, 70, hex("#ffd64f"), kInk);
+    caption(cr, p, p.get("text"), {w / 2, h * 0.2, w - 40, 180}, 70, hex("#ffd64f"), kInk);
 }
 
 // The app's icon for home screens: full-bleed (the system cuts its own shape out of it), with the

@@ -3,6 +3,7 @@
 
 #include "tools/gen/draw.h"
 #include "tools/gen/pictures.h"
+#include "tools/gen/text.h"
 
 namespace gen {
 namespace {
@@ -82,8 +83,8 @@ void drawBottle(cairo_t* cr, double w, double h, const Params& p, Rng&) {
         cairo_line_to(cr, cx + 16 + g, 30 - g);
         cairo_line_to(cr, cx + 16 + g, 70);
         cairo_curve_to(cr, cx + w / 2 - 6 + g, 90, cx + w / 2 - 6 + g, 100, cx + w / 2 - 6 + g, 120);
-        cairo_line_to(cr, cx + w / 2 - 6 + g, h - 14 + g);
-        cairo_line_to(cr, cx - w / 2 + 6 - g, h - 14 + g);
+        cairo_line_to(cr, cx + w / 2 - 6 + g, h - 3 + g);
+        cairo_line_to(cr, cx - w / 2 + 6 - g, h - 3 + g);
         cairo_line_to(cr, cx - w / 2 + 6 - g, 120);
         cairo_curve_to(cr, cx - w / 2 + 6 - g, 100, cx - w / 2 + 6 - g, 90, cx - 16 - g, 70);
         cairo_close_path(cr);
@@ -100,19 +101,19 @@ void drawBottle(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     set(cr, kCream);
     cairo_fill_preserve(cr);
     stroke(cr, 3);
-    text(cr, p.get("label"), cx, 156, fitSize(cr, p.get("label"), 24, w - 34), hex("#e0493a"), kCream);
-    cairo_rectangle(cr, cx - w / 2 + 16, 126, 8, h - 150);
+    caption(cr, p, p.get("label"), {cx, 156, w - 30, 52}, 24, hex("#e0493a"), kCream);
+    cairo_rectangle(cr, cx - w / 2 + 16, 126, 8, h - 139);
     set(cr, {1, 1, 1}, 0.35);
     cairo_fill(cr);
 }
 
-void drawFlourBag(cairo_t* cr, double w, double h, const Params&, Rng&) {
+void drawFlourBag(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     auto bag = [&](double g) {
         cairo_new_path(cr);
         cairo_move_to(cr, 22 - g, 40 - g);
         cairo_line_to(cr, w - 22 + g, 40 - g);
-        cairo_line_to(cr, w - 10 + g, h - 12 + g);
-        cairo_line_to(cr, 10 - g, h - 12 + g);
+        cairo_line_to(cr, w - 10 + g, h - 3 + g);
+        cairo_line_to(cr, 10 - g, h - 3 + g);
         cairo_close_path(cr);
     };
     shadow(cr, bag, 3, 5);
@@ -137,12 +138,12 @@ void drawFlourBag(cairo_t* cr, double w, double h, const Params&, Rng&) {
     }
     set(cr, hex("#ffe08a"));
     cairo_fill(cr);
-    text(cr, "FLOUR", w / 2, h * 0.82, 28, hex("#e0493a"), kCream);
+    caption(cr, p, p.get("label"), {w / 2, h * 0.82, w - 44, 46}, 28, hex("#e0493a"), kCream);
 }
 
 void drawShaker(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     RGB c = hex(p.get("color"));
-    auto body = [&](double g) { roundRect(cr, 8 - g, 44 - g, w - 16 + 2 * g, h - 54 + 2 * g, 18); };
+    auto body = [&](double g) { roundRect(cr, 8 - g, 44 - g, w - 16 + 2 * g, h - 47 + 2 * g, 18); };
     shadow(cr, body, 3, 5);
     body(0);
     fillLinear(cr, 0, 0, w, 0, hex("#ffffff"), hex("#dde7ee"), 0.95);
@@ -161,17 +162,21 @@ void drawShaker(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     set(cr, c);
     cairo_fill_preserve(cr);
     stroke(cr, 3);
-    text(cr, p.get("label"), w / 2, 102, fitSize(cr, p.get("label"), 20, w - 30));
+    caption(cr, p, p.get("label"), {w / 2, 102, w - 28, 42}, 20);
 }
 
 void drawJug(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     RGB c = hex(p.get("color"));
+    // A pitcher that stands on its whole bottom edge and narrows towards it on the handle's
+    // side: tilted 50 degrees to pour at design x 520, its lower right corner is what nears the
+    // screen's right edge, and this one stays 10 points inside it.
     auto body = [&](double g) {
         cairo_new_path(cr);
         cairo_move_to(cr, 20 - g, 30 - g);
         cairo_line_to(cr, w - 44 + g, 30 - g);
-        cairo_line_to(cr, w - 30 + g, h - 12 + g);
-        cairo_line_to(cr, 10 - g, h - 12 + g);
+        cairo_curve_to(cr, w - 38 + g, h * 0.45, w - 38 + g, h * 0.7, w - 54 + g, h * 0.86);
+        cairo_curve_to(cr, w - 62 + g, h * 0.94, w - 72 + g, h - 3 + g, w - 92 + g, h - 3 + g);
+        cairo_line_to(cr, 12 - g, h - 3 + g);
         cairo_close_path(cr);
     };
     // handle
@@ -183,14 +188,14 @@ void drawJug(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     body(0);
     fillLinear(cr, 0, 0, w, 0, hex("#ffffff"), hex("#d6e2ea"), 0.9);
     stroke(cr, 4);
-    // the liquid inside
-    cairo_move_to(cr, 16, 70);
-    cairo_line_to(cr, w - 40, 70);
-    cairo_line_to(cr, w - 33, h - 18);
-    cairo_line_to(cr, 14, h - 18);
-    cairo_close_path(cr);
+    // the liquid inside, clipped to the body
+    cairo_save(cr);
+    body(-6);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, 70, w, h);
     fillLinear(cr, 0, 70, 0, h, lighter(c, 0.2), c, 0.9);
     cairo_new_path(cr);
+    cairo_restore(cr);
     // spout
     cairo_move_to(cr, 20, 30);
     cairo_line_to(cr, 2, 22);
@@ -203,7 +208,7 @@ void drawJug(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     set(cr, hex("#2f8fd8"));
     cairo_fill_preserve(cr);
     stroke(cr, 3);
-    text(cr, p.get("label"), 22 + (w - 76) / 2, h * 0.45 + 20, fitSize(cr, p.get("label"), 20, w - 86));
+    caption(cr, p, p.get("label"), {22 + (w - 76) / 2, h * 0.45 + 20, w - 80, 38}, 20);
 }
 
 void drawStream(cairo_t* cr, double w, double h, const Params& p, Rng&) {

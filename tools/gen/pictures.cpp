@@ -9,13 +9,14 @@
 #include <cstring>
 
 #include "tools/gen/palette_png.h"
+#include "tools/gen/text.h"
 
 namespace gen {
 
 const DrawerTable& drawers() {
     static const DrawerTable table = [] {
         DrawerTable t;
-        for (auto add : {addBackgrounds, addButtons, addPizza, addKitchen, addEffects}) add(t);
+        for (auto add : {addBackgrounds, addButtons, addPizza, addKitchen, addEffects, addGate, addHand}) add(t);
         return t;
     }();
     return table;
@@ -47,17 +48,27 @@ SDL_Surface* toSdlSurface(cairo_surface_t* s, bool flatten) {
 
 }  // namespace
 
-bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options) {
+bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options,
+                  const std::string& language, int scale) {
     auto it = drawers().find(e.drawer);
     if (it == drawers().end()) {
         std::fprintf(stderr, "gen_assets: %s: unknown drawer '%s'\n", e.name.c_str(), e.drawer.c_str());
         return false;
     }
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width, e.height);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width * scale, e.height * scale);
     cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, scale, scale);
+    // The same scatter in every language: only the words differ.
     Rng rng(e.name);
-    it->second(cr, e.width, e.height, e.params, rng);
+    Params params = e.params;
+    params.values[kLanguageParam] = language;
+    it->second(cr, e.width, e.height, params, rng);
     cairo_destroy(cr);
+    if (takeCaptionFailures()) {
+        cairo_surface_destroy(s);
+        std::fprintf(stderr, "gen_assets: %s (%s): its words could not be drawn\n", e.name.c_str(), language.c_str());
+        return false;
+    }
     cairo_surface_flush(s);
     // Backgrounds are real JPEGs, flattened onto white. Every other picture is a PNG with
     // straight alpha, also for names without an extension such as the pressed More Games button:

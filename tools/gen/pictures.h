@@ -18,6 +18,8 @@ void addButtons(DrawerTable& table);
 void addPizza(DrawerTable& table);
 void addKitchen(DrawerTable& table);
 void addEffects(DrawerTable& table);
+void addHand(DrawerTable& table);
+void addGate(DrawerTable& table);
 
 // Drawers that other families build on.
 void drawBackdrop(cairo_t* cr, double w, double h, const Params& p, Rng& rng);
@@ -30,7 +32,10 @@ struct PictureOptions {
     int jpegQuality = 90;
 };
 
-// Draws the entry and writes it as a PNG with alpha, or as a JPEG when its name says so.
-bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options);
+// Draws the entry, its words in `language`, and writes it as a PNG with alpha, or as a JPEG when
+// its name says so; at `scale` 2 the same drawing in twice the pixels each way, for screens of
+// twice the density.
+bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options,
+                  const std::string& language = "en", int scale = 1);
 
 }  // namespace gen

@@ -97,8 +97,9 @@ Change changeBetween(cairo_surface_t* a, cairo_surface_t* b) {
 
 }  // namespace
 
-bool writeSheet(const std::vector<tools::AssetEntry>& entries, const std::string& dir, const std::string& file) {
-    const int cell = 150, cols = 10, labelHeight = 22;
+bool writeSheet(const std::vector<tools::AssetEntry>& entries, const std::string& dir, const std::string& file,
+                int cell, int cols) {
+    const int labelHeight = 22;
     std::vector<const tools::AssetEntry*> pics;
     for (auto& e : entries)
         if (!e.isSound()) pics.push_back(&e);

@@ -8,7 +8,8 @@
 
 namespace gen {
 
-bool writeSheet(const std::vector<tools::AssetEntry>& entries, const std::string& dir, const std::string& file);
+bool writeSheet(const std::vector<tools::AssetEntry>& entries, const std::string& dir, const std::string& file,
+                int cell = 150, int cols = 10);
 // The `pairs` pictures of `dir` that differ most from the same names in `referenceDir`, each
 // beside its reference, at twice the size, cropped around where they differ most.
 bool writeComparison(const std::vector<tools::AssetEntry>& entries, const std::string& dir,

@@ -12,10 +12,16 @@
 #include <map>
 #include <vector>
 
+#include "tools/gen/loudness.h"
+
 namespace gen {
 namespace {
 
 constexpr int kRate = 44100;
+// Integrated loudness of every effect and the music, in LUFS, as ffmpeg's ebur128 reads a mono
+// file. The loudest sound (the door's thud) keeps its peaks under full scale there. Loops, which
+// go on under the music, sit a little lower.
+constexpr double kLoudness = -22, kLoopLoudness = -23;
 
 double noise(uint32_t& s) {
     s ^= s << 13, s ^= s >> 17, s ^= s << 5;
@@ -126,46 +132,81 @@ std::vector<float> crunch() {
     return out;
 }
 
-// 16 s: 8 bars of 4/4 at 120 beats a minute, a bouncy melody over bass and chords.
+// 64 s at 120 beats a minute, 32 bars in four sections of eight: A, the bouncy tune; A', the
+// same opening answered higher; B, arpeggios in A minor with a slow tune above; B', the slow
+// tune varied, turning back to A. Triangle voices for the tunes and the bass, a quiet square for
+// the off-beat chords. Every note ends inside the piece, so the loop's seam is as smooth as any
+// bar line.
 std::vector<float> tune() {
-    double beat = 0.5;
-    auto out = seconds(32 * beat);
-    const int melody[] = {72, 76, 79, 76, 77, 76, 74, 72, 74, 77, 81, 77, 79, 77, 76, 74,
-                          72, 76, 79, 84, 83, 81, 79, 77, 76, 74, 76, 77, 79, 76, 72, 0};
-    const int bass[] = {48, 53, 55, 48, 48, 53, 55, 48};
-    auto tone = [&](double start, double dur, double freq, double amp, bool square) {
+    const double beat = 0.5;
+    auto out = seconds(128 * beat);
+    auto tone = [&](double start, double dur, double freq, double amp, bool square, double decay = 3) {
         for (size_t i = size_t(start * kRate); i < size_t((start + dur) * kRate) && i < out.size(); ++i) {
             double t = double(i) / kRate - start;
-            double env = std::min(1.0, t * 200) * std::exp(-t * 3) * std::min(1.0, (dur - t) * 60);
+            double env = std::min(1.0, t * 200) * std::exp(-t * decay) * std::min(1.0, (dur - t) * 60);
             double ph = std::fmod(freq * t, 1.0);
             double w = square ? (ph < 0.5 ? 1 : -1) * 0.5 : 1 - 4 * std::fabs(ph - 0.5);
             out[i] += float(w * env * amp);
         }
     };
     auto hz = [](int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); };
-    for (int i = 0; i < 32; ++i)
-        if (melody[i]) tone(i * beat, beat * 0.95, hz(melody[i]), 0.22, false);
-    for (int bar = 0; bar < 8; ++bar)
-        for (int b = 0; b < 4; ++b) {
-            tone((bar * 4 + b) * beat, beat * 0.5, hz(bass[bar] - (b % 2 ? 0 : 12)), 0.16, false);
-            if (b % 2) tone((bar * 4 + b) * beat, beat * 0.3, hz(bass[bar] + 16), 0.05, true);
+    // A and A': one note a beat (0 rests); C F G C C F G C under both.
+    const int a[2][32] = {{72, 76, 79, 76, 77, 76, 74, 72, 74, 77, 81, 77, 79, 77, 76, 74,
+                           72, 76, 79, 84, 83, 81, 79, 77, 76, 74, 76, 77, 79, 76, 72, 0},
+                          {72, 76, 79, 76, 77, 76, 74, 72, 74, 77, 81, 77, 79, 77, 76, 74,
+                           84, 83, 81, 79, 77, 81, 79, 77, 76, 79, 77, 76, 74, 71, 72, 0}};
+    const int aBass[8] = {48, 53, 55, 48, 48, 53, 55, 48};
+    for (int section = 0; section < 2; ++section) {
+        const double at = section * 32 * beat;
+        for (int i = 0; i < 32; ++i)
+            if (a[section][i]) tone(at + i * beat, beat * 0.95, hz(a[section][i]), 0.22, false);
+        for (int bar = 0; bar < 8; ++bar)
+            for (int b = 0; b < 4; ++b) {
+                double t = at + (bar * 4 + b) * beat;
+                tone(t, beat * 0.5, hz(aBass[bar] - (b % 2 ? 0 : 12)), 0.16, false);
+                if (b % 2) tone(t, beat * 0.3, hz(aBass[bar] + 16), 0.05, true);
+            }
+    }
+    // B and B': Am F C G Am F Dm G; a chord's root, third, fifth and octave as eighth notes, a
+    // slow tune of two half notes a bar above them, the bass on the first and third beats.
+    const int chords[8][4] = {{57, 60, 64, 69}, {53, 57, 60, 65}, {48, 52, 55, 60}, {55, 59, 62, 67},
+                              {57, 60, 64, 69}, {53, 57, 60, 65}, {50, 53, 57, 62}, {55, 59, 62, 67}};
+    const int arpeggio[8] = {0, 1, 2, 3, 2, 1, 2, 1};
+    const int slow[2][16] = {{76, 72, 77, 81, 79, 76, 74, 79, 76, 81, 77, 72, 74, 77, 79, 0},
+                             {81, 79, 77, 76, 76, 79, 83, 79, 81, 76, 77, 81, 77, 74, 71, 74}};
+    for (int section = 0; section < 2; ++section) {
+        const double at = (64 + section * 32) * beat;
+        for (int bar = 0; bar < 8; ++bar) {
+            const double t = at + bar * 4 * beat;
+            for (int e = 0; e < 8; ++e)
+                tone(t + e * beat / 2, beat * 0.45, hz(chords[bar][arpeggio[e]] + 12), 0.09, false, 6);
+            for (int h = 0; h < 2; ++h) {
+                if (int note = slow[section][bar * 2 + h])
+                    tone(t + h * 2 * beat, beat * 1.9, hz(note), 0.2, false, 1.5);
+                tone(t + h * 2 * beat, beat * 0.9, hz(chords[bar][0] - 12), 0.16, false);
+                tone(t + (h * 2 + 1) * beat, beat * 0.3, hz(chords[bar][1]), 0.04, true);
+            }
         }
+    }
     return out;
 }
 
 struct SoundKind {
     std::vector<float> (*synth)();
-    // MP3 bit rate, mono. The music's 64 kbit/s keeps everything up to 16.5 kHz (LAME's low-pass
-    // there), above what a phone or tablet speaker plays; the short effects keep 96.
+    // MP3 bit rate, mono. The minute of music takes 56 kbit/s, under 450 KB: plenty for soft
+    // triangle voices on a phone speaker, and the lowest rate whose first frame still holds
+    // LAME's tag, which carries the lengths a gapless loop needs (at 48 it is left out). The
+    // short effects keep 96.
     int kbps;
+    bool loop;  // played over and over: measured that way, and a little quieter than the rest
 };
 
 // The manifest's sound kinds; null for an unknown kind.
 const SoundKind* soundKind(const std::string& kind) {
     static const std::map<std::string, SoundKind> kinds = {
-        {"click", {click, 96}},   {"sparkle", {sparkle, 96}}, {"pouring", {pouring, 96}},
-        {"mixing", {mixing, 96}}, {"ovenhum", {ovenHum, 96}}, {"thud", {thud, 96}},
-        {"ding", {ding, 96}},     {"crunch", {crunch, 96}},   {"tune", {tune, 64}},
+        {"click", {click, 96, false}},  {"sparkle", {sparkle, 96, false}}, {"pouring", {pouring, 96, true}},
+        {"mixing", {mixing, 96, true}}, {"ovenhum", {ovenHum, 96, true}},  {"thud", {thud, 96, false}},
+        {"ding", {ding, 96, false}},    {"crunch", {crunch, 96, false}},   {"tune", {tune, 56, true}},
     };
     auto it = kinds.find(kind);
     return it == kinds.end() ? nullptr : &it->second;
@@ -176,11 +217,14 @@ const SoundKind* soundKind(const std::string& kind) {
 bool writeSound(const tools::AssetEntry& e, const std::string& path) {
     const SoundKind* kind = soundKind(e.params.get("kind"));
     std::vector<float> pcm = kind ? kind->synth() : std::vector<float>{};
-    for (auto& v : pcm) v = std::clamp(v, -0.98f, 0.98f);
     if (pcm.empty()) {
         std::fprintf(stderr, "gen_assets: %s: unknown sound '%s'\n", e.name.c_str(), e.params.get("kind").c_str());
         return false;
     }
+    // Every sound at one loudness, as it is heard; the music is a loop too, and stays the target.
+    const bool music = kind->synth == tune;
+    const double target = kind->loop && !music ? kLoopLoudness : kLoudness;
+    double gain = std::pow(10.0, (target - integratedLoudness(asHeard(pcm, kind->loop, kRate), kRate)) / 20);
     lame_t lame = lame_init();
     lame_set_in_samplerate(lame, kRate);
     lame_set_out_samplerate(lame, kRate);
@@ -193,6 +237,9 @@ bool writeSound(const tools::AssetEntry& e, const std::string& path) {
         lame_close(lame);
         return false;
     }
+    // LAME scales its input (by 0.95 for mono); the file is to have the loudness, not the input.
+    if (lame_get_scale(lame) > 0) gain /= lame_get_scale(lame);
+    for (auto& v : pcm) v = std::clamp(float(v * gain), -0.98f, 0.98f);
     std::vector<unsigned char> mp3(pcm.size() + pcm.size() / 4 + 16384);
     int n = lame_encode_buffer_ieee_float(lame, pcm.data(), nullptr, int(pcm.size()), mp3.data(), int(mp3.size()));
     int total = n < 0 ? -1 : n;

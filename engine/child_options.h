@@ -1,0 +1,39 @@
+// What the game offers beyond its design for children: pictures with words in the child's own
+// language, and a hand that shows a stuck child the next move. Both are chosen once, at start-up,
+// from the command line (which a page fills from its URL) and, in a desktop window, the desktop's
+// locale; the game asks childOptions() and never the platform.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/run_options.h"
+
+namespace eng {
+
+enum class Platform { Headless, Window, Web };
+
+struct ChildOptions {
+    std::string language = "en";  // the language the pictures are shown in
+    bool hints = false;           // the showing hand
+};
+const ChildOptions& childOptions();
+
+// The languages asked for, best first: --lang's list (commas between tags), else in a desktop
+// window the locale of LC_ALL, LC_MESSAGES or LANG, the first that is set. Headless play and the
+// page take --lang alone, so a test machine's locale never changes a scripted run.
+using EnvReader = std::function<const char*(const char*)>;
+std::vector<std::string> wantedLanguages(const std::string& langOption, Platform platform, const EnvReader& env);
+
+// The first wanted language that the pictures come in: "en" (the base pictures), a folder of
+// `available` with the same tag, else one of the same language in another region or script
+// (pt-PT finds pt-BR, zh-CN finds zh-Hans). Locale spellings are understood (de_DE.UTF-8@euro).
+// "en" when none is served: an unknown language is no fault.
+std::string matchLanguage(const std::vector<std::string>& wanted, const std::vector<std::string>& available);
+
+// Resolves both options for the platform, sets them and the asset language folder. The asset
+// root must be set first: the folders it holds are the languages there are.
+void applyChildOptions(const RunOptions& options, Platform platform, const EnvReader& env);
+
+}  // namespace eng

@@ -1,0 +1,18 @@
+// The signals that end a program left to their default (hang-up, interrupt, quit, terminate,
+// broken pipe, the user signals, the timers, the CPU and file-size limits) end the desktop game
+// the way its own way out does, every choice saved first. A handler only notes the signal; the
+// window's loop sees the note at its next frame and quits. Should no frame come round within the
+// grace time (a frame stuck on something), a watcher thread waits for the settings writer itself
+// and then lets the signal end the process; a second signal does not wait for the grace time.
+#pragma once
+
+namespace eng {
+
+constexpr double kEndingSignalGrace = 2.0;
+
+// Installs the handlers and starts the watcher (once; later calls change nothing).
+void catchEndingSignals(double graceSeconds = kEndingSignalGrace);
+// The first ending signal caught, or 0.
+int endingSignal();
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+// Where the design space lies on a screen, for drawing and touches alike: both go through
+// fitView, so a touch lands on the thing drawn under it in every fit.
+#pragma once
+
+#include "engine/game_options.h"
+#include "engine/geometry.h"
+
+namespace eng {
+
+struct ViewFit {
+    float scaleX = 1, scaleY = 1;  // screen units per design point
+    float left = 0, top = 0;       // the design space's top-left corner on the screen
+    float width = 0, height = 0;   // its size on the screen
+    float designHeight = 0;
+
+    // Design point (origin bottom-left, y up) to the screen (origin top-left, y down), and back.
+    Vec2 toScreen(Vec2 design) const { return {left + design.x * scaleX, top + (designHeight - design.y) * scaleY}; }
+    Vec2 toDesign(Vec2 screen) const { return {(screen.x - left) / scaleX, designHeight - (screen.y - top) / scaleY}; }
+    // Whether the screen point lies on the design space (its edges included), not in a margin.
+    bool covers(Vec2 screen) const {
+        return screen.x >= left && screen.x <= left + width && screen.y >= top && screen.y <= top + height;
+    }
+    bool hasMargins(float screenWidth, float screenHeight) const {
+        return left > 0 || top > 0 || left + width < screenWidth || top + height < screenHeight;
+    }
+};
+
+// Whether the fit keeps the design's shape on this screen (Auto decided by the screen's shape).
+bool keepsShape(Size screen, Size design, Fit fit);
+// Exact: the design space stretched over the whole screen. Keep: one factor for both axes, the
+// largest that fits, centred with the margins' split at a whole screen unit.
+ViewFit fitView(Size screen, Size design, Fit fit);
+
+}  // namespace eng

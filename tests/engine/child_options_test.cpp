@@ -1,0 +1,130 @@
+// The children's options: which language is asked for on each platform, which picture folder
+// serves it, and the one lookup that turns a picture's name into the language's file or the base one.
+#include "engine/child_options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "engine/texture.h"
+#include "support/engine_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+EnvReader envOf(std::map<std::string, std::string> vars) {
+    return [vars = std::move(vars)](const char* name) -> const char* {
+        auto it = vars.find(name);
+        return it == vars.end() ? nullptr : it->second.c_str();
+    };
+}
+
+TEST(ChildOptions, TheLanguageAskedForComesFromTheOptionElseTheWindowsLocale) {
+    struct Case {
+        std::string option;
+        Platform platform;
+        std::map<std::string, std::string> env;
+        std::vector<std::string> wanted;
+    };
+    const std::map<std::string, std::string> all = {
+        {"LC_ALL", "fr_FR.UTF-8"}, {"LC_MESSAGES", "de_DE.UTF-8"}, {"LANG", "ja_JP.UTF-8"}};
+    const Case cases[] = {
+        {"de", Platform::Window, all, {"de"}},
+        {"fr-CA, fr,en", Platform::Web, {}, {"fr-CA", "fr", "en"}},
+        {"", Platform::Window, all, {"fr_FR.UTF-8"}},
+        {"", Platform::Window, {{"LC_ALL", ""}, {"LC_MESSAGES", "de_DE.UTF-8"}, {"LANG", "ja_JP"}}, {"de_DE.UTF-8"}},
+        {"", Platform::Window, {{"LANG", "ja_JP.UTF-8"}}, {"ja_JP.UTF-8"}},
+        {"", Platform::Window, {{"LANG", "C.UTF-8"}}, {}},
+        {"", Platform::Window, {{"LC_ALL", "POSIX"}, {"LANG", "de_DE"}}, {}},
+        {"", Platform::Window, {}, {}},
+        // A scripted run and a page never read the machine's locale.
+        {"", Platform::Headless, all, {}},
+        {"", Platform::Web, all, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wantedLanguages(c.option, c.platform, envOf(c.env)), c.wanted) << c.option << " " << int(c.platform);
+}
+
+TEST(ChildOptions, TheFirstLanguageThePicturesComeInIsChosenElseEnglish) {
+    const std::vector<std::string> folders = {"zh-Hans", "pt-BR", "de", "ar", "ja"};
+    struct Case {
+        std::vector<std::string> wanted;
+        std::string chosen;
+    };
+    const Case cases[] = {
+        {{"de"}, "de"},          {{"de_AT.UTF-8@euro"}, "de"},
+        {{"DE-de"}, "de"},       {{"pt_PT"}, "pt-BR"},
+        {{"pt-br"}, "pt-BR"},    {{"zh-CN"}, "zh-Hans"},
+        {{"zh"}, "zh-Hans"},     {{"xx", "ja-JP"}, "ja"},
+        {{"en-GB", "de"}, "en"}, {{"sv"}, "en"},
+        {{"", "-"}, "en"},       {{}, "en"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(matchLanguage(c.wanted, folders), c.chosen) << testing::PrintToString(c.wanted);
+}
+
+class AssetLanguage : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        oldRoot = assetRoot();
+        std::filesystem::create_directories(dir + "/de");
+        std::filesystem::create_directories(dir + "/ja");
+        for (const char* f : {"/p5_text.png", "/p1_bg.jpg", "/de/p5_text.png", "/ja/p5_text.png"})
+            std::ofstream(dir + f) << "x";
+        setAssetRoot(dir);
+    }
+    void TearDown() override {
+        setAssetLanguage("");
+        setAssetRoot(oldRoot);
+        EngineTest::TearDown();
+    }
+    std::string oldRoot;
+};
+
+TEST_F(AssetLanguage, ANameIsTheLanguageFoldersFileWhenItHasOneElseTheBaseFile) {
+    EXPECT_EQ(assetPath("p5_text.png"), dir + "/p5_text.png");
+    setAssetLanguage("de");
+    EXPECT_EQ(assetPath("p5_text.png"), dir + "/de/p5_text.png");
+    EXPECT_EQ(assetPath("p1_bg.jpg"), dir + "/p1_bg.jpg");
+    EXPECT_EQ(assetPath("nowhere.png"), dir + "/nowhere.png");
+    // A page's later pack puts more of the language's pictures in place while the game runs.
+    std::ofstream(dir + "/de/p1_bg.jpg") << "x";
+    EXPECT_EQ(assetPath("p1_bg.jpg"), dir + "/de/p1_bg.jpg");
+    setAssetLanguage("ko");  // no such folder: everything from the base
+    EXPECT_EQ(assetPath("p5_text.png"), dir + "/p5_text.png");
+    setAssetLanguage("");
+    EXPECT_EQ(assetPath("p5_text.png"), dir + "/p5_text.png");
+}
+
+TEST_F(AssetLanguage, StartUpTakesTheOptionsLanguageAndThePlatformsHints) {
+    struct Case {
+        std::string lang;
+        std::optional<bool> hints;
+        Platform platform;
+        std::map<std::string, std::string> env;
+        std::string language, file;
+        bool hintsOn;
+    };
+    const Case cases[] = {
+        {"de-CH", {}, Platform::Headless, {}, "de", "/de/p5_text.png", false},
+        {"", {}, Platform::Window, {{"LANG", "ja_JP.UTF-8"}}, "ja", "/ja/p5_text.png", false},
+        {"", {}, Platform::Headless, {{"LANG", "ja_JP.UTF-8"}}, "en", "/p5_text.png", false},
+        {"xx", true, Platform::Window, {}, "en", "/p5_text.png", true},
+        {"", {}, Platform::Web, {}, "en", "/p5_text.png", true},
+        {"ja", false, Platform::Web, {}, "ja", "/ja/p5_text.png", false},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.lang = c.lang, o.hints = c.hints;
+        applyChildOptions(o, c.platform, envOf(c.env));
+        EXPECT_EQ(childOptions().language, c.language) << c.lang;
+        EXPECT_EQ(childOptions().hints, c.hintsOn) << c.lang;
+        EXPECT_EQ(assetPath("p5_text.png"), dir + c.file) << c.lang;
+    }
+}
+
+}  // namespace

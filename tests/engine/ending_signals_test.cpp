@@ -1,0 +1,54 @@
+// A game whose frame is stuck still ends on a signal, the choices already made saved first: the
+// watcher ends it by that signal after the grace time.
+#include "engine/ending_signals.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "engine/settings.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+class EndingSignal : public EngineTest {};
+
+TEST_F(EndingSignal, AStuckGameEndsOnItWithItsChoicesSaved) {
+    const std::string store = dir + "/settings.json";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        eng::catchEndingSignals(0.2);
+        auto& settings = eng::UserDefault::instance();
+        settings.setWriteBehind(true);
+        settings.open(store);
+        settings.setIntegerForKey("Meat", 3);
+        char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));  // a frame that never ends
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended != child) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ASSERT_EQ(ended, child) << "the stuck game did not end on SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(nlohmann::json::parse(readAll(store), nullptr, false).value("Meat", -1), 3) << readAll(store);
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+// Lettering through Pango: fonts come from a fontconfig set of the generator's own that holds only
+// the Noto files it names, with fixed rendering options, so the pictures do not change with the
+// machine's other fonts or its font settings.
+#include "tools/gen/text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+#include "tools/words.h"
+
+namespace gen {
+namespace {
+
+// The families a language is set in, first choice first; the rest fill in what it lacks (the Latin
+// digits and marks in an Arabic or Devanagari text).
+const char* familiesFor(const std::string& language) {
+    if (language == "ar") return "Noto Sans Arabic, Noto Sans";
+    if (language == "hi") return "Noto Sans Devanagari, Noto Sans";
+    if (language == "zh-Hans") return "Noto Sans CJK SC, Noto Sans";
+    if (language == "ja") return "Noto Sans CJK JP, Noto Sans";
+    if (language == "ko") return "Noto Sans CJK KR, Noto Sans";
+    return "Noto Sans";
+}
+
+// The font files the words are set in, found once through the machine's fontconfig and then used
+// on their own. Null (after saying which family is missing) when one cannot be found.
+FcConfig* makeFontSet() {
+    return [] {
+        FcConfig* own = FcConfigCreate();
+        for (const char* family : {"Noto Sans", "Noto Sans Arabic", "Noto Sans Devanagari", "Noto Sans CJK SC"}) {
+            FcPattern* want = FcPatternCreate();
+            FcPatternAddString(want, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+            FcPatternAddInteger(want, FC_WEIGHT, FC_WEIGHT_BOLD);
+            FcConfigSubstitute(nullptr, want, FcMatchPattern);
+            FcDefaultSubstitute(want);
+            FcResult result;
+            FcPattern* found = FcFontMatch(nullptr, want, &result);
+            FcChar8 *file = nullptr, *name = nullptr;
+            bool ok = found && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch &&
+                      FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch &&
+                      std::string(reinterpret_cast<char*>(name)) == family && FcConfigAppFontAddFile(own, file);
+            if (!ok)
+                std::fprintf(stderr, "gen_assets: no font \"%s\" (Debian: fonts-noto-core, fonts-noto-cjk)\n", family);
+            if (found) FcPatternDestroy(found);
+            FcPatternDestroy(want);
+            if (!ok) {
+                FcConfigDestroy(own);
+                return static_cast<FcConfig*>(nullptr);
+            }
+        }
+        return own;
+    }();
+}
+
+std::mutex fontSetMutex;
+FcConfig* sharedFontSet = nullptr;
+bool fontSetMade = false;
+
+FcConfig* fontSet() {
+    std::lock_guard<std::mutex> lock(fontSetMutex);
+    if (!fontSetMade) sharedFontSet = makeFontSet(), fontSetMade = true;
+    return sharedFontSet;
+}
+
+// Pango's font maps are not to be shared between threads: each worker has its own.
+struct ThreadFonts {
+    PangoFontMap* map = nullptr;
+    ~ThreadFonts() { release(); }
+    void release() {
+        if (map) g_object_unref(map);
+        map = nullptr;
+    }
+};
+thread_local ThreadFonts threadFonts;
+thread_local int failures = 0;
+
+PangoFontMap* fontMap() {
+    if (!threadFonts.map) {
+        FcConfig* config = fontSet();
+        if (!config) return nullptr;
+        threadFonts.map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(threadFonts.map), config);
+    }
+    return threadFonts.map;
+}
+
+struct Layout {
+    PangoContext* context = nullptr;
+    PangoLayout* layout = nullptr;
+    // With `cr`, laid out for its transformation, as it will be drawn.
+    Layout(const std::string& language, const std::string& words, cairo_t* cr = nullptr) {
+        context = pango_font_map_create_context(fontMap());
+        if (cr) pango_cairo_update_context(cr, context);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(context, FALSE);
+        pango_context_set_language(context, pango_language_from_string(language.c_str()));
+        layout = pango_layout_new(context);
+        pango_layout_set_text(layout, words.c_str(), -1);
+        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD);  // never inside a word
+        family = pango_font_description_from_string(familiesFor(language));
+        pango_font_description_set_weight(family, PANGO_WEIGHT_BOLD);
+    }
+    ~Layout() {
+        pango_font_description_free(family);
+        g_object_unref(layout);
+        g_object_unref(context);
+    }
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+
+    void setSize(double px) {
+        pango_font_description_set_absolute_size(family, px * PANGO_SCALE);
+        pango_layout_set_font_description(layout, family);
+    }
+    void setWidth(double px) { pango_layout_set_width(layout, px < 0 ? -1 : int(px * PANGO_SCALE)); }
+    int lines() { return pango_layout_get_line_count(layout); }
+    PangoRectangle ink() {
+        PangoRectangle r;
+        pango_layout_get_extents(layout, &r, nullptr);
+        return r;
+    }
+    double naturalWidth() {
+        setWidth(-1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        return double(logical.width) / PANGO_SCALE;
+    }
+
+    PangoFontDescription* family = nullptr;
+};
+
+double outlineWidth(double size) {
+    return std::max(2.0, size / 8);
+}
+
+bool fitsBox(Layout& l, double size, const TextBox& box) {
+    PangoRectangle r = l.ink();
+    double pad = outlineWidth(size);
+    return double(r.width) / PANGO_SCALE + pad <= box.width && double(r.height) / PANGO_SCALE + pad <= box.height;
+}
+
+// Sets the layout to the narrowest width that keeps the words on two lines, so that both lines
+// come out about as long. False when they do not break into two (one word, or too many).
+bool balanceOnTwoLines(Layout& l) {
+    double natural = l.naturalWidth();
+    for (int step = 0; step <= 24; ++step) {
+        l.setWidth(natural * (0.5 + step / 48.0) + 1);
+        if (l.lines() <= 2) return l.lines() == 2;
+    }
+    return false;
+}
+
+// How the words came out: the type size and the number of lines.
+struct Fitted {
+    double size = 0;
+    int lines = 0;
+    bool fits = false;
+};
+
+// One line at `size` where it fits in (nearly) that size; else two balanced lines or one smaller
+// line, whichever lets the type be larger. The smallest size allowed is 6 px.
+Fitted fit(Layout& l, const TextBox& box, double size) {
+    const double smallest = 6;
+    double one = 0;
+    for (double s = size; s >= smallest; s -= 1) {
+        l.setSize(s);
+        l.setWidth(-1);
+        if (fitsBox(l, s, box)) {
+            one = s;
+            break;
+        }
+    }
+    if (one >= size * 0.8) return {one, 1, true};
+    double two = 0;
+    for (double s = size; s > std::max(one, smallest - 1); s -= 1) {
+        l.setSize(s);
+        if (balanceOnTwoLines(l) && fitsBox(l, s, box)) {
+            two = s;
+            break;
+        }
+    }
+    if (two > one) {
+        l.setSize(two);
+        balanceOnTwoLines(l);
+        return {two, 2, true};
+    }
+    l.setSize(one > 0 ? one : smallest);
+    l.setWidth(-1);
+    return {one, 1, one > 0};
+}
+
+const std::string* wordsOf(const std::string& key, const std::string& language) {
+    const std::string* words = tools::builtInWords().find(key, language);
+    if (!words)
+        std::fprintf(stderr, "gen_assets: no %s words for \"%s\" in the words table\n", language.c_str(), key.c_str());
+    return words;
+}
+
+}  // namespace
+
+namespace {
+
+// Lays out, fits and draws words in a language's fonts; counts a failure when they cannot fit.
+void draw(cairo_t* cr, const std::string& language, const std::string& words, const TextBox& box, double size, RGB fill,
+          RGB outline, Align align) {
+    if (!fontMap()) {
+        ++failures;
+        return;
+    }
+    Layout l(language, words, cr);
+    Fitted f = fit(l, box, size);
+    if (!f.fits) {
+        std::fprintf(stderr, "gen_assets: \"%s\" (%s) does not fit %gx%g even at 6 px\n", words.c_str(),
+                     language.c_str(), box.width, box.height);
+        ++failures;
+        return;
+    }
+    PangoRectangle ink = l.ink(), logical;
+    pango_layout_get_extents(l.layout, nullptr, &logical);
+    // Centred by what is drawn, or by the line's own height: a row of words then shares its baseline.
+    const PangoRectangle& v = align == Align::Baseline ? logical : ink;
+    cairo_save(cr);
+    cairo_move_to(cr, box.cx - (ink.x + ink.width / 2.0) / PANGO_SCALE, box.cy - (v.y + v.height / 2.0) / PANGO_SCALE);
+    pango_cairo_layout_path(cr, l.layout);
+    set(cr, outline);
+    cairo_set_line_width(cr, outlineWidth(f.size));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    set(cr, fill);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void caption(cairo_t* cr, const Params& p, const std::string& key, const TextBox& box, double size, RGB fill,
+             RGB outline, Align align) {
+    std::string language = p.get(kLanguageParam, "en");
+    const std::string* words = wordsOf(key, language);
+    if (!words) {
+        ++failures;
+        return;
+    }
+    draw(cr, language, *words, box, size, fill, outline, align);
+}
+
+void letters(cairo_t* cr, const std::string& text, const TextBox& box, double size, RGB fill, RGB outline) {
+    draw(cr, "en", text, box, size, fill, outline, Align::Ink);
+}
+
+int takeCaptionFailures() {
+    int n = failures;
+    failures = 0;
+    return n;
+}
+
+void releaseFonts() {
+    threadFonts.release();
+}
+
+void releaseFontSet() {
+    std::lock_guard<std::mutex> lock(fontSetMutex);
+    if (sharedFontSet) FcConfigDestroy(sharedFontSet);
+    sharedFontSet = nullptr;
+    fontSetMade = false;
+}
+
+}  // namespace gen

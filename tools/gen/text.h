@@ -1,0 +1,45 @@
+// Lettering in the picture's language: the words of a key of assets/words.tsv, shaped by HarfBuzz
+// through Pango on Debian's Noto fonts (Arabic joined and right to left, Devanagari conjuncts,
+// Chinese, Japanese and Korean from the one CJK family), fitted into a box of the picture: the
+// given size on one line where it fits, else two lines, else smaller type; never cut off.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+#include "tools/gen/draw.h"
+
+namespace gen {
+
+// The language a picture is drawn in, set by the picture writer in its parameters.
+inline const char* const kLanguageParam = "lang";
+
+struct TextBox {
+    double cx, cy;         // centre of the words' ink
+    double width, height;  // the room they may take, outline included
+};
+
+// How the words sit in the box's height: their ink centred, or their line (so that words side by
+// side share one baseline, whatever their letters reach up or down to).
+enum class Align { Ink, Baseline };
+
+// Draws the words of `key` in the language of `p` into the box, in bold with a dark outline so
+// they read on any colour. Counts a failure (and says why) when the key or the language is not in
+// the table or the words cannot fit.
+void caption(cairo_t* cr, const Params& p, const std::string& key, const TextBox& box, double size,
+             RGB fill = {1, 1, 1}, RGB outline = kInk, Align align = Align::Ink);
+// The same lettering for what reads alike in every language (numerals), as it is given.
+void letters(cairo_t* cr, const std::string& text, const TextBox& box, double size, RGB fill = {1, 1, 1},
+             RGB outline = kInk);
+
+// How many captions on this thread failed since the last call; the picture writer asks after each
+// picture, so that a missing word or a text that cannot fit fails the build.
+int takeCaptionFailures();
+
+// Frees this thread's fonts; the generator calls it on each worker before it ends.
+void releaseFonts();
+// Frees the font set the threads shared, once they have all ended.
+void releaseFontSet();
+
+}  // namespace gen
