@@ -451,13 +451,10 @@ try {
   const keptAfter = JSON.parse(await run("Module.FS.readFile('/persist/settings.json', { encoding: 'utf8' })"));
   check(keptAfter.Pizza === stored, 'the settings outlive the update');
 
-  // 3b. The parental gate and the fit on a 19.5:9 phone, in a page of its own (below).
+  // 3b. The parental gate and the fit on a 19.5:9 phone, in a page of its own (above).
   await gateAndFitOnATallPhone();
 
-  // 3b. The parental gate and the fit on a 19.5:9 phone, in a page of its own (below).
-  await gateAndFitOnATallPhone();
-
-  // 3b. A browser in French: the pictures' words are French, and of the language packs only the
+  // 3c. A browser in French: the pictures' words are French, and of the language packs only the
   // French ones are fetched. The showing hand comes after six idle seconds and goes at a touch.
   const clip = async (x0, y0, x1, y1) => {
     const a = toPage(x0, y1), b = toPage(x1, y0);
