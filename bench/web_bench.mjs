@@ -41,7 +41,7 @@ for (const f of everyFile.filter((n) => !n.startsWith('lang-'))) {
 }
 console.log(`| everything (English) | ${(rawTotal / 1048576).toFixed(2)} MB | ${(servedTotal / 1048576).toFixed(2)} MB |\n`);
 // What a language other than English adds: its part of each of the game's packs.
-const tags = [...new Set(everyFile.filter((n) => n.startsWith('lang-')).map((n) => n.split('-')[1]))].sort();
+const tags = [...new Set(everyFile.filter((n) => n.startsWith('lang-')).map((n) => n.slice(5).replace(/-(first|next|rest)\..*$/, '')))].sort();
 if (tags.length) {
   console.log('| language | first, raw / served | next, raw / served | rest, raw / served | everything, served |\n|---|---|---|---|---|');
   for (const tag of tags) {
