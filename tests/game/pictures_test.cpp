@@ -148,15 +148,19 @@ TEST_F(WholeGamePictures, EveryFrameRedrawnWhereItChangedIsTheWholeFrame) {
 // A GPU renderer keeps the frame in a render target, blends again only where the draws changed
 // (the scene behind a fade built ahead), and draws only the part of each picture that is not
 // clear: every frame of a whole game so drawn is the frame drawn whole with whole pictures, pixel
-// for pixel. OpenGL needs a display: the build runs this once more under a virtual one of its own
-// (Window.GpuFramesAsDrawnWhole, with PIZZA_TEST_DISPLAY set).
+// for pixel, stretched and with the shape kept. OpenGL needs a display: the build runs this once
+// more under a virtual one of its own (Window.GpuFramesAsDrawnWhole, with PIZZA_TEST_DISPLAY set).
 TEST_F(WholeGamePictures, OnTheGpuEveryFrameKeptAndTrimmedIsTheWholeFrame) {
     if (!std::getenv("PIZZA_TEST_DISPLAY")) GTEST_SKIP() << "needs the virtual display of Window.GpuFramesAsDrawnWhole";
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     struct Screen {
         int w, h, every;
+        eng::Fit fit;
     };
-    for (Screen size : {Screen{360, 616, 3}, Screen{1080, 1920, 29}}) {
+    // The player's window, a phone's screen, and a window of another shape with the shape kept
+    // (margins filled by the scene continued).
+    for (Screen size : {Screen{360, 616, 3, eng::Fit::Exact}, Screen{1080, 1920, 29, eng::Fit::Exact},
+                        Screen{480, 600, 7, eng::Fit::Keep}}) {
         SDL_Window* window = SDL_CreateWindow("frames", 0, 0, size.w, size.h, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -178,9 +182,11 @@ TEST_F(WholeGamePictures, OnTheGpuEveryFrameKeptAndTrimmedIsTheWholeFrame) {
         eng::FramePainter painter;
         eng::Director& d = eng::Director::instance();
         long compared = 0, presented = 0;
+        bool margins = false;
         double blended = 0;
         std::string firstBad;
         playWholeGame([&](long frame) {
+            if (frame == 1) d.setFit(size.fit);
             SDL_SetRenderTarget(r, painted);
             presented += painter.paint(
                 r, nullptr, d.designSize(), [&d](eng::RenderContext& ctx) { d.render(ctx); },
@@ -191,6 +197,7 @@ TEST_F(WholeGamePictures, OnTheGpuEveryFrameKeptAndTrimmedIsTheWholeFrame) {
             eng::RenderContext ctx(r, size.w, size.h, d.designSize());
             ctx.setTrimsPictures(false);
             d.render(ctx);
+            margins = margins || ctx.view().left >= 1;
             read(painted, a);
             read(whole, b);
             ++compared;
@@ -205,6 +212,7 @@ TEST_F(WholeGamePictures, OnTheGpuEveryFrameKeptAndTrimmedIsTheWholeFrame) {
                            std::to_string(first / size_t(size.w)) + ")";
         });
         in_process::shutDown();
+        d.setFit(eng::Fit::Exact);
         eng::TextureCache::instance().releaseGpuTextures();
         SDL_DestroyTexture(painted);
         SDL_DestroyTexture(whole);
@@ -212,6 +220,7 @@ TEST_F(WholeGamePictures, OnTheGpuEveryFrameKeptAndTrimmedIsTheWholeFrame) {
         SDL_DestroyWindow(window);
         EXPECT_EQ(firstBad, "") << size.w << " x " << size.h;
         EXPECT_GT(compared, 150);
+        EXPECT_EQ(margins, size.fit == eng::Fit::Keep) << size.w << " x " << size.h;
         // Not a speed check: that frames were kept and drawn in part at all, so the comparison covered that.
         EXPECT_LT(presented, 5000);
         EXPECT_LT(blended, 5000.0 * size.w * size.h) << size.w << " x " << size.h;
