@@ -62,6 +62,7 @@ SoundLayout inspectMp3(const uint8_t* d, size_t n) {
         if (d[5] & 0x10) at += 10;  // a footer
         if (at >= n) return out.problem = kCutShort, out;
     }
+    out.start = at;
     long frames = 0;
     while (at < n) {
         size_t left = n - at;
@@ -79,6 +80,7 @@ SoundLayout inspectMp3(const uint8_t* d, size_t n) {
         at += f.bytes;
     }
     if (frames == 0) return out.problem = "has no sound in it", out;
+    out.end = at;
     // The encoder's tag says how many frames follow it: fewer means the file was cut at a frame.
     if (auto tag = readLameTag(d, n); tag && tag->frames > frames - 1) out.problem = kCutShort;
     return out;
@@ -101,6 +103,7 @@ SoundLayout inspectWav(const uint8_t* d, size_t n) {
                 return out.problem = "is damaged (a WAV without its format)", out;
             if (length > n - at - 8) return out.problem = kCutShort, out;
             out.seconds = double(length) / (double(rate) * channels * ((bits + 7) / 8));
+            out.end = n;
             return out;
         }
         at += 8 + size_t(length) + (length & 1);
@@ -129,7 +132,10 @@ SoundFile readSoundFile(const std::string& path, double maxSeconds) {
     SoundLayout layout = inspectSound(reinterpret_cast<const uint8_t*>(out.bytes.data()), out.bytes.size(), maxSeconds);
     out.seconds = layout.seconds;
     out.problem = layout.problem;
-    if (!out.problem.empty()) out.bytes.clear();
+    if (!out.problem.empty())
+        out.bytes.clear();
+    else
+        out.bytes = out.bytes.substr(layout.start, layout.end - layout.start);
     return out;
 }
 

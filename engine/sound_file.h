@@ -21,6 +21,9 @@ struct SoundLayout {
     // Empty when the sound may be decoded; else what is wrong, as words that follow the file's
     // name ("is cut short", "is not an MP3 or WAV sound", "lasts 3 h 20 min, ...").
     std::string problem;
+    // The bytes the decoder is given, [start, end): an MP3's frames without the tags around them.
+    // The decoder's own tag readers never see a tag, so a damaged one cannot lead them astray.
+    size_t start = 0, end = 0;
 };
 
 // The sound's length from its bytes: an MP3 (layer III frames, ID3 tags in front and at the end
@@ -30,7 +33,7 @@ SoundLayout inspectSound(const uint8_t* data, size_t size, double maxSeconds);
 // The file's bytes, checked as above; empty with `problem` set (and `missing` when there is no
 // such file) when it may not be decoded.
 struct SoundFile {
-    std::string bytes;
+    std::string bytes;  // what the decoder is given (see SoundLayout::start)
     double seconds = 0;
     std::string problem;
     bool missing = false;

@@ -70,7 +70,14 @@ run() {
       seeds+=("$out/seeds-$name")
     fi
   fi
-  (cd "$out" && "./${name}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+  # The sound decoder's own leaks on forged tags are left out (see the file).
+  # The whole stack of each allocation is kept, since the system's libraries have no frame pointers.
+  local lsan="" asan="${ASAN_OPTIONS:-}"
+  if [ "$name" = sound ]; then
+    lsan="suppressions=$root/tests/fuzz/sound_leaks.supp"
+    asan="${asan:+$asan:}fast_unwind_on_malloc=0"
+  fi
+  (cd "$out" && LSAN_OPTIONS="$lsan" ASAN_OPTIONS="$asan" "./${name}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 "corpus-$name" "${seeds[@]}" >"$out/$name.log" 2>&1)
 }
 status=0

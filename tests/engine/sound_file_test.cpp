@@ -72,6 +72,12 @@ TEST(SoundFile, TheLengthIsKnownBeforeDecodingAndEachFaultIsNamed) {
     EXPECT_NEAR(whole.seconds, 0.5, 0.1);  // the encoder's frames around half a second
     EXPECT_NEAR(inspect(silentMp3(30)).seconds, 30, 0.05);
     EXPECT_EQ(inspect(tone + "TAG" + std::string(125, ' ')).problem, "");  // an ID3v1 tag at the end
+    // The decoder is given the frames alone: its own tag readers leak on some damaged tags.
+    std::string id3v2 = std::string("ID3\x03\0\0\0\0\0\x0A", 10) + std::string(10, 'x');
+    SoundLayout tagged = inspect(id3v2 + tone + "TAG" + std::string(125, ' '));
+    EXPECT_EQ(tagged.start, id3v2.size());
+    EXPECT_EQ(tagged.end, id3v2.size() + tone.size());
+    EXPECT_EQ(inspect(tone).end, tone.size());
     EXPECT_NEAR(inspect(wav(8000, 16000, 16000)).seconds, 1.0, 1e-9);
 
     struct Case {

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::SoundLayout layout = eng::inspectSound(data, size, eng::kMaxEffectSeconds);
     if (!layout.problem.empty() || !audioOpen) return 0;
     if (layout.seconds > eng::kMaxEffectSeconds) __builtin_trap();
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data, int(size)), 1);
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data + layout.start, int(layout.end - layout.start)), 1);
     if (!chunk) return 0;
     // 44.1 kHz, two channels of 16 bits; a second more for a resampler's rounding.
     double decoded = double(chunk->alen) / (44100.0 * 4);
