@@ -216,16 +216,17 @@ HintSource choiceHints(StageLayer* s, const char* firstButton, std::function<boo
 }
 
 // Four toppings to put on (vegetables, second toppings): the first not yet on, then Next.
-template <class Stage>
-HintSource toppingHints(Stage* s, RowNames buttons, std::function<bool(int)> added, std::function<int()> count) {
-    return {[s, buttons, added, count]() -> Move {
-                if (count() == 4) return tapNextOf(s);
+// The row says which are on.
+HintSource toppingHints(ToppingStage* s, RowNames buttons) {
+    return {[s, buttons]() -> Move {
+                if (s->row().count() == 4) return tapNextOf(s);
                 std::array<eng::Sprite*, 4> row = rowOf(s, buttons);
                 for (int i = 0; i < 4; ++i)
-                    if (!added(i)) return row[i] && grown(row[i]) ? Move(tapOn(restBox(row[i]))) : std::nullopt;
+                    if (!s->row().added(i))
+                        return row[i] && grown(row[i]) ? Move(tapOn(restBox(row[i]))) : std::nullopt;
                 return std::nullopt;
             },
-            [count] { return long(count()); }, [s] { return s->exit.exitShown; }};
+            [s] { return long(s->row().count()); }, [s] { return s->exit.exitShown; }};
 }
 
 HintSource servingHints(Play10* s) {
@@ -276,23 +277,11 @@ std::optional<HintSource> hintsFor(eng::Scene& scene, SceneId id) {
             break;
         case SceneId::Play6:
             if (auto* s = layerOf<Play6>(scene))
-                return toppingHints(
-                    s, {"p6_btn_1.png", "p6_btn_2.png", "p6_btn_3.png", "p6_btn_4.png"},
-                    [s](int i) {
-                        const bool on[] = {s->onionAdded(), s->tomatoAdded(), s->cucumberAdded(), s->capsicumAdded()};
-                        return on[i];
-                    },
-                    [s] { return s->vegCount(); });
+                return toppingHints(s, {"p6_btn_1.png", "p6_btn_2.png", "p6_btn_3.png", "p6_btn_4.png"});
             break;
         case SceneId::Play7:
             if (auto* s = layerOf<Play7>(scene))
-                return toppingHints(
-                    s, {"p7_btn_1.png", "p7_btn_2.png", "p7_btn_3.png", "p7_btn_4.png"},
-                    [s](int i) {
-                        const bool on[] = {s->mushroomsAdded(), s->ringsAdded(), s->olivesAdded(), s->leavesAdded()};
-                        return on[i];
-                    },
-                    [s] { return s->toppingCount(); });
+                return toppingHints(s, {"p7_btn_1.png", "p7_btn_2.png", "p7_btn_3.png", "p7_btn_4.png"});
             break;
         case SceneId::Play8:
             if (auto* s = layerOf<Play8>(scene)) return choiceHints(s, "p8_btn_1.png", {});

@@ -140,11 +140,12 @@ int main(int argc, char** argv) {
             value(opt.lang);
         else if (a == "--hints") {
             value(v);
-            if (v != "on" && v != "off") {
+            bool on = false;
+            if (!eng::parseOnOff(v, on)) {
                 std::fprintf(stderr, "pizza: --hints takes on or off, not '%s'\n", eng::printable(v).c_str());
                 return 2;
             }
-            opt.hints = v == "on";
+            opt.hints = on;
         } else if (a == "--check-assets") {
             value(checkDir);
             check = true;

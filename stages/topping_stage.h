@@ -45,10 +45,11 @@ struct ToppingStageConfig {
 class ToppingStage : public StageLayer {
 public:
     bool init() override;
+    // Which toppings are on and how many (the stage's named flags read it; so does the showing hand).
+    const ToppingRow& row() const { return row_; }
 
 protected:
     explicit ToppingStage(const ToppingStageConfig& config) : config_(config) {}
-    const ToppingRow& row() const { return row_; }
 
 private:
     bool touchBegan(eng::Vec2 at);
