@@ -59,12 +59,27 @@ done
 # list come again at double size, fetched before the first frame (2x-first). These packs keep the
 # pictures with words apart, each language's in packs of its own, English's too, so that a dense
 # page fetches no other language's words: pizza-2x-first, -next and -rest with the pictures
-# without words and the sounds, lang-<tag>-2x-first, -next and -rest with one language's words.
+# without words and the sounds, lang-<tag>-2x-first, -next and -rest with one language's words
+# (lang-<tag>-2x-first in place of lang-<tag>-first, holding its other pictures as they are).
 sharp=" $(grep -v '^#' "$root/shell/web/double_size.txt" | xargs) "
 sharp_names=" $(awk -v want="$sharp" '!/^#/ && NF >= 4 && index(want, " " $4 " ") { print $1 }' \
   "$root/assets/manifest.txt" | xargs) "
 worded="$work/host/assets/${languages[0]}"  # every language folder holds every picture with words
-dense_pack() {  # FROM WORDS(yes|no) FIRST NEXT REST
+# These go out deflated harder (zopflipng: the same pixels in a file about 7 % smaller), each kept
+# under the hash of its bytes and the options, so that a later build redoes only new pictures.
+shrunk="$work/shrunk-png"
+zopfli_options="--iterations=1 --filters=0"
+mkdir -p "$shrunk"
+shrunk_of() { echo "$shrunk/$( (echo "$zopfli_options"; cat "$1") | sha256sum | cut -c1-64).png"; }
+shrink_one='out="$1/$( (echo "$2"; cat "$3") | sha256sum | cut -c1-64).png"; [ -f "$out" ] && exit 0
+  zopflipng -y $2 "$3" "$out.tmp" >/dev/null || exit 1
+  [ "$(stat -c%s "$out.tmp")" -lt "$(stat -c%s "$3")" ] || cp "$3" "$out.tmp"
+  mv "$out.tmp" "$out"'
+for d in "$work/host/assets/2x" "$work/host/assets"/*/2x; do
+  for n in $sharp_names; do if [ -f "$d/$n" ]; then printf '%s\0' "$d/$n"; fi; done
+done | xargs -0 -r -P "$jobs" -n 1 bash -c "$shrink_one" _ "$shrunk" "$zopfli_options" ||
+  { echo "build_web: zopflipng failed" >&2; exit 1; }
+dense_pack() {  # FROM WORDS(yes|no) FIRST NEXT REST [all: the first's other pictures too]
   mkdir -p "$3/2x" "$4/2x" "$5/2x"
   local -A to=([first]="$3" [next]="$4" [rest]="$5")
   for f in "$1"/*; do
@@ -75,8 +90,8 @@ dense_pack() {  # FROM WORDS(yes|no) FIRST NEXT REST
     if [ -f "$worded/$name" ]; then words=yes; else words=no; fi
     [ "$words" = "$2" ] || continue
     if [[ "$sharp_names" == *" $name "* ]]; then
-      cp "$1/2x/$name" "${to[$part]}/2x/"
-    elif [ "$part" != first ]; then
+      cp "$(shrunk_of "$1/2x/$name")" "${to[$part]}/2x/$name"
+    elif [ "$part" != first ] || [ "${6:-}" = all ]; then
       cp "$f" "${to[$part]}/"
     fi
   done
@@ -84,7 +99,7 @@ dense_pack() {  # FROM WORDS(yes|no) FIRST NEXT REST
 dense_pack "$work/host/assets" no "$stage/2x-first" "$stage/2x-next" "$stage/2x-rest"
 dense_pack "$work/host/assets" yes "$stage/lang/en-2x-first" "$stage/lang/en-2x-next" "$stage/lang/en-2x-rest"
 for tag in "${languages[@]}"; do
-  dense_pack "$work/host/assets/$tag" yes "$stage/lang/$tag-2x-first" "$stage/lang/$tag-2x-next" "$stage/lang/$tag-2x-rest"
+  dense_pack "$work/host/assets/$tag" yes "$stage/lang/$tag-2x-first" "$stage/lang/$tag-2x-next" "$stage/lang/$tag-2x-rest" all
 done
 
 # The menu must not ask for anything outside the first pack: play it, its showing hand and its
@@ -118,11 +133,8 @@ for tag in en "${languages[@]}"; do
   mkdir -p "$check"
   cp -r "$stage/first/." "$stage/2x-first/." "$stage/2x-next/." "$stage/2x-rest/." "$check/"
   words="$check"
-  if [ "$tag" != en ]; then
-    words="$check/$tag"
-    mkdir -p "$words"
-    cp -r "$stage/lang/$tag-first/." "$words/"
-  fi
+  [ "$tag" = en ] || words="$check/$tag"
+  mkdir -p "$words"
   for part in first next rest; do cp -r "$stage/lang/$tag-2x-$part/." "$words/"; done
   sizes=(1080x1920)
   [ "$tag" = en ] && sizes+=(360x616)

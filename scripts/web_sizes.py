@@ -28,10 +28,7 @@ def packs(screen, language):
             names += [f"lang-{words}-{p}" for p in ("first", "next", "rest")]
         return names
     names = ["pizza-2x-first", "pizza-2x-next", "pizza-2x-rest"]
-    names += [f"lang-{language}-2x-{p}" for p in ("first", "next", "rest")]
-    if words:
-        names.append(f"lang-{words}-first")
-    return names
+    return names + [f"lang-{language}-2x-{p}" for p in ("first", "next", "rest")]
 
 
 def main(argv):

@@ -60,7 +60,8 @@
   // their own (2x-), by the rule the engine takes its pixel scale by: the canvas fills the page,
   // its pixels follow the device's pixel ratio up to 2 (runner_web.cpp), and it shows more than
   // 1.5 of them a design point both ways. A small screen never fetches them. Its packs keep the
-  // words of every language apart, English's too.
+  // words of every language apart, English's too; its language's first pack (lang-<tag>-2x-first)
+  // is one of them.
   const design = [640, 1096];
   const ratio = Math.min(Math.max(window.devicePixelRatio || 1, 1), 2);
   const box = canvas.getBoundingClientRect();
@@ -268,7 +269,7 @@
   window.addEventListener('pagehide', saveStore);
 
   function startGame() {
-    if (language) addScript(`lang-${language}-first.js`, true);
+    if (language && !dense) addScript(`lang-${language}-first.js`, true);
     if (dense) {
       addScript(`lang-${words}-2x-first.js`, true);
       addScript('pizza-2x-first.js', true);

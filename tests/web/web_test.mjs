@@ -307,7 +307,8 @@ async function gateAndFitOnATallPhone() {
   await page.bringToFront();
 }
 
-// A picture's sharpness: the mean difference between neighbouring pixels' brightness, in a page.
+// A picture's sharpness, in a page: the mean square of the brightness steps between neighbouring
+// pixels (an edge drawn soft over k pixels gives 1/k of a sharp one's).
 const sharpness = (evalIn, png) => evalIn(`(async () => {
   const img = new Image(); img.src = 'data:image/png;base64,${png.toString('base64')}';
   await img.decode();
@@ -317,7 +318,7 @@ const sharpness = (evalIn, png) => evalIn(`(async () => {
   const lum = (x, y) => { const i = (y * img.width + x) * 4; return px[i] * 0.3 + px[i + 1] * 0.59 + px[i + 2] * 0.11; };
   let sum = 0, n = 0;
   for (let y = 0; y + 1 < img.height; y++) for (let x = 0; x + 1 < img.width; x++, n++)
-    sum += Math.abs(lum(x + 1, y) - lum(x, y)) + Math.abs(lum(x, y + 1) - lum(x, y));
+    sum += (lum(x + 1, y) - lum(x, y)) ** 2 + (lum(x, y + 1) - lum(x, y)) ** 2;
   return sum / n;
 })()`);
 // The packs a page asked for (the game's and the languages'), by their plain names.
@@ -356,11 +357,13 @@ async function denseScreen() {
     await waitLine(isText('pizza: all assets in'), 'the rest of the assets', from);
     await evalIn('new Promise((resolve) => { const end = Module._pizza_web_clock() + 1.5; const f = () => ' +
       '(Module._pizza_web_clock() >= end ? resolve() : requestAnimationFrame(f)); f(); })');  // the logo has flown in
-    // The word on More Games, which never moves, in the screen's own pixels.
+    // The words on Play and More Games, in the screen's own pixels.
     const x = (v) => (v * screen.width) / design.width, y = (v) => ((design.height - v) * screen.height) / design.height;
-    const word = await p.screenshot({ type: 'png', clip: { x: x(380), y: y(144), width: x(460) - x(380), height: y(100) - y(144), scale: 1 } });
+    const crop = (x0, y0, x1, y1) => p.screenshot({ type: 'png', clip: { x: x(x0), y: y(y1), width: x(x1) - x(x0),
+      height: y(y0) - y(y1), scale: 1 } });
+    const words = [await crop(400, 220, 580, 330), await crop(380, 100, 460, 144)];
     const pictures = await evalIn('[0, 1, 2].map((k) => Module._pizza_web_pictures(k))');
-    return { p, evalIn, from, word, pictures };
+    return { p, evalIn, from, words, pictures };
   };
   const site = await serve(siteDir);
   const sharp = await open(site.url, dense);
@@ -373,9 +376,11 @@ async function denseScreen() {
     `the engine takes pictures at 2x: ${sharp.pictures[1]} of the ${sharp.pictures[2]} pictures held are double-size`);
   const heldSite = await serve(siteDir);
   const held = await open(heldSite.url, dense, /^\/(pizza|lang-en)-2x-first\./);
-  const [a, b] = [await sharpness(sharp.evalIn, sharp.word), await sharpness(sharp.evalIn, held.word)];
-  check(held.pictures[0] === 2 && a > b * 1.1,
-    `the double-size pictures draw the main menu sharper: ${a.toFixed(1)} against ${b.toFixed(1)} without them`);
+  const sharper = [];
+  for (let k = 0; k < 2; k++) sharper.push([await sharpness(sharp.evalIn, sharp.words[k]), await sharpness(sharp.evalIn, held.words[k])]);
+  check(held.pictures[0] === 2 && held.pictures[1] === 0 && sharper.every(([a, b]) => a > b * 1.12),
+    `the double-size pictures draw Play and More Games sharper: ${sharper.map(([a, b]) => `${a.toFixed(0)} against ${b.toFixed(0)}`)
+      .join(', ')} without them`);
   await held.p.close();
   await heldSite.stop();
   await waitLine(isText('pizza: ready offline'), 'the dense page\'s offline copy', sharp.from);
