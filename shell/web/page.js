@@ -65,9 +65,27 @@
   const design = [640, 1096];
   const ratio = Math.min(Math.max(window.devicePixelRatio || 1, 1), 2);
   const box = canvas.getBoundingClientRect();
-  const dense = Math.min(Math.round(box.width * ratio) / design[0], Math.round(box.height * ratio) / design[1]) > 1.5;
-  const words = dense ? language || 'en' : language;
+  let dense = Math.min(Math.round(box.width * ratio) / design[0], Math.round(box.height * ratio) / design[1]) > 1.5;
   log(`${dense ? 'dense' : 'small'} screen (${Math.round(box.width * ratio)}x${Math.round(box.height * ratio)})`);
+  let words, packs, waitsFor;
+  function screenPacks() {
+    words = dense ? language || 'en' : language;
+    packs = dense ? ['2x-next', '2x-rest'] : ['next', 'rest'];
+    waitsFor = { Home: packs[0] };
+  }
+  screenPacks();
+  // With no network, a page whose screen's packs its offline copy lacks takes the other screen's
+  // where the copy has those (a tablet turned since the copy was made): either set draws every
+  // picture at its design size.
+  async function keptScreen() {
+    if (navigator.onLine !== false || !window.caches) return;
+    const kept = async (name) => !!(await caches.match(locate(name)));
+    const [mine, other] = dense ? ['pizza-2x-first.data', 'pizza-next.data'] : ['pizza-next.data', 'pizza-2x-first.data'];
+    if (await kept(mine) || !await kept(other)) return;
+    dense = !dense;
+    screenPacks();
+    log(`offline: the ${dense ? 'dense' : 'small'} screen's packs, which the offline copy holds`);
+  }
 
   // The settings file lives in IndexedDB; copied in before the game starts, out after each save.
   // Without IndexedDB (some private modes and embedded browsers) the game plays with its settings
@@ -123,8 +141,6 @@
   // menu plays: first what the menu leads to, then the rest. A screen's touches wait (held, in
   // order) only for the pack that holds the screens it leads to: the menu's for the first, every
   // other screen's for the last.
-  const packs = dense ? ['2x-next', '2x-rest'] : ['next', 'rest'];
-  const waitsFor = { Home: packs[0] };
   let packsIn = 0, packsAsked = 0;
   // Each pack of the game's comes with its part of the language's pictures, when there is one;
   // the two run in order, so that a pack is in only once both are. The offline copy keeps every
@@ -290,7 +306,7 @@
   const sw = navigator.serviceWorker;
   if (sw && sw.controller) {
     sw.getRegistration().then((reg) => {
-      if (!reg || !reg.waiting) return startGame();
+      if (!reg || !reg.waiting) return keptScreen().catch(() => {}).then(startGame);
       log('taking the new version');
       sw.addEventListener('controllerchange', () => location.reload());
       reg.waiting.postMessage('take-over');

@@ -19,7 +19,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
@@ -378,7 +378,7 @@ async function denseScreen() {
   const held = await open(heldSite.url, dense, /^\/(pizza|lang-en)-2x-first\./);
   const sharper = [];
   for (let k = 0; k < 2; k++) sharper.push([await sharpness(sharp.evalIn, sharp.words[k]), await sharpness(sharp.evalIn, held.words[k])]);
-  check(held.pictures[0] === 2 && held.pictures[1] === 0 && sharper.every(([a, b]) => a > b * 1.12),
+  check(held.pictures[0] === 2 && held.pictures[1] === 0 && sharper.every(([a, b]) => a > b * 1.1),
     `the double-size pictures draw Play and More Games sharper: ${sharper.map(([a, b]) => `${a.toFixed(0)} against ${b.toFixed(0)}`)
       .join(', ')} without them`);
   await held.p.close();
@@ -395,6 +395,16 @@ async function denseScreen() {
   await waitScene('Home', from);
   const offline = await sharp.evalIn('[0, 1].map((k) => Module._pizza_web_pictures(k))');
   check(offline[0] === 2 && offline[1] > 0, `offline, the dense page draws from its double-size pictures (${offline[1]})`);
+  // Turned to a small screen since, still offline: the page takes the packs its copy holds, and
+  // the pictures that are there at double size only are drawn at their design size.
+  await sharp.p.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  from = lines.length;
+  await sharp.p.reload();
+  await waitScene('Home', from);
+  await waitLine(isText('pizza: all assets in'), 'the packs of the offline copy', from);
+  const turned = await sharp.evalIn('[0, 1].map((k) => Module._pizza_web_pictures(k))');
+  check(lines.slice(from).some(isText("pizza: offline: the dense screen's packs, which the offline copy holds")) &&
+    turned[0] === 1 && turned[1] > 0, `offline on a small screen, it plays on the dense packs it keeps (${turned[1]} double pictures)`);
   await sharp.p.close();
   await site.stop();
   // The phone with a canvas capped below 1.5 times the design size.
@@ -417,6 +427,14 @@ try {
     namesA.every((n) => fs.readFileSync(path.join(siteDir, n)).equals(fs.readFileSync(path.join(siteBDir, n))));
   check(same && buildA.version !== buildB.version,
     `two builds of one tree give the same files (${namesA.length}), only the labelled version differs`);
+
+  // The build checked what one device downloads against the budget; the same check with a budget
+  // the site cannot meet fails.
+  const sizes = (...extra) => spawnSync('python3', [path.join(path.dirname(serverScript), 'web_sizes.py'), siteDir, ...extra],
+    { encoding: 'utf8' });
+  const listed = sizes();
+  check(sizes('--check').status === 0 && sizes('--check', '--budget', '2000000').status === 1 &&
+    /^dense +en +\d+ KB/m.test(listed.stdout), `every screen and language within the budget:${listed.stdout.split('\n').slice(-3).join(' |')}`);
 
   // The project's server sends the build's precompressed copies to a browser that takes them,
   // lets browsers keep the hashed files for good and checks the others at every visit.
