@@ -139,8 +139,10 @@ for tag in en "${languages[@]}"; do
   sizes=(1080x1920)
   [ "$tag" = en ] && sizes+=(360x616)
   for size in "${sizes[@]}"; do
-    "$work/host/pizza" --headless --script "$root/tests/data/whole_game_script.txt" --assets "$check" --lang "$tag" \
-      --size "$size" --seed 1 --store "$stage/dense-store.json" --trace /dev/null 2> "$stage/dense-warnings.txt" >/dev/null
+    # From the scratch folder: the script's last shot lands there.
+    (cd "$stage" && "$work/host/pizza" --headless --script "$root/tests/data/whole_game_script.txt" --assets "$check" \
+      --lang "$tag" --size "$size" --seed 1 --store "$stage/dense-store.json" --trace /dev/null \
+      2> "$stage/dense-warnings.txt" >/dev/null)
     if [ -n "$(grep -v 'pizza_app_init' "$stage/dense-warnings.txt")" ]; then
       echo "build_web: a whole game on a dense page's packs ($tag, $size) misses files:" >&2
       cat "$stage/dense-warnings.txt" >&2
