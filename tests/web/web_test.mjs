@@ -396,15 +396,17 @@ async function denseScreen() {
   const offline = await sharp.evalIn('[0, 1].map((k) => Module._pizza_web_pictures(k))');
   check(offline[0] === 2 && offline[1] > 0, `offline, the dense page draws from its double-size pictures (${offline[1]})`);
   // Turned to a small screen since, still offline: the page takes the packs its copy holds, and
-  // the pictures that are there at double size only are drawn at their design size.
+  // the shape choice's pictures that are there at double size only are drawn at their design size.
   await sharp.p.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await sharp.p.setOfflineMode(true);
   from = lines.length;
-  await sharp.p.reload();
-  await waitScene('Home', from);
-  await waitLine(isText('pizza: all assets in'), 'the packs of the offline copy', from);
+  await sharp.p.goto(site.url + '?start=Selection1&seed=5&fit=exact');
+  await waitScene('Selection1', from);
+  await sharp.evalIn('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
   const turned = await sharp.evalIn('[0, 1].map((k) => Module._pizza_web_pictures(k))');
   check(lines.slice(from).some(isText("pizza: offline: the dense screen's packs, which the offline copy holds")) &&
-    turned[0] === 1 && turned[1] > 0, `offline on a small screen, it plays on the dense packs it keeps (${turned[1]} double pictures)`);
+    turned[0] === 1 && turned[1] > 0 && !lines.slice(from).some((l) => l.text.includes('missing picture')),
+  `offline on a small screen, it plays the shape choice on the dense packs it keeps (${turned[1]} double pictures)`);
   await sharp.p.close();
   await site.stop();
   // The phone with a canvas capped below 1.5 times the design size.
