@@ -406,7 +406,7 @@ async function denseScreen() {
   const turned = await sharp.evalIn('[0, 1].map((k) => Module._pizza_web_pictures(k))');
   check(lines.slice(from).some(isText("pizza: offline: the dense screen's packs, which the offline copy holds")) &&
     turned[0] === 1 && turned[1] > 0 && !lines.slice(from).some((l) => l.text.includes('missing picture')),
-  `offline on a small screen, it plays the shape choice on the dense packs it keeps (${turned[1]} double pictures)`);
+    `offline on a small screen, it plays the shape choice on the dense packs it keeps (${turned[1]} double pictures)`);
   await sharp.p.close();
   await site.stop();
   // The phone with a canvas capped below 1.5 times the design size.
