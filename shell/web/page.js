@@ -76,12 +76,15 @@
   screenPacks();
   // With no network, a page whose screen's packs its offline copy lacks takes the other screen's
   // where the copy has those (a tablet turned since the copy was made): either set draws every
-  // picture at its design size.
+  // picture at its design size. The server is asked (past every cache; the worker leaves HEAD
+  // alone) only then, rather than trusting navigator.onLine, which a network without a way out
+  // leaves true.
   async function keptScreen() {
-    if (navigator.onLine !== false || !window.caches) return;
+    if (!window.caches) return;
     const kept = async (name) => !!(await caches.match(locate(name)));
     const [mine, other] = dense ? ['pizza-2x-first.data', 'pizza-next.data'] : ['pizza-next.data', 'pizza-2x-first.data'];
     if (await kept(mine) || !await kept(other)) return;
+    if (await fetch(locate(mine), { method: 'HEAD', cache: 'no-store' }).then((r) => r.ok, () => false)) return;
     dense = !dense;
     screenPacks();
     log(`offline: the ${dense ? 'dense' : 'small'} screen's packs, which the offline copy holds`);

@@ -357,11 +357,11 @@ async function denseScreen() {
     await waitLine(isText('pizza: all assets in'), 'the rest of the assets', from);
     await evalIn('new Promise((resolve) => { const end = Module._pizza_web_clock() + 1.5; const f = () => ' +
       '(Module._pizza_web_clock() >= end ? resolve() : requestAnimationFrame(f)); f(); })');  // the logo has flown in
-    // The words on Play and More Games, in the screen's own pixels.
+    // The words on More Games and Rate Us, which stand still, in the screen's own pixels.
     const x = (v) => (v * screen.width) / design.width, y = (v) => ((design.height - v) * screen.height) / design.height;
     const crop = (x0, y0, x1, y1) => p.screenshot({ type: 'png', clip: { x: x(x0), y: y(y1), width: x(x1) - x(x0),
       height: y(y0) - y(y1), scale: 1 } });
-    const words = [await crop(400, 220, 580, 330), await crop(380, 100, 460, 144)];
+    const words = [await crop(380, 100, 460, 144), await crop(537, 100, 617, 144)];
     const pictures = await evalIn('[0, 1, 2].map((k) => Module._pizza_web_pictures(k))');
     return { p, evalIn, from, words, pictures };
   };
@@ -379,7 +379,7 @@ async function denseScreen() {
   const sharper = [];
   for (let k = 0; k < 2; k++) sharper.push([await sharpness(sharp.evalIn, sharp.words[k]), await sharpness(sharp.evalIn, held.words[k])]);
   check(held.pictures[0] === 2 && held.pictures[1] === 0 && sharper.every(([a, b]) => a > b * 1.1),
-    `the double-size pictures draw Play and More Games sharper: ${sharper.map(([a, b]) => `${a.toFixed(0)} against ${b.toFixed(0)}`)
+    `the double-size pictures draw More Games and Rate Us sharper: ${sharper.map(([a, b]) => `${a.toFixed(0)} against ${b.toFixed(0)}`)
       .join(', ')} without them`);
   await held.p.close();
   await heldSite.stop();
@@ -398,7 +398,7 @@ async function denseScreen() {
   // Turned to a small screen since, still offline: the page takes the packs its copy holds, and
   // the shape choice's pictures that are there at double size only are drawn at their design size.
   await sharp.p.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-  await sharp.p.setOfflineMode(true);
+  await site.stop();
   from = lines.length;
   await sharp.p.goto(site.url + '?start=Selection1&seed=5&fit=exact');
   await waitScene('Selection1', from);
@@ -408,7 +408,6 @@ async function denseScreen() {
     turned[0] === 1 && turned[1] > 0 && !lines.slice(from).some((l) => l.text.includes('missing picture')),
     `offline on a small screen, it plays the shape choice on the dense packs it keeps (${turned[1]} double pictures)`);
   await sharp.p.close();
-  await site.stop();
   // The phone with a canvas capped below 1.5 times the design size.
   const phone3 = await open(base, { width: 390, height: 844, dpr: 3 });
   const asked = await packsAsked(phone3.evalIn);
