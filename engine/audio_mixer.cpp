@@ -28,6 +28,7 @@
 #include "engine/audio_gapless.h"
 #include "engine/audio_limiter.h"
 #include "engine/file_io.h"
+#include "engine/live_counts.h"
 #include "engine/log.h"
 #include "engine/sound_file.h"
 #include "engine/texture.h"
@@ -136,7 +137,7 @@ public:
         Mix_SetPostMix(afterMix, &clock_);
     }
     ~MixerBackend() override {
-        if (job_.valid()) job_.wait();  // it decodes with the device open
+        if (worker_.valid()) worker_.wait();  // it decodes with the device open
         Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         sounds_.clear();
@@ -151,7 +152,7 @@ public:
         // (or, in a page that fetches it later, once it is in): a page's audio waits for the first
         // touch anyway. A page shows a frame only once the code that drew it has returned, hence
         // not right after the first.
-        if ((framesShown_ < 2 || jobFiles_.count(path)) && sounds_.find(path) == sounds_.end()) {
+        if ((framesShown_ < 2 || queued_.count(path)) && sounds_.find(path) == sounds_.end()) {
             Mix_HaltChannel(kMusicChannel);
             pendingMusic_ = path, pendingLoop_ = loop;
             return;
@@ -168,10 +169,10 @@ public:
     }
     void afterFrame(bool assetsIn) override {
         if (framesShown_ < 2) ++framesShown_;
-        if (job_.valid()) {
-            if (job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-            collect();
-        }
+        // Asked before taking: once the worker has ended, everything it decoded is taken now.
+        bool busy = decodingInBackground();
+        takeDecoded();
+        if (busy) return;
         if (framesShown_ < 2) return;
         if (!pendingMusic_.empty()) {
             // A page may bring the music in after the first frame: it starts once it is here.
@@ -182,35 +183,32 @@ public:
             sound(path, "music");
             playMusic(path, pendingLoop_);
 #else
-            start({pendingMusic_}, kMaxMusicSeconds);
+            // In the same pass as the music, after it: an effect played before the music is in
+            // waits for that decoding instead of being decoded on the game's thread beside it.
+            std::vector<Job> files = {{pendingMusic_, kMaxMusicSeconds}};
+            if (assetsIn) addTheGamesSounds(files);
+            start(std::move(files));
 #endif
             return;
         }
 #ifndef __EMSCRIPTEN__
         // Then every other sound that ships with the game, so that no effect is decoded on the
         // game's thread when it is first played.
-        if (!soundsFetched_ && assetsIn) {
-            soundsFetched_ = true;
-            std::vector<std::string> files;
-            std::error_code ec;
-            for (const auto& entry : std::filesystem::directory_iterator(assetRoot(), ec)) {
-                std::string ext = entry.path().extension().string();
-                for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-                std::string path = assetPath(entry.path().filename().string());
-                if ((ext == ".mp3" || ext == ".wav" || ext == ".ogg") && !sounds_.count(path)) files.push_back(path);
-            }
-            if (!files.empty()) start(std::move(files), kMaxEffectSeconds);
+        if (assetsIn) {
+            std::vector<Job> files;
+            addTheGamesSounds(files);
+            if (!files.empty()) start(std::move(files));
         }
 #endif
     }
     bool decodingInBackground() const override {
-        return job_.valid() && job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        return worker_.valid() && worker_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     }
 
     int playEffect(const std::string& path, bool loop, float, float pan, float gain) override {
-        // A sound not decoded yet waits for the decoding under way (which may hold it) rather than
+        // A sound not decoded yet waits for its decoding under way, if it is in it, rather than
         // being decoded beside it.
-        if (!sounds_.count(path) && job_.valid()) collect();
+        if (!sounds_.count(path)) take(path);
         Mix_Chunk* c = sound(path, "sound");
         if (!c) return -1;
         Uint64 asked = SDL_GetPerformanceCounter(), none = 0;
@@ -250,6 +248,8 @@ private:
         if (it == sounds_.end()) {
             std::string problem;
             bool music = std::strcmp(what, "music") == 0;
+            FrameThreadDecodes& here = frameThreadDecodes();
+            ++here.sounds, here.lastSound = path;
             auto decoded = loadSound(path, music ? kMaxMusicSeconds : kMaxEffectSeconds, problem);
             return keep(path, std::move(decoded), what, problem);
         }
@@ -269,38 +269,67 @@ private:
     DeviceClock clock_;
     std::string pendingMusic_;  // asked for before the first frame (or while it decodes), played after it
     struct Decoded {
-        std::string path;
         std::unique_ptr<Sound> sound;
         std::string problem;
     };
-    // Decodes the files on a thread of their own, one after another.
-    void start(std::vector<std::string> files, double maxSeconds) {
-        jobFiles_.insert(files.begin(), files.end());
-        job_ = std::async(std::launch::async, [files = std::move(files), maxSeconds] {
-            std::vector<Decoded> out;
-            for (const std::string& path : files) {
-                Decoded d{path, nullptr, {}};
-                d.sound = loadSound(path, maxSeconds, d.problem);
-                out.push_back(std::move(d));
-            }
-            SDL_TLSCleanup();  // SDL keeps an error message for each thread that set one; this one ends
-            return out;
-        });
-    }
-    // Takes what the decoding thread made (waiting for it if need be); starts the music it held.
-    void collect() {
-        std::vector<Decoded> done = job_.get();
-        jobFiles_.clear();
-        for (Decoded& d : done) {
-            bool music = d.path == pendingMusic_;
-            // A sound that fails here is reported when the game plays it, if it ever does.
-            if (!d.sound && !music) continue;
-            keep(d.path, std::move(d.sound), music ? "music" : "sound", d.problem);
-            if (music) playMusic(d.path, pendingLoop_);
+    struct Job {
+        std::string path;
+        double maxSeconds;
+    };
+    // Every sound file beside the game not decoded yet (once a run).
+    void addTheGamesSounds(std::vector<Job>& files) {
+        if (soundsFetched_) return;
+        soundsFetched_ = true;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(assetRoot(), ec)) {
+            std::string ext = entry.path().extension().string();
+            for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+            std::string path = assetPath(entry.path().filename().string());
+            bool listed = std::any_of(files.begin(), files.end(), [&](const Job& j) { return j.path == path; });
+            if ((ext == ".mp3" || ext == ".wav" || ext == ".ogg") && !sounds_.count(path) && !listed)
+                files.push_back({path, kMaxEffectSeconds});
         }
     }
-    std::future<std::vector<Decoded>> job_;
-    std::set<std::string> jobFiles_;  // what job_ decodes
+    // Decodes the files on a thread of their own, one after another; each is ready to take as soon
+    // as it is decoded.
+    void start(std::vector<Job> files) {
+        std::vector<std::promise<Decoded>> results(files.size());
+        for (size_t i = 0; i < files.size(); ++i) {
+            queued_.emplace(files[i].path, results[i].get_future());
+            order_.push_back(files[i].path);
+        }
+        worker_ = std::async(std::launch::async, [files = std::move(files), results = std::move(results)]() mutable {
+            for (size_t i = 0; i < files.size(); ++i) {
+                Decoded d;
+                d.sound = loadSound(files[i].path, files[i].maxSeconds, d.problem);
+                results[i].set_value(std::move(d));
+            }
+            SDL_TLSCleanup();  // SDL keeps an error message for each thread that set one; this one ends
+        });
+    }
+    // Keeps a queued file's sound, waiting for its decoding if need be; starts the music it is.
+    // The path is a copy: taking it drops the queue's own.
+    void take(std::string path) {
+        auto it = queued_.find(path);
+        if (it == queued_.end()) return;
+        Decoded d = it->second.get();
+        queued_.erase(it);
+        order_.erase(std::find(order_.begin(), order_.end(), path));
+        bool music = path == pendingMusic_;
+        // A sound that fails here is reported when the game plays it, if it ever does.
+        if (!d.sound && !music) return;
+        keep(path, std::move(d.sound), music ? "music" : "sound", d.problem);
+        if (music) playMusic(path, pendingLoop_);
+    }
+    // Keeps the sounds decoded so far, in the order they were queued.
+    void takeDecoded() {
+        while (!order_.empty() &&
+               queued_.at(order_.front()).wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            take(order_.front());
+    }
+    std::future<void> worker_;
+    std::unordered_map<std::string, std::future<Decoded>> queued_;  // what the worker decodes or has decoded
+    std::vector<std::string> order_;                                // queued_'s files in the worker's order
     bool soundsFetched_ = false;
     bool pendingLoop_ = false;
     int framesShown_ = 0;  // counted up to 2
