@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -232,6 +233,10 @@ int frames(const char* driver, int winW, int winH, bool whole) {
             Scene& sc = byScene[scene];
             double a = lastArea(painter, pw, ph);
             sc.ms.push_back(ms(frameStart, now));
+            if (std::getenv("PIZZA_BENCH_SLOW") && ms(frameStart, now) > 1000.0 / 60)
+                std::fprintf(stderr, "slow %ld %s %.1f ms fade %.2f redrawn %.2f area %.2f\n", long(all.size()),
+                             scene.c_str(), ms(frameStart, now), d.transitionProgress(),
+                             double(painter.lastRedrawnPixels()) / (double(pw) * ph), a);
             sc.area += a, sc.mostArea = std::max(sc.mostArea, a);
             all.push_back(ms(frameStart, now));
         }

@@ -103,7 +103,10 @@ void FramePainter::traceLast(int w, int h) const {
 }
 
 FramePainter::FramePainter() = default;
-FramePainter::~FramePainter() = default;
+FramePainter::~FramePainter() {
+    // The pictures' copies for the scene's renderer go before it.
+    if (sceneRenderer_) TextureCache::instance().releaseGpuTextures();
+}
 
 void FramePainter::forget() {
     valid_ = false;
@@ -388,6 +391,28 @@ bool FramePainter::paintRetained(SDL_Renderer* renderer, int w, int h, Size desi
     return true;
 }
 
+bool FramePainter::keepSceneLike(const SDL_Surface* target, bool& made) {
+    made = false;
+    if (scene_ && scene_->w == target->w && scene_->h == target->h && scene_->format->format == target->format->format)
+        return true;
+    if (sceneRenderer_) TextureCache::instance().releaseGpuTextures();  // made for the renderer that goes
+    sceneRenderer_.reset();
+    scene_.reset(SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, target->format->format));
+    if (scene_) sceneRenderer_.reset(SDL_CreateSoftwareRenderer(scene_.get()));
+    if (!sceneRenderer_) scene_.reset();
+    made = scene_ != nullptr;
+    return made;
+}
+
+namespace {
+void copyRect(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y)
+        std::memcpy(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch) + size_t(r.x) * 4,
+                    static_cast<const uint8_t*>(from->pixels) + size_t(y) * size_t(from->pitch) + size_t(r.x) * 4,
+                    size_t(r.w) * 4);
+}
+}  // namespace
+
 bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size design, const Draw& draw,
                          const Coming& coming) {
     int pw = 0, ph = 0;
@@ -410,8 +435,30 @@ bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size desig
     ctx.recordInto(&now_);
     draw(ctx);
     ctx.recordInto(nullptr);
+    // A fade through black: the frame's last draws, each over the whole of it.
+    std::vector<DrawOp> fills;
+    while (!now_.empty() && now_.back().kind == DrawOp::Kind::Fill) {
+        fills.insert(fills.begin(), std::move(now_.back()));
+        now_.pop_back();
+    }
 
     bool whole = !valid_ || target != lastTarget_ || target->w != lastW_ || target->h != lastH_;
+    // From the first fade on, the scene is drawn into the kept surface, so that every picture's
+    // copy stays its renderer's. Before, the window's surface is the scene.
+    bool made = false;
+    const bool kept = (keptScene_ || !fills.empty()) && keepSceneLike(target, made);
+    if (kept && made && keptScene_) whole = true;  // a new surface, with nothing in it
+    if (!kept && keptScene_) whole = true;         // the window's surface holds the fade too
+    if (kept && !keptScene_ && !whole) copyRect(target, scene_.get(), SDL_Rect{0, 0, pw, ph});  // the scene so far
+    if (!kept) {
+        // No surface to keep the scene in: the fade is a draw like the others, as drawn whole.
+        for (DrawOp& op : fills) now_.push_back(std::move(op));
+        fills.clear();
+    }
+    keptScene_ = kept;
+    SDL_Renderer* sceneRenderer = kept ? sceneRenderer_.get() : renderer;
+    SDL_Surface* scene = kept ? scene_.get() : target;
+
     std::vector<SDL_Rect> damage;
     if (!whole) {
         findDamage(last_, now_, damage);
@@ -421,7 +468,7 @@ bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size desig
             widened = false;
             for (SDL_Rect& r : damage)
                 for (const DrawOp& op : now_)
-                    if (overlaps(op.bounds, r) && !inside(op.bounds, r) && !cuttable(op, target)) {
+                    if (overlaps(op.bounds, r) && !inside(op.bounds, r) && !cuttable(op, scene)) {
                         SDL_UnionRect(&r, &op.bounds, &r);
                         widened = true;
                     }
@@ -430,21 +477,38 @@ bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size desig
     }
     redrawn_ = 0;
     stats_ = {};
+    const SDL_Rect frame{0, 0, pw, ph};
     if (whole) {
-        replay(renderer, target, nullptr);
-        redrawn_ = (long long)pw * ph;
-        damage = {SDL_Rect{0, 0, pw, ph}};
+        replay(sceneRenderer, scene, nullptr);
+        damage = {frame};
     } else {
+        for (const SDL_Rect& r : damage) replay(sceneRenderer, scene, &r);
+    }
+    if (kept) {
+        // The window's surface takes what changed from the kept scene: all of it under a fade
+        // that changed or over a scene that did, and in the frame after a fade.
+        bool sameFills = fills.size() == lastFills_.size();
+        for (size_t i = 0; sameFills && i < fills.size(); ++i) sameFills = fills[i].sameAs(lastFills_[i]);
+        if ((!fills.empty() || !lastFills_.empty()) && (!damage.empty() || !sameFills)) damage = {frame};
         for (const SDL_Rect& r : damage) {
-            replay(renderer, target, &r);
-            redrawn_ += (long long)r.w * r.h;
+            copyRect(scene_.get(), target, r);
+            stats_.copied += double(r.w) * double(r.h);
+        }
+        if (!damage.empty() && !fills.empty()) {
+            for (const DrawOp& op : fills) {
+                drawNow(renderer, op);
+                stats_.area += blendedArea(op, frame);
+            }
+            SDL_RenderFlush(renderer);
         }
     }
+    for (const SDL_Rect& r : damage) redrawn_ += (long long)r.w * r.h;
     last_.swap(now_);
+    lastFills_.swap(fills);
     damage_ = std::move(damage);
     lastTarget_ = target, lastW_ = target->w, lastH_ = target->h;
     valid_ = true;
-    return whole || !damage_.empty();
+    return !damage_.empty();
 }
 
 }  // namespace eng

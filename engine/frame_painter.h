@@ -17,6 +17,7 @@
 
 #include "engine/geometry.h"
 #include "engine/renderer.h"
+#include "engine/sdl_handles.h"
 
 namespace eng {
 
@@ -95,8 +96,17 @@ private:
     bool ownBlend(const DrawOp& op, SDL_Surface* target) const;
     bool cuttable(const DrawOp& op, SDL_Surface* target) const;
     void replay(SDL_Renderer* renderer, SDL_Surface* target, const SDL_Rect* area);
+    // Makes the kept scene's surface like the target when it is not; `made` says it was made now.
+    bool keepSceneLike(const SDL_Surface* target, bool& made);
 
     std::vector<DrawOp> last_, now_;
+    // Software renderer: the scene beneath a fade through black, kept in a surface of its own and
+    // drawn by a renderer of its own; the window's surface is a copy of it, the fade blended over
+    // the whole. So a fade's frame redraws only what changed in the scene, not every picture.
+    SurfacePtr scene_;
+    RendererPtr sceneRenderer_;
+    std::vector<DrawOp> lastFills_;
+    bool keptScene_ = false;  // the last frame's scene is in scene_
     SDL_Surface* lastTarget_ = nullptr;
     int lastW_ = 0, lastH_ = 0;
     bool valid_ = false;

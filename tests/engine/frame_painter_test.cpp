@@ -120,6 +120,19 @@ protected:
                  director().replaceScene(std::move(next), 0.2);
              }},
             {"the fade going on", [](Layer*) {}},
+            {"a picture moving under the fade", [this](Layer*) { a->setPosition(190, 520); }},
+            {"the fade unchanged but for its darkness", [](Layer*) {}},
+            {"the fade turning to the new scene", [this](Layer*) { frames(4); }},
+            {"the new scene brightening", [](Layer*) {}},
+            {"the fade ending", [this](Layer*) { frames(4); }},
+            {"after the fade", [](Layer*) {}},
+            {"a picture added after the fade",
+             [](Layer*) {
+                 Scene* now = Director::instance().runningScene();
+                 now->addChild(Sprite::createWithTexture(disc("f", 50, 200, 200, 10)), 3)->setPosition(300, 500);
+             }},
+            {"a second fade starting", [](Layer*) { Director::instance().replaceScene(Scene::create(), 0.2); }},
+            {"the second fade going on", [](Layer*) {}},
         };
     }
 
