@@ -4,9 +4,9 @@
 // own. Only plain SDL_mixer calls, so the web build's SDL_mixer (dr_mp3 only) runs it too.
 // Pitch other than 1 is not resampled (the game only uses 1). Every chunk plays at
 // 1/kMixHeadroom of its level and the sum is brought back up through a soft limiter
-// (audio_limiter.h), so no pile of effects clips. The music, then every other sound beside the
-// game, is decoded on a thread of its own after the second frame (but in the web build, which has
-// no threads), so no frame waits for it.
+// (audio_limiter.h), so no pile of effects clips. Every sound of the game, the effects first and
+// then the music, is decoded on a thread of its own after the second frame (but in the web build,
+// which has no threads), so no frame waits for them.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
@@ -137,7 +137,7 @@ public:
         Mix_SetPostMix(afterMix, &clock_);
     }
     ~MixerBackend() override {
-        if (worker_.valid()) worker_.wait();  // it decodes with the device open
+        for (auto& worker : workers_) worker.wait();  // they decode with the device open
         Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         sounds_.clear();
@@ -183,10 +183,12 @@ public:
             sound(path, "music");
             playMusic(path, pendingLoop_);
 #else
-            // In the same pass as the music, after it: an effect played before the music is in
-            // waits for that decoding instead of being decoded on the game's thread beside it.
-            std::vector<Job> files = {{pendingMusic_, kMaxMusicSeconds}};
-            if (assetsIn) addTheGamesSounds(files);
+            // With the effects, which go first: an effect played before it is in waits for its own
+            // decoding, a millisecond or two, instead of being decoded on the game's thread. (Two
+            // decoding threads do not help: SDL_mixer's decoders wait for each other.)
+            std::vector<Job> files;
+            if (assetsIn) addTheGamesSounds(files, pendingMusic_);
+            files.push_back({pendingMusic_, kMaxMusicSeconds});
             start(std::move(files));
 #endif
             return;
@@ -202,7 +204,9 @@ public:
 #endif
     }
     bool decodingInBackground() const override {
-        return worker_.valid() && worker_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        return std::any_of(workers_.begin(), workers_.end(), [](const std::future<void>& w) {
+            return w.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        });
     }
 
     int playEffect(const std::string& path, bool loop, float, float pan, float gain) override {
@@ -276,19 +280,25 @@ private:
         std::string path;
         double maxSeconds;
     };
-    // Every sound file beside the game not decoded yet (once a run).
-    void addTheGamesSounds(std::vector<Job>& files) {
+    // Every sound file beside the game not decoded yet (once a run), the smallest first: a tap's
+    // click, the likeliest first effect, is among the shortest, and waits least.
+    void addTheGamesSounds(std::vector<Job>& files, const std::string& except = {}) {
         if (soundsFetched_) return;
         soundsFetched_ = true;
+        std::vector<std::pair<uintmax_t, std::string>> found;
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(assetRoot(), ec)) {
             std::string ext = entry.path().extension().string();
             for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
             std::string path = assetPath(entry.path().filename().string());
-            bool listed = std::any_of(files.begin(), files.end(), [&](const Job& j) { return j.path == path; });
-            if ((ext == ".mp3" || ext == ".wav" || ext == ".ogg") && !sounds_.count(path) && !listed)
-                files.push_back({path, kMaxEffectSeconds});
+            std::error_code sized;
+            uintmax_t bytes = std::filesystem::file_size(path, sized);
+            if ((ext == ".mp3" || ext == ".wav" || ext == ".ogg") && !sounds_.count(path) && !queued_.count(path) &&
+                path != except)
+                found.push_back({sized ? 0 : bytes, path});
         }
+        std::sort(found.begin(), found.end());
+        for (auto& [bytes, path] : found) files.push_back({path, kMaxEffectSeconds});
     }
     // Decodes the files on a thread of their own, one after another; each is ready to take as soon
     // as it is decoded.
@@ -298,14 +308,15 @@ private:
             queued_.emplace(files[i].path, results[i].get_future());
             order_.push_back(files[i].path);
         }
-        worker_ = std::async(std::launch::async, [files = std::move(files), results = std::move(results)]() mutable {
-            for (size_t i = 0; i < files.size(); ++i) {
-                Decoded d;
-                d.sound = loadSound(files[i].path, files[i].maxSeconds, d.problem);
-                results[i].set_value(std::move(d));
-            }
-            SDL_TLSCleanup();  // SDL keeps an error message for each thread that set one; this one ends
-        });
+        workers_.push_back(
+            std::async(std::launch::async, [files = std::move(files), results = std::move(results)]() mutable {
+                for (size_t i = 0; i < files.size(); ++i) {
+                    Decoded d;
+                    d.sound = loadSound(files[i].path, files[i].maxSeconds, d.problem);
+                    results[i].set_value(std::move(d));
+                }
+                SDL_TLSCleanup();  // SDL keeps an error message for each thread that set one; this one ends
+            }));
     }
     // Keeps a queued file's sound, waiting for its decoding if need be; starts the music it is.
     // The path is a copy: taking it drops the queue's own.
@@ -321,15 +332,20 @@ private:
         keep(path, std::move(d.sound), music ? "music" : "sound", d.problem);
         if (music) playMusic(path, pendingLoop_);
     }
-    // Keeps the sounds decoded so far, in the order they were queued.
+    // Keeps the sounds decoded so far, in the order they were queued, and lets the workers that
+    // have ended go.
     void takeDecoded() {
-        while (!order_.empty() &&
-               queued_.at(order_.front()).wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            take(order_.front());
+        std::vector<std::string> ready;
+        for (const std::string& path : order_)
+            if (queued_.at(path).wait_for(std::chrono::seconds(0)) == std::future_status::ready) ready.push_back(path);
+        for (const std::string& path : ready) take(path);
+        std::erase_if(workers_, [](const std::future<void>& w) {
+            return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
     }
-    std::future<void> worker_;
-    std::unordered_map<std::string, std::future<Decoded>> queued_;  // what the worker decodes or has decoded
-    std::vector<std::string> order_;                                // queued_'s files in the worker's order
+    std::vector<std::future<void>> workers_;                        // each decodes its files in turn
+    std::unordered_map<std::string, std::future<Decoded>> queued_;  // what the workers decode or have decoded
+    std::vector<std::string> order_;                                // queued_'s files in the order queued
     bool soundsFetched_ = false;
     bool pendingLoop_ = false;
     int framesShown_ = 0;  // counted up to 2

@@ -443,10 +443,10 @@ bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size desig
     }
 
     bool whole = !valid_ || target != lastTarget_ || target->w != lastW_ || target->h != lastH_;
-    // From the first fade on, the scene is drawn into the kept surface, so that every picture's
-    // copy stays its renderer's. Before, the window's surface is the scene.
+    // The scene is drawn into the kept surface from the first frame on, so that a fade starts
+    // with it in place and every picture's copy is made once, for its renderer.
     bool made = false;
-    const bool kept = (keptScene_ || !fills.empty()) && keepSceneLike(target, made);
+    const bool kept = keepSceneLike(target, made);
     if (kept && made && keptScene_) whole = true;  // a new surface, with nothing in it
     if (!kept && keptScene_) whole = true;         // the window's surface holds the fade too
     if (kept && !keptScene_ && !whole) copyRect(target, scene_.get(), SDL_Rect{0, 0, pw, ph});  // the scene so far

@@ -100,9 +100,10 @@ private:
     bool keepSceneLike(const SDL_Surface* target, bool& made);
 
     std::vector<DrawOp> last_, now_;
-    // Software renderer: the scene beneath a fade through black, kept in a surface of its own and
-    // drawn by a renderer of its own; the window's surface is a copy of it, the fade blended over
-    // the whole. So a fade's frame redraws only what changed in the scene, not every picture.
+    // Software renderer: the scene, kept in a surface of its own and drawn by a renderer of its
+    // own; the window's surface takes what changed in it, and under a fade through black a copy of
+    // it with the black blended over the whole. So a fade's frame redraws only what changed in the
+    // scene, not every picture.
     SurfacePtr scene_;
     RendererPtr sceneRenderer_;
     std::vector<DrawOp> lastFills_;
