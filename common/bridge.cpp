@@ -5,7 +5,7 @@
 
 #include "common/parental_gate.h"
 #include "engine/application.h"
-#include "engine/game_options.h"
+#include "engine/child_options.h"
 #include "engine/trace.h"
 
 #define PIZZA_EXPORT __attribute__((visibility("default")))
@@ -25,7 +25,7 @@ void openNow(const std::string& link) {
 // With the parental gate on, the link waits for a grown-up to pass it; the command has been
 // taken all the same, so the scene goes on at once as it always does.
 void open(const std::string& link) {
-    if (!eng::gameOptions().parentalGate) return openNow(link);
+    if (!eng::childOptions().parentalGate) return openNow(link);
     ParentalGate::ask([link] { openNow(link); });
 }
 

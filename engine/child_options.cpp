@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "engine/director.h"
 #include "engine/texture.h"
 
 namespace eng {
@@ -48,6 +49,12 @@ const ChildOptions& childOptions() {
     return current();
 }
 
+void setChildOptions(const ChildOptions& options) {
+    current() = options;
+    Director::instance().setFit(options.fit);
+    setAssetLanguage(options.language == kBase ? std::string() : options.language);
+}
+
 std::vector<std::string> wantedLanguages(const std::string& langOption, Platform platform, const EnvReader& env) {
     if (!langOption.empty()) return split(langOption);
     if (platform != Platform::Window || !env) return {};
@@ -84,10 +91,21 @@ void applyChildOptions(const RunOptions& options, Platform platform, const EnvRe
         if (std::string name = it->path().filename().string();
             it->is_directory(ec) && !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])))
             folders.push_back(name);
-    ChildOptions& o = current();
+    // Children play the web build on phones and tablets of every shape, with store pages one tap
+    // away; the desktop window and headless play keep the design's behaviour.
+    const bool web = platform == Platform::Web;
+    ChildOptions o;
+    o.parentalGate = options.parentalGate.value_or(web);
+    o.fit = options.fit.value_or(web ? Fit::Auto : Fit::Exact);
     o.language = matchLanguage(wantedLanguages(options.lang, platform, env), folders);
-    o.hints = options.hints.value_or(platform == Platform::Web);
-    setAssetLanguage(o.language == kBase ? std::string() : o.language);
+    o.hints = options.hints.value_or(web);
+    setChildOptions(o);
+}
+
+bool parseOnOff(const std::string& text, bool& out) {
+    if (text != "on" && text != "off") return false;
+    out = text == "on";
+    return true;
 }
 
 }  // namespace eng

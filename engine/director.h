@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_options.h"
 #include "engine/geometry.h"
 #include "engine/layer.h"
 #include "engine/view_fit.h"

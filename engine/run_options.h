@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/game_options.h"
+#include "engine/view_fit.h"
 
 namespace eng {
 
@@ -18,10 +18,13 @@ struct RunOptions {
     std::string shots = ".";  // folder for `shot`
     std::optional<unsigned> seed;
     int width = 0, height = 0;  // screen size in pixels; 0 takes the game's design size
-    std::string lang;           // languages asked for, best first (commas between); see child_options.h
-    std::optional<bool> hints;  // the showing hand; unset takes the platform's default
-    GameOptionRequest game;     // --parental-gate, --fit; resolved when the run starts
-    bool traceDraws = false;    // a `draw` line a frame: what it blended, as a GPU renderer draws
+    // The options for children (child_options.h), resolved when the run starts; unset takes the
+    // platform's default.
+    std::string lang;                  // languages asked for, best first (commas between)
+    std::optional<bool> hints;         // the showing hand
+    std::optional<bool> parentalGate;  // a grown-up's check before every link out
+    std::optional<Fit> fit;            // how the design space is laid over the screen
+    bool traceDraws = false;           // a `draw` line a frame: what it blended, as a GPU renderer draws
 };
 
 }  // namespace eng

@@ -9,7 +9,6 @@
 #include "engine/child_options.h"
 #include "engine/director.h"
 #include "engine/file_io.h"
-#include "engine/game_options.h"
 #include "engine/log.h"
 #include "engine/printable.h"
 #include "engine/renderer.h"
@@ -118,7 +117,6 @@ int prepareRun(const RunOptions& options) {
     UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath(folder) : options.store);
     if (options.seed) std::srand(*options.seed);
     registerEngineScenes();
-    setGameOptions(resolveGameOptions(options.game));
 #ifdef __EMSCRIPTEN__
     Platform platform = Platform::Web;
 #else

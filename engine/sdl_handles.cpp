@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/texture.h"
+
 namespace eng {
 
 void SdlFree::operator()(SDL_Surface* s) const {
@@ -11,6 +13,7 @@ void SdlFree::operator()(SDL_Texture* t) const {
     SDL_DestroyTexture(t);
 }
 void SdlFree::operator()(SDL_Renderer* r) const {
+    Texture::forgetRenderer(r);
     SDL_DestroyRenderer(r);
 }
 

@@ -1,5 +1,6 @@
 // Owners of SDL's drawing handles: each frees its handle when it goes, so no code path frees by
-// hand or forgets to. The SDL types stay declared only, so headers need not include SDL.
+// hand or forgets to. A renderer's owner first drops the pictures' GPU copies it made. The SDL
+// types stay declared only, so headers need not include SDL.
 #pragma once
 
 #include <memory>

@@ -301,6 +301,11 @@ void Texture::releaseGpu() {
     gpuOwner_ = nullptr;
 }
 
+void Texture::forgetRenderer(SDL_Renderer* renderer) {
+    for (Texture* t : liveTextures())
+        if (t->gpu_ && t->gpuOwner_ == renderer) t->releaseGpu();
+}
+
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;

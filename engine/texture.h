@@ -78,6 +78,10 @@ public:
     uint64_t serial() const { return serial_; }
     uint64_t version() const { return version_; }
     void releaseGpu();
+    // Drops every picture's GPU copy made by `renderer`, which is about to be destroyed: SDL frees
+    // its textures with it, and a copy kept past that would be freed twice, or drawn from freed
+    // memory by a later renderer that happens to get the same address.
+    static void forgetRenderer(SDL_Renderer* renderer);
 
 private:
     std::string name_, path_;  // path_ is empty for pictures made in memory

@@ -10,6 +10,24 @@ namespace {
 constexpr float kUnseenStretch = 1.10f;
 }  // namespace
 
+bool parseFit(const std::string& text, Fit& out) {
+    for (Fit f : {Fit::Exact, Fit::Keep, Fit::Auto})
+        if (text == fitName(f)) {
+            out = f;
+            return true;
+        }
+    return false;
+}
+
+const char* fitName(Fit fit) {
+    switch (fit) {
+        case Fit::Exact: return "exact";
+        case Fit::Keep: return "keep";
+        case Fit::Auto: return "auto";
+    }
+    return "exact";
+}
+
 bool keepsShape(Size screen, Size design, Fit fit) {
     if (fit != Fit::Auto) return fit == Fit::Keep;
     if (screen.width <= 0 || screen.height <= 0 || design.width <= 0 || design.height <= 0) return false;

@@ -2,10 +2,21 @@
 // fitView, so a touch lands on the thing drawn under it in every fit.
 #pragma once
 
-#include "engine/game_options.h"
+#include <string>
+
 #include "engine/geometry.h"
 
 namespace eng {
+
+// How the design space is laid over the screen. Exact: stretched to fill it, x and y apart.
+// Keep: one factor for both, centred, the margins filled with the scene continued. Auto: exact
+// while the screen's shape is within 10 % of the design's, keep beyond.
+enum class Fit { Exact, Keep, Auto };
+
+// The fit's words on the command line and in a page's URL ("exact", "keep", "auto"); false for
+// any other.
+bool parseFit(const std::string& text, Fit& out);
+const char* fitName(Fit fit);
 
 struct ViewFit {
     float scaleX = 1, scaleY = 1;  // screen units per design point

@@ -12,6 +12,7 @@
 #include "engine/frame_painter.h"
 #include "engine/run_options.h"
 #include "engine/runner_common.h"
+#include "engine/sdl_handles.h"
 
 namespace eng {
 
@@ -26,7 +27,7 @@ struct SdlVideo {
 };
 struct SdlDestroy {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Renderer* r) const { SdlFree{}(r); }
 };
 using WindowHandle = std::unique_ptr<SDL_Window, SdlDestroy>;
 using RendererHandle = std::unique_ptr<SDL_Renderer, SdlDestroy>;

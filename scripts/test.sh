@@ -16,19 +16,8 @@ fuzz_log="$(mktemp)"
 fuzz_pid=$!
 trap 'kill "$fuzz_pid" 2>/dev/null || true' EXIT
 
-# Runs a build's tests. One test is known to fail now and then under heavy load (about one run
-# in thirty with a dozen copies at once): in a whole game, one frame of the dough stage as the
-# frame painter redraws it in part differs from the frame drawn whole in a few pixels. Until that
-# is found it runs on its own and is tried up to three times; a painter that is really wrong fails
-# it every time.
-flaky='^WholeGamePictures\.EveryFrameRedrawnWhereItChangedIsTheWholeFrame$'
-run_tests() {
-  (cd "$1" && ctest --output-on-failure -j "$jobs" -E "$flaky" &&
-    ctest --output-on-failure -R "$flaky" --repeat until-pass:3)
-}
-
 "$root/scripts/build.sh" "$root/build" -DPIZZA_WERROR=ON
-run_tests "$root/build"
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 # The web version in headless Chromium, beside the sanitizer build (it mostly waits on the page).
 web_log="$(mktemp)"
@@ -40,7 +29,7 @@ trap 'kill "$fuzz_pid" "$web_pid" 2>/dev/null || true; rm -f "$web_log"' EXIT
 if [ "${PIZZA_SKIP_SANITIZE:-0}" != "1" ]; then
   "$root/scripts/build.sh" "$root/build-sanitize" -DPIZZA_WERROR=ON -DPIZZA_SANITIZE=ON -DPIZZA_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug
-  ASAN_OPTIONS=detect_leaks=1 run_tests "$root/build-sanitize"
+  (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
 fi
 
 fuzz_status=0

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/game_options.h"
+#include "engine/child_options.h"
 #include "engine/printable.h"
 #include "engine/run_options.h"
 #include "engine/runner.h"
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "pizza: --fit takes exact, keep or auto, not '%s'\n", eng::printable(v).c_str());
                 return 2;
             }
-            opt.game.fit = fit;
+            opt.fit = fit;
         } else if (a == "--parental-gate") {
             value(v);
             bool on = false;
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "pizza: --parental-gate takes on or off, not '%s'\n", eng::printable(v).c_str());
                 return 2;
             }
-            opt.game.parentalGate = on;
+            opt.parentalGate = on;
         } else if (a == "--help" || a == "-h") {
             usage(stdout);
             return 0;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "engine/director.h"
 #include "engine/texture.h"
 #include "support/engine_fixture.h"
 
@@ -100,31 +101,40 @@ TEST_F(AssetLanguage, ANameIsTheLanguageFoldersFileWhenItHasOneElseTheBaseFile) 
     EXPECT_EQ(assetPath("p5_text.png"), dir + "/p5_text.png");
 }
 
-TEST_F(AssetLanguage, StartUpTakesTheOptionsLanguageAndThePlatformsHints) {
+// Every option as asked for, else the platform's default: the design's behaviour on the desktop
+// and headless, the child-safe one in a browser.
+TEST_F(AssetLanguage, StartUpTakesEachOptionAskedForElseThePlatformsDefault) {
     struct Case {
         std::string lang;
-        std::optional<bool> hints;
+        std::optional<bool> hints, gate;
+        std::optional<Fit> fit;
         Platform platform;
         std::map<std::string, std::string> env;
         std::string language, file;
-        bool hintsOn;
+        bool hintsOn, gateOn;
+        Fit fitIs;
     };
+    const Fit exact = Fit::Exact;
     const Case cases[] = {
-        {"de-CH", {}, Platform::Headless, {}, "de", "/de/p5_text.png", false},
-        {"", {}, Platform::Window, {{"LANG", "ja_JP.UTF-8"}}, "ja", "/ja/p5_text.png", false},
-        {"", {}, Platform::Headless, {{"LANG", "ja_JP.UTF-8"}}, "en", "/p5_text.png", false},
-        {"xx", true, Platform::Window, {}, "en", "/p5_text.png", true},
-        {"", {}, Platform::Web, {}, "en", "/p5_text.png", true},
-        {"ja", false, Platform::Web, {}, "ja", "/ja/p5_text.png", false},
+        {"de-CH", {}, {}, {}, Platform::Headless, {}, "de", "/de/p5_text.png", false, false, exact},
+        {"", {}, {}, {}, Platform::Window, {{"LANG", "ja_JP.UTF-8"}}, "ja", "/ja/p5_text.png", false, false, exact},
+        {"", {}, {}, {}, Platform::Headless, {{"LANG", "ja_JP.UTF-8"}}, "en", "/p5_text.png", false, false, exact},
+        {"xx", true, true, Fit::Keep, Platform::Window, {}, "en", "/p5_text.png", true, true, Fit::Keep},
+        {"", {}, {}, {}, Platform::Web, {}, "en", "/p5_text.png", true, true, Fit::Auto},
+        {"ja", false, false, exact, Platform::Web, {}, "ja", "/ja/p5_text.png", false, false, exact},
     };
     for (const Case& c : cases) {
         RunOptions o;
-        o.lang = c.lang, o.hints = c.hints;
+        o.lang = c.lang, o.hints = c.hints, o.parentalGate = c.gate, o.fit = c.fit;
         applyChildOptions(o, c.platform, envOf(c.env));
         EXPECT_EQ(childOptions().language, c.language) << c.lang;
         EXPECT_EQ(childOptions().hints, c.hintsOn) << c.lang;
+        EXPECT_EQ(childOptions().parentalGate, c.gateOn) << c.lang;
+        EXPECT_EQ(fitName(childOptions().fit), fitName(c.fitIs)) << c.lang;
+        EXPECT_EQ(fitName(Director::instance().fit()), fitName(c.fitIs)) << c.lang;
         EXPECT_EQ(assetPath("p5_text.png"), dir + c.file) << c.lang;
     }
+    setChildOptions({});
 }
 
 }  // namespace

@@ -121,6 +121,30 @@ TEST_F(Pictures, ADecodedPictureKeepsItsPixels) {
     EXPECT_EQ(t->decodedBytes(), size_t(s->pitch) * 21);
 }
 
+// A renderer takes its pictures' GPU copies with it, and only its own: a copy kept past it would
+// be a freed texture, destroyed again or drawn from by the next renderer at the same address.
+TEST_F(Pictures, ARendererGoneTakesItsGpuCopiesAndOnlyThose) {
+    writePng("mine.png", 8, 8);
+    writePng("other.png", 8, 8);
+    auto mine = TextureCache::instance().addImage("mine.png");
+    auto other = TextureCache::instance().addImage("other.png");
+    SurfacePtr a(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGB888));
+    SurfacePtr b(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGB888));
+    RendererPtr first(SDL_CreateSoftwareRenderer(a.get())), second(SDL_CreateSoftwareRenderer(b.get()));
+    ASSERT_TRUE(first && second) << SDL_GetError();
+    ASSERT_NE(mine->textureFor(first.get()), nullptr);
+    ASSERT_NE(other->textureFor(second.get()), nullptr);
+    SDL_Renderer* gone = first.get();
+    first.reset();
+    EXPECT_FALSE(mine->isUploadedTo(gone));
+    EXPECT_TRUE(other->isUploadedTo(second.get()));
+    // The picture is made again for whichever renderer draws it next.
+    RendererPtr again(SDL_CreateSoftwareRenderer(a.get()));
+    ASSERT_TRUE(again);
+    EXPECT_NE(mine->textureFor(again.get()), nullptr);
+    EXPECT_TRUE(mine->isUploadedTo(again.get()));
+}
+
 TEST_F(Pictures, TheCacheHoldsWhatTheLiveScenesUse) {
     for (auto n : {"a.png", "shared.png", "b.png", "c.png"}) writePng(n, 40, 30);
     const size_t oneDecoded = size_t(40) * 30 * 4;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/parental_gate.h"
+#include "engine/child_options.h"
 #include "engine/frame_painter.h"
-#include "engine/game_options.h"
 #include "engine/renderer.h"
 #include "engine/trace.h"
 #include "harness/in_process_game.h"
@@ -31,12 +31,12 @@ class Fits : public ::testing::Test {
 protected:
     void TearDown() override {
         in_process::shutDown();
-        eng::setGameOptions({});
+        eng::setChildOptions({});
     }
     // A launched game laid over a screen of w x h by the fit.
     static void launchAt(int w, int h, eng::Fit fit) {
         in_process::launch(7);
-        eng::setGameOptions({false, fit});
+        eng::setChildOptions({.fit = fit});
         eng::Director::instance().setFrameSize(float(w), float(h));
     }
     // The running scene's draws at w x h, as a frame of that size records them.
@@ -120,7 +120,7 @@ TEST_F(Fits, ATapWhereAButtonIsDrawnHitsItInEveryFit) {
     for (eng::Fit fit : {eng::Fit::Exact, eng::Fit::Keep, eng::Fit::Auto}) {
         for (const ScreenSize& s : kScreens) {
             launchAt(s.w, s.h, fit);
-            eng::setGameOptions({true, fit});
+            eng::setChildOptions({.parentalGate = true, .fit = fit});
             in_process::frames(30);
             auto& d = eng::Director::instance();
             auto tapDrawn = [&](const std::string& picture) {

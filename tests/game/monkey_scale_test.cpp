@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "common/parental_gate.h"
-#include "engine/game_options.h"
+#include "engine/child_options.h"
 #include "engine/log.h"
 #include "harness/in_process_game.h"
 #include "support/engine_fixture.h"
@@ -64,7 +64,7 @@ public:
                 if (!launched) {
                     in_process::launch(seed_ + unsigned(launches_++));
                     if (gate_.on) {
-                        eng::setGameOptions({true, gate_.fit});
+                        eng::setChildOptions({.parentalGate = true, .fit = gate_.fit});
                         if (gate_.fit == eng::Fit::Keep) eng::Director::instance().setFrameSize(1280, 720);
                     }
                     chooseStart();
@@ -80,7 +80,7 @@ public:
         }
         eng::Trace::instance().setObserver(nullptr);
         in_process::shutDown();
-        eng::setGameOptions({});
+        eng::setChildOptions({});
         if (fault_.empty()) return {};
         std::ostringstream out;
         out << "seed " << seed_ << ": " << fault_ << " (after " << episodeEvents_ << " events, scene " << sceneName_

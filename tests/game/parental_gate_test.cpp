@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/layout.h"
-#include "engine/game_options.h"
+#include "engine/child_options.h"
 #include "harness/in_process_game.h"
 #include "scenes/scene_layout.h"
 #include "support/headless.h"
@@ -43,11 +43,11 @@ protected:
     void TearDown() override {
         eng::Trace::instance().setObserver(nullptr);
         in_process::shutDown();
-        eng::setGameOptions({});
+        eng::setChildOptions({});
     }
     void launch(bool gate) {
         in_process::launch(3);
-        eng::setGameOptions({gate, eng::Fit::Exact});
+        eng::setChildOptions({.parentalGate = gate});
         events.clear();
         in_process::frames(30);
     }
