@@ -103,10 +103,7 @@ void FramePainter::traceLast(int w, int h) const {
 }
 
 FramePainter::FramePainter() = default;
-FramePainter::~FramePainter() {
-    // The pictures' copies for the kept surfaces' renderers go before them.
-    if (sceneRenderer_ || aheadRenderer_) TextureCache::instance().releaseGpuTextures();
-}
+FramePainter::~FramePainter() = default;
 
 void FramePainter::forget() {
     valid_ = false;
@@ -398,8 +395,7 @@ bool FramePainter::keepLike(SurfacePtr& surface, RendererPtr& drawer, const SDL_
     if (surface && surface->w == target->w && surface->h == target->h &&
         surface->format->format == target->format->format)
         return true;
-    if (drawer) TextureCache::instance().releaseGpuTextures();  // made for the renderer that goes
-    drawer.reset();
+    drawer.reset();  // with the pictures' copies it made
     surface.reset(SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, target->format->format));
     if (surface) drawer.reset(SDL_CreateSoftwareRenderer(surface.get()));
     if (!drawer) surface.reset();
