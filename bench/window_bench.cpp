@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -211,13 +212,17 @@ int frames(const char* driver, int winW, int winH, bool whole) {
     auto frameStart = Clock::now();
     bool first = true;
     auto drawFrame = [&](long) {
+        auto ticked = Clock::now();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
         d.setFrameSize(float(winW), float(winH));
         // As the game draws: only what changed, presented if anything did.
         if (whole) painter.forget();
-        if (eng::drawFrame(painter, w.window, w.renderer)) eng::presentFrame(painter, w.window, w.renderer);
+        bool drawn = eng::drawFrame(painter, w.window, w.renderer);
+        auto painted = Clock::now();
+        if (drawn) eng::presentFrame(painter, w.window, w.renderer);
+        auto presented = Clock::now();
         eng::Audio::instance().afterFrame();
         auto now = Clock::now();
         std::string scene = d.runningScene() ? d.runningScene()->className() : "";
@@ -232,6 +237,13 @@ int frames(const char* driver, int winW, int winH, bool whole) {
             Scene& sc = byScene[scene];
             double a = lastArea(painter, pw, ph);
             sc.ms.push_back(ms(frameStart, now));
+            if (std::getenv("PIZZA_BENCH_SLOW") && ms(frameStart, now) > 1000.0 / 60)
+                std::fprintf(stderr,
+                             "slow frame %ld in %s: %.1f ms (update %.1f, drawing %.1f, present %.1f), fade %.2f, "
+                             "redrawn %.2f screens, blended %.2f\n",
+                             long(all.size()), scene.c_str(), ms(frameStart, now), ms(frameStart, ticked),
+                             ms(ticked, painted), ms(painted, presented), d.transitionProgress(),
+                             double(painter.lastRedrawnPixels()) / (double(pw) * ph), a);
             sc.area += a, sc.mostArea = std::max(sc.mostArea, a);
             all.push_back(ms(frameStart, now));
         }

@@ -4,9 +4,9 @@
 // own. Only plain SDL_mixer calls, so the web build's SDL_mixer (dr_mp3 only) runs it too.
 // Pitch other than 1 is not resampled (the game only uses 1). Every chunk plays at
 // 1/kMixHeadroom of its level and the sum is brought back up through a soft limiter
-// (audio_limiter.h), so no pile of effects clips. The music, then every other sound beside the
-// game, is decoded on a thread of its own after the second frame (but in the web build, which has
-// no threads), so no frame waits for it.
+// (audio_limiter.h), so no pile of effects clips. Every sound of the game, the effects first and
+// then the music, is decoded on a thread of its own after the second frame (but in the web build,
+// which has no threads), so no frame waits for them.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
@@ -28,6 +28,7 @@
 #include "engine/audio_gapless.h"
 #include "engine/audio_limiter.h"
 #include "engine/file_io.h"
+#include "engine/live_counts.h"
 #include "engine/log.h"
 #include "engine/sound_file.h"
 #include "engine/texture.h"
@@ -136,7 +137,7 @@ public:
         Mix_SetPostMix(afterMix, &clock_);
     }
     ~MixerBackend() override {
-        if (job_.valid()) job_.wait();  // it decodes with the device open
+        for (auto& worker : workers_) worker.wait();  // they decode with the device open
         Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         sounds_.clear();
@@ -151,7 +152,7 @@ public:
         // (or, in a page that fetches it later, once it is in): a page's audio waits for the first
         // touch anyway. A page shows a frame only once the code that drew it has returned, hence
         // not right after the first.
-        if ((framesShown_ < 2 || jobFiles_.count(path)) && sounds_.find(path) == sounds_.end()) {
+        if ((framesShown_ < 2 || queued_.count(path)) && sounds_.find(path) == sounds_.end()) {
             Mix_HaltChannel(kMusicChannel);
             pendingMusic_ = path, pendingLoop_ = loop;
             return;
@@ -168,10 +169,10 @@ public:
     }
     void afterFrame(bool assetsIn) override {
         if (framesShown_ < 2) ++framesShown_;
-        if (job_.valid()) {
-            if (job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-            collect();
-        }
+        // Asked before taking: once the worker has ended, everything it decoded is taken now.
+        bool busy = decodingInBackground();
+        takeDecoded();
+        if (busy) return;
         if (framesShown_ < 2) return;
         if (!pendingMusic_.empty()) {
             // A page may bring the music in after the first frame: it starts once it is here.
@@ -182,35 +183,36 @@ public:
             sound(path, "music");
             playMusic(path, pendingLoop_);
 #else
-            start({pendingMusic_}, kMaxMusicSeconds);
+            // With the effects, which go first: an effect played before it is in waits for its own
+            // decoding, a millisecond or two, instead of being decoded on the game's thread. (Two
+            // decoding threads do not help: SDL_mixer's decoders wait for each other.)
+            std::vector<Job> files;
+            if (assetsIn) addTheGamesSounds(files, pendingMusic_);
+            files.push_back({pendingMusic_, kMaxMusicSeconds});
+            start(std::move(files));
 #endif
             return;
         }
 #ifndef __EMSCRIPTEN__
         // Then every other sound that ships with the game, so that no effect is decoded on the
         // game's thread when it is first played.
-        if (!soundsFetched_ && assetsIn) {
-            soundsFetched_ = true;
-            std::vector<std::string> files;
-            std::error_code ec;
-            for (const auto& entry : std::filesystem::directory_iterator(assetRoot(), ec)) {
-                std::string ext = entry.path().extension().string();
-                for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-                std::string path = assetPath(entry.path().filename().string());
-                if ((ext == ".mp3" || ext == ".wav" || ext == ".ogg") && !sounds_.count(path)) files.push_back(path);
-            }
-            if (!files.empty()) start(std::move(files), kMaxEffectSeconds);
+        if (assetsIn) {
+            std::vector<Job> files;
+            addTheGamesSounds(files);
+            if (!files.empty()) start(std::move(files));
         }
 #endif
     }
     bool decodingInBackground() const override {
-        return job_.valid() && job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        return std::any_of(workers_.begin(), workers_.end(), [](const std::future<void>& w) {
+            return w.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        });
     }
 
     int playEffect(const std::string& path, bool loop, float, float pan, float gain) override {
-        // A sound not decoded yet waits for the decoding under way (which may hold it) rather than
+        // A sound not decoded yet waits for its decoding under way, if it is in it, rather than
         // being decoded beside it.
-        if (!sounds_.count(path) && job_.valid()) collect();
+        if (!sounds_.count(path)) take(path);
         Mix_Chunk* c = sound(path, "sound");
         if (!c) return -1;
         Uint64 asked = SDL_GetPerformanceCounter(), none = 0;
@@ -250,6 +252,8 @@ private:
         if (it == sounds_.end()) {
             std::string problem;
             bool music = std::strcmp(what, "music") == 0;
+            FrameThreadDecodes& here = frameThreadDecodes();
+            ++here.sounds, here.lastSound = path;
             auto decoded = loadSound(path, music ? kMaxMusicSeconds : kMaxEffectSeconds, problem);
             return keep(path, std::move(decoded), what, problem);
         }
@@ -269,38 +273,79 @@ private:
     DeviceClock clock_;
     std::string pendingMusic_;  // asked for before the first frame (or while it decodes), played after it
     struct Decoded {
-        std::string path;
         std::unique_ptr<Sound> sound;
         std::string problem;
     };
-    // Decodes the files on a thread of their own, one after another.
-    void start(std::vector<std::string> files, double maxSeconds) {
-        jobFiles_.insert(files.begin(), files.end());
-        job_ = std::async(std::launch::async, [files = std::move(files), maxSeconds] {
-            std::vector<Decoded> out;
-            for (const std::string& path : files) {
-                Decoded d{path, nullptr, {}};
-                d.sound = loadSound(path, maxSeconds, d.problem);
-                out.push_back(std::move(d));
-            }
-            SDL_TLSCleanup();  // SDL keeps an error message for each thread that set one; this one ends
-            return out;
+    struct Job {
+        std::string path;
+        double maxSeconds;
+    };
+    // Every sound file beside the game not decoded yet (once a run), the smallest first: a tap's
+    // click, the likeliest first effect, is among the shortest, and waits least.
+    void addTheGamesSounds(std::vector<Job>& files, const std::string& except = {}) {
+        if (soundsFetched_) return;
+        soundsFetched_ = true;
+        std::vector<std::pair<uintmax_t, std::string>> found;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(assetRoot(), ec)) {
+            std::string ext = entry.path().extension().string();
+            for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+            std::string path = assetPath(entry.path().filename().string());
+            std::error_code sized;
+            uintmax_t bytes = std::filesystem::file_size(path, sized);
+            if ((ext == ".mp3" || ext == ".wav" || ext == ".ogg") && !sounds_.count(path) && !queued_.count(path) &&
+                path != except)
+                found.push_back({sized ? 0 : bytes, path});
+        }
+        std::sort(found.begin(), found.end());
+        for (auto& [bytes, path] : found) files.push_back({path, kMaxEffectSeconds});
+    }
+    // Decodes the files on a thread of their own, one after another; each is ready to take as soon
+    // as it is decoded.
+    void start(std::vector<Job> files) {
+        std::vector<std::promise<Decoded>> results(files.size());
+        for (size_t i = 0; i < files.size(); ++i) {
+            queued_.emplace(files[i].path, results[i].get_future());
+            order_.push_back(files[i].path);
+        }
+        workers_.push_back(
+            std::async(std::launch::async, [files = std::move(files), results = std::move(results)]() mutable {
+                for (size_t i = 0; i < files.size(); ++i) {
+                    Decoded d;
+                    d.sound = loadSound(files[i].path, files[i].maxSeconds, d.problem);
+                    results[i].set_value(std::move(d));
+                }
+                SDL_TLSCleanup();  // SDL keeps an error message for each thread that set one; this one ends
+            }));
+    }
+    // Keeps a queued file's sound, waiting for its decoding if need be; starts the music it is.
+    // The path is a copy: taking it drops the queue's own.
+    void take(std::string path) {
+        auto it = queued_.find(path);
+        if (it == queued_.end()) return;
+        Decoded d = it->second.get();
+        queued_.erase(it);
+        order_.erase(std::find(order_.begin(), order_.end(), path));
+        bool music = path == pendingMusic_;
+        // A sound that fails here is reported when the game plays it, if it ever does.
+        if (!d.sound && !music) return;
+        keep(path, std::move(d.sound), music ? "music" : "sound", d.problem);
+        if (music) playMusic(path, pendingLoop_);
+    }
+    // Keeps the sounds decoded so far, in the order they were queued, and lets the workers that
+    // have ended go.
+    void takeDecoded() {
+        std::vector<std::string> ready;
+        for (const std::string& path : order_)
+            if (queued_.at(path).wait_for(std::chrono::seconds(0)) == std::future_status::ready) ready.push_back(path);
+        for (const std::string& path : ready) take(path);
+        std::erase_if(workers_, [](const std::future<void>& w) {
+            return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         });
     }
-    // Takes what the decoding thread made (waiting for it if need be); starts the music it held.
-    void collect() {
-        std::vector<Decoded> done = job_.get();
-        jobFiles_.clear();
-        for (Decoded& d : done) {
-            bool music = d.path == pendingMusic_;
-            // A sound that fails here is reported when the game plays it, if it ever does.
-            if (!d.sound && !music) continue;
-            keep(d.path, std::move(d.sound), music ? "music" : "sound", d.problem);
-            if (music) playMusic(d.path, pendingLoop_);
-        }
-    }
-    std::future<std::vector<Decoded>> job_;
-    std::set<std::string> jobFiles_;  // what job_ decodes
+    std::vector<std::future<void>> workers_;                        // each decodes its files in turn
+    std::unordered_map<std::string, std::future<Decoded>> queued_;  // what the workers decode or have decoded
+    std::vector<std::string> order_;                                // queued_'s files in the order queued
     bool soundsFetched_ = false;
     bool pendingLoop_ = false;
     int framesShown_ = 0;  // counted up to 2

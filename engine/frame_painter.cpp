@@ -107,6 +107,7 @@ FramePainter::~FramePainter() = default;
 
 void FramePainter::forget() {
     valid_ = false;
+    aheadRows_ = 0;
     if (shown_) shown_->invalidate();
     if (coming_) coming_->invalidate();
 }
@@ -220,11 +221,12 @@ bool FramePainter::cuttable(const DrawOp& op, SDL_Surface* target) const {
     return (dst.w == op.src.w && dst.h == op.src.h) || !inside(dst, frame);
 }
 
-void FramePainter::replay(SDL_Renderer* renderer, SDL_Surface* target, const SDL_Rect* area) {
+void FramePainter::replay(SDL_Renderer* renderer, SDL_Surface* target, const std::vector<DrawOp>& ops,
+                          const SDL_Rect* area) {
     SDL_Rect full{0, 0, target->w, target->h};
     const SDL_Rect& clip = area ? *area : full;
     SDL_RenderSetClipRect(renderer, area);
-    for (const DrawOp& op : now_) {
+    for (const DrawOp& op : ops) {
         if (op.kind == DrawOp::Kind::Clear) {
             if (!area) {
                 drawNow(renderer, op);
@@ -388,6 +390,84 @@ bool FramePainter::paintRetained(SDL_Renderer* renderer, int w, int h, Size desi
     return true;
 }
 
+bool FramePainter::keepLike(SurfacePtr& surface, RendererPtr& drawer, const SDL_Surface* target, bool& made) {
+    made = false;
+    if (surface && surface->w == target->w && surface->h == target->h &&
+        surface->format->format == target->format->format)
+        return true;
+    drawer.reset();  // with the pictures' copies it made
+    surface.reset(SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, target->format->format));
+    if (surface) drawer.reset(SDL_CreateSoftwareRenderer(surface.get()));
+    if (!drawer) surface.reset();
+    made = surface != nullptr;
+    return made;
+}
+
+// Widens the rectangles over the draws that must be redrawn whole (see cuttable), until none
+// reaches into one only in part.
+void FramePainter::widen(std::vector<SDL_Rect>& rects, const std::vector<DrawOp>& ops, SDL_Surface* surface) const {
+    for (bool widened = !rects.empty(); widened;) {
+        widened = false;
+        for (SDL_Rect& r : rects)
+            for (const DrawOp& op : ops)
+                if (overlaps(op.bounds, r) && !inside(op.bounds, r) && !cuttable(op, surface)) {
+                    SDL_UnionRect(&r, &op.bounds, &r);
+                    widened = true;
+                }
+        if (widened) mergeRects(rects);
+    }
+}
+
+// Brings the rows built ahead up to `ops` where they changed, then adds bands of rows below them,
+// within `budget` pixels of blending.
+void FramePainter::buildAhead(const std::vector<DrawOp>& ops, double budget) {
+    const int w = ahead_->w, h = ahead_->h;
+    auto cost = [&ops](const SDL_Rect& r) {
+        double c = 0;
+        for (const DrawOp& op : ops) c += blendedArea(op, r);
+        return c;
+    };
+    double spent = 0;
+    if (aheadRows_ > 0) {
+        std::vector<SDL_Rect> changed, damage;
+        findDamage(aheadLast_, ops, changed);
+        const SDL_Rect valid{0, 0, w, aheadRows_};
+        for (const SDL_Rect& r : changed)
+            if (SDL_Rect in; SDL_IntersectRect(&r, &valid, &in)) damage.push_back(in);
+        mergeRects(damage);
+        widen(damage, ops, ahead_.get());
+        for (const SDL_Rect& r : damage) spent += cost(r);
+        if (spent > budget) {
+            // Too much at once: the rows from the first change on are built again, band by band.
+            for (const SDL_Rect& r : damage) aheadRows_ = std::min(aheadRows_, r.y);
+            damage.clear(), spent = 0;
+        }
+        for (const SDL_Rect& r : damage) replay(aheadRenderer_.get(), ahead_.get(), ops, &r);
+    }
+    int to = aheadRows_;
+    for (const int step = 32; to < h;) {
+        int next = std::min(h, to + step);
+        if (spent + cost(SDL_Rect{0, aheadRows_, w, next - aheadRows_}) > budget) break;
+        to = next;
+    }
+    if (to > aheadRows_) {
+        std::vector<SDL_Rect> band = {SDL_Rect{0, aheadRows_, w, to - aheadRows_}};
+        widen(band, ops, ahead_.get());
+        for (const SDL_Rect& r : band) replay(aheadRenderer_.get(), ahead_.get(), ops, &r);
+        aheadRows_ = to;
+    }
+    aheadLast_ = ops;
+}
+
+namespace {
+void copyRect(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y)
+        std::memcpy(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch) + size_t(r.x) * 4,
+                    static_cast<const uint8_t*>(from->pixels) + size_t(y) * size_t(from->pitch) + size_t(r.x) * 4,
+                    size_t(r.w) * 4);
+}
+}  // namespace
+
 bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size design, const Draw& draw,
                          const Coming& coming) {
     int pw = 0, ph = 0;
@@ -410,41 +490,100 @@ bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size desig
     ctx.recordInto(&now_);
     draw(ctx);
     ctx.recordInto(nullptr);
+    // A fade through black: the frame's last draws, each over the whole of it.
+    std::vector<DrawOp> fills;
+    while (!now_.empty() && now_.back().kind == DrawOp::Kind::Fill) {
+        fills.insert(fills.begin(), std::move(now_.back()));
+        now_.pop_back();
+    }
 
     bool whole = !valid_ || target != lastTarget_ || target->w != lastW_ || target->h != lastH_;
+    // The scene is drawn into the kept surface from the first frame on, so that a fade starts
+    // with it in place and every picture's copy is made once, for its renderer.
+    bool made = false;
+    const bool kept = keepLike(scene_, sceneRenderer_, target, made);
+    if (kept && made && keptScene_) whole = true;  // a new surface, with nothing in it
+    if (!kept && keptScene_) whole = true;         // the window's surface holds the fade too
+    if (kept && !keptScene_ && !whole) copyRect(target, scene_.get(), SDL_Rect{0, 0, pw, ph});  // the scene so far
+    if (!kept) {
+        // No surface to keep the scene in: the fade is a draw like the others, as drawn whole.
+        for (DrawOp& op : fills) now_.push_back(std::move(op));
+        fills.clear();
+    }
+    keptScene_ = kept;
+
+    // The scene a fade leads to, built ahead in its own surface while the old scene darkens; when
+    // the fade turns, that surface holds the scene, as far as it was built.
+    std::vector<DrawOp> comingNow;
+    bool comes = false;
+    if (coming && kept) {
+        RenderContext behind(renderer, pw, ph, design);
+        behind.recordInto(&comingNow);
+        comes = coming(behind);
+    }
+    const bool wasComing = aheadActive_;
+    aheadActive_ = comes;
+    int builtRows = -1;  // after the turn: the rows of the scene that were built ahead
+    if (kept && wasComing && !comes && !whole && aheadRows_ > 0 && ahead_) {
+        std::swap(scene_, ahead_);
+        std::swap(sceneRenderer_, aheadRenderer_);
+        last_.swap(aheadLast_);
+        builtRows = aheadRows_;
+    }
+    if (!comes) aheadRows_ = 0;
+    SDL_Renderer* sceneRenderer = kept ? sceneRenderer_.get() : renderer;
+    SDL_Surface* scene = kept ? scene_.get() : target;
+
     std::vector<SDL_Rect> damage;
     if (!whole) {
         findDamage(last_, now_, damage);
+        if (builtRows >= 0 && builtRows < ph) damage.push_back(SDL_Rect{0, builtRows, pw, ph - builtRows});
         mergeRects(damage);
         // Draws that must be redrawn whole widen the rectangles they reach into.
-        for (bool widened = !damage.empty(); widened;) {
-            widened = false;
-            for (SDL_Rect& r : damage)
-                for (const DrawOp& op : now_)
-                    if (overlaps(op.bounds, r) && !inside(op.bounds, r) && !cuttable(op, target)) {
-                        SDL_UnionRect(&r, &op.bounds, &r);
-                        widened = true;
-                    }
-            if (widened) mergeRects(damage);
-        }
+        widen(damage, now_, scene);
     }
     redrawn_ = 0;
     stats_ = {};
+    const SDL_Rect frame{0, 0, pw, ph};
     if (whole) {
-        replay(renderer, target, nullptr);
-        redrawn_ = (long long)pw * ph;
-        damage = {SDL_Rect{0, 0, pw, ph}};
+        replay(sceneRenderer, scene, now_, nullptr);
+        damage = {frame};
     } else {
-        for (const SDL_Rect& r : damage) {
-            replay(renderer, target, &r);
-            redrawn_ += (long long)r.w * r.h;
+        for (const SDL_Rect& r : damage) replay(sceneRenderer, scene, now_, &r);
+    }
+    if (builtRows >= 0) damage = {frame};  // the window's surface shows another scene
+    if (comes && !comingNow.empty()) {
+        bool aheadMade = false;
+        if (keepLike(ahead_, aheadRenderer_, target, aheadMade)) {
+            if (aheadMade || !wasComing) aheadRows_ = 0;
+            buildAhead(comingNow, kAheadScreens * double(pw) * double(ph));
         }
     }
+    if (kept) {
+        // The window's surface takes what changed from the kept scene: all of it under a fade
+        // that changed or over a scene that did, and in the frame after a fade.
+        bool sameFills = fills.size() == lastFills_.size();
+        for (size_t i = 0; sameFills && i < fills.size(); ++i) sameFills = fills[i].sameAs(lastFills_[i]);
+        if ((!fills.empty() || !lastFills_.empty()) && (!damage.empty() || !sameFills)) damage = {frame};
+        for (const SDL_Rect& r : damage) {
+            copyRect(scene_.get(), target, r);
+            stats_.copied += double(r.w) * double(r.h);
+        }
+        if (!damage.empty() && !fills.empty()) {
+            for (const DrawOp& op : fills) {
+                drawNow(renderer, op);
+                stats_.area += blendedArea(op, frame);
+            }
+            SDL_RenderFlush(renderer);
+        }
+    }
+    for (const SDL_Rect& r : damage) redrawn_ += (long long)r.w * r.h;
     last_.swap(now_);
+    lastFills_.swap(fills);
     damage_ = std::move(damage);
     lastTarget_ = target, lastW_ = target->w, lastH_ = target->h;
     valid_ = true;
-    return whole || !damage_.empty();
+    return !damage_.empty();
 }
 
 }  // namespace eng

@@ -17,6 +17,7 @@
 
 #include "engine/geometry.h"
 #include "engine/renderer.h"
+#include "engine/sdl_handles.h"
 
 namespace eng {
 
@@ -94,9 +95,30 @@ private:
     bool paintRetained(SDL_Renderer* renderer, int w, int h, Size design, const Draw& draw, const Coming& coming);
     bool ownBlend(const DrawOp& op, SDL_Surface* target) const;
     bool cuttable(const DrawOp& op, SDL_Surface* target) const;
-    void replay(SDL_Renderer* renderer, SDL_Surface* target, const SDL_Rect* area);
+    void replay(SDL_Renderer* renderer, SDL_Surface* target, const std::vector<DrawOp>& ops, const SDL_Rect* area);
+    // Makes a kept surface (and its renderer) like the target when it is not; `made` says it was
+    // made now, empty.
+    static bool keepLike(SurfacePtr& surface, RendererPtr& drawer, const SDL_Surface* target, bool& made);
+    void widen(std::vector<SDL_Rect>& rects, const std::vector<DrawOp>& ops, SDL_Surface* surface) const;
+    void buildAhead(const std::vector<DrawOp>& ops, double budget);
 
     std::vector<DrawOp> last_, now_;
+    // Software renderer: the scene, kept in a surface of its own and drawn by a renderer of its
+    // own; the window's surface takes what changed in it, and under a fade through black a copy of
+    // it with the black blended over the whole. So a fade's frame redraws only what changed in the
+    // scene, not every picture.
+    SurfacePtr scene_;
+    RendererPtr sceneRenderer_;
+    std::vector<DrawOp> lastFills_;
+    bool keptScene_ = false;  // the last frame's scene is in scene_
+    // The scene coming behind a fade: rows [0, aheadRows_) of ahead_ hold aheadLast_.
+    SurfacePtr ahead_;
+    RendererPtr aheadRenderer_;
+    std::vector<DrawOp> aheadLast_;
+    int aheadRows_ = 0;
+    bool aheadActive_ = false;
+    // Software renderer: at most this many screens of blending a frame go to building ahead.
+    static constexpr double kAheadScreens = 1.0;
     SDL_Surface* lastTarget_ = nullptr;
     int lastW_ = 0, lastH_ = 0;
     bool valid_ = false;

@@ -8,4 +8,9 @@ LiveCounts& liveCounts() {
     return *counts;
 }
 
+FrameThreadDecodes& frameThreadDecodes() {
+    static auto* counts = new FrameThreadDecodes;
+    return *counts;
+}
+
 }  // namespace eng

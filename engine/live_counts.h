@@ -3,6 +3,8 @@
 // test can tell that replacing scenes again and again leaves nothing behind.
 #pragma once
 
+#include <string>
+
 namespace eng {
 
 struct LiveCounts {
@@ -11,5 +13,16 @@ struct LiveCounts {
 };
 
 LiveCounts& liveCounts();
+
+// Decoding done on the game's thread, which the frame under way waits for: a picture decoded when
+// its pixels were first wanted because nothing had decoded it ahead, a sound decoded when first
+// played. Counted from the start of the process (a picture again each time its pixels are made
+// anew); the last of each is named, so a count that grows says what to decode ahead.
+struct FrameThreadDecodes {
+    long pictures = 0, sounds = 0;
+    std::string lastPicture, lastSound;
+};
+
+FrameThreadDecodes& frameThreadDecodes();
 
 }  // namespace eng

@@ -4,10 +4,11 @@
 
 namespace eng {
 
-void RetainedFrame::replay(SDL_Renderer* renderer, SDL_Texture* screen, const std::vector<DrawOp>& ops,
-                           const SDL_Rect& clip, DrawStats& stats) const {
+void RetainedFrame::replay(Binding& binding, const std::vector<DrawOp>& ops, const SDL_Rect& clip,
+                           DrawStats& stats) const {
+    SDL_Renderer* renderer = binding.renderer;
     if (renderer) {
-        SDL_SetRenderTarget(renderer, target_.get());
+        binding.bind();
         SDL_RenderSetClipRect(renderer, &clip);
     }
     for (const DrawOp& op : ops) {
@@ -25,10 +26,7 @@ void RetainedFrame::replay(SDL_Renderer* renderer, SDL_Texture* screen, const st
         stats.pictures += op.kind == DrawOp::Kind::Picture || op.kind == DrawOp::Kind::Geometry;
         if (renderer) drawNow(renderer, op);
     }
-    if (renderer) {
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_SetRenderTarget(renderer, screen);
-    }
+    if (renderer) SDL_RenderSetClipRect(renderer, nullptr);
 }
 
 bool RetainedFrame::update(SDL_Renderer* renderer, SDL_Texture* screen, int w, int h, std::vector<DrawOp>& now,
@@ -41,6 +39,7 @@ bool RetainedFrame::update(SDL_Renderer* renderer, SDL_Texture* screen, int w, i
         }
         w_ = w, h_ = h, owner_ = renderer, validRows_ = 0;
     }
+    Binding binding{renderer, target_.get(), screen};
     const SDL_Rect frame{0, 0, w, h};
     auto costWithin = [&](const SDL_Rect& r, size_t from, size_t to) {
         double cost = 0;
@@ -71,8 +70,8 @@ bool RetainedFrame::update(SDL_Renderer* renderer, SDL_Texture* screen, int w, i
             std::vector<DrawOp> added(std::make_move_iterator(now.begin() + long(held)),
                                       std::make_move_iterator(now.end()));
             now.resize(held);
-            for (const SDL_Rect& r : damage) replay(renderer, screen, now, r, stats);
-            replay(renderer, screen, added, frame, stats);
+            for (const SDL_Rect& r : damage) replay(binding, now, r, stats);
+            replay(binding, added, frame, stats);
             now.insert(now.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
             last_.swap(now);
             return true;
@@ -96,7 +95,7 @@ bool RetainedFrame::update(SDL_Renderer* renderer, SDL_Texture* screen, int w, i
         }
     }
     double before = stats.area;
-    for (const SDL_Rect& r : damage) replay(renderer, screen, now, r, stats);
+    for (const SDL_Rect& r : damage) replay(binding, now, r, stats);
     int from = validRows_, to = from;
     if (budget < 0) {
         to = h;
@@ -109,7 +108,7 @@ bool RetainedFrame::update(SDL_Renderer* renderer, SDL_Texture* screen, int w, i
             to = next;
         }
     }
-    if (to > from) replay(renderer, screen, now, SDL_Rect{0, from, w, to - from}, stats);
+    if (to > from) replay(binding, now, SDL_Rect{0, from, w, to - from}, stats);
     validRows_ = to;
     last_.swap(now);
     return !damage.empty() || to > from;

@@ -34,8 +34,21 @@ public:
     const std::vector<DrawOp>& ops() const { return last_; }
 
 private:
-    void replay(SDL_Renderer* renderer, SDL_Texture* screen, const std::vector<DrawOp>& ops, const SDL_Rect& clip,
-                DrawStats& stats) const;
+    // The target, set on the renderer at the first replay of an update and the screen put back at
+    // its end. A page's GL checks the framebuffer each time SDL sets a target, which waits for the
+    // GPU, so it is done once a frame however many rectangles are drawn again.
+    struct Binding {
+        SDL_Renderer* renderer;
+        SDL_Texture *target, *screen;
+        bool bound = false;
+        void bind() {
+            if (renderer && !bound) SDL_SetRenderTarget(renderer, target), bound = true;
+        }
+        ~Binding() {
+            if (bound) SDL_SetRenderTarget(renderer, screen);
+        }
+    };
+    void replay(Binding& binding, const std::vector<DrawOp>& ops, const SDL_Rect& clip, DrawStats& stats) const;
 
     GpuTexturePtr target_;
     SDL_Renderer* owner_ = nullptr;

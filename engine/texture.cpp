@@ -227,7 +227,14 @@ bool Texture::isReady() const {
 
 SDL_Surface* Texture::surface() {
     if (surface_ || path_.empty()) return surface_.get();
-    DecodedPicture decoded = decoding_.valid() ? decoding_.get() : decodePicture(path_);
+    DecodedPicture decoded;
+    if (decoding_.valid()) {
+        decoded = decoding_.get();
+    } else {
+        FrameThreadDecodes& here = frameThreadDecodes();
+        ++here.pictures, here.lastPicture = name_;
+        decoded = decodePicture(path_);
+    }
     surface_ = std::move(decoded.surface);
     if (surface_ && (surface_->w != width_ * scale_ || surface_->h != height_ * scale_)) {
         // The file changed since it was named: its boxes were made for the old size.

@@ -17,6 +17,7 @@ bool ChoiceStage::init() {
     std::tie(background, board, baseLayer) = pizza::addBoard(this, config_.board, pizzaShape);
     for (int i = 0; i < 4; ++i) choiceButtons[i] = addGrowingButton(config_.buttons[i], config_.buttonPlaces[i]);
     for (Piece piece : config_.pieces) addPiece(piece);
+    for (int k = 0; k < 4; ++k) mayShow(config_.ownPicture(pizzaShape, k));
     starBurst = addStarBurst(this);
     return true;
 }

@@ -13,6 +13,8 @@ using namespace eng;
 namespace {
 // What stands beside the pizza, by the final topping chosen ("Cup").
 const char* const kObjects[4] = {"p10_obj_1.png", "p10_obj_2.png", "p10_obj_3.png", "p10_obj_4.png"};
+// What falls when the pizza is eaten: twice, once mirrored.
+const char* const kCelebration = "p10_clelebration_2.png";
 }  // namespace
 
 std::unique_ptr<Scene> Play10::createScene() {
@@ -45,6 +47,7 @@ bool Play10::init() {
     eatingSurface->drawSprite(*pizzaPicture);
     eatingSurface->end();
     pizzaPicture->setVisible(false);
+    mayShow(kCelebration);
     return true;
 }
 
@@ -86,7 +89,7 @@ void Play10::celebrate() {
         double blinkTime;
     } falls[] = {{false, 13, 3.5}, {true, 10, 3.0}};
     for (const Fall& f : falls) {
-        Sprite* c = addPicture("p10_clelebration_2.png", layout::play10::celebrationStart, 5);
+        Sprite* c = addPicture(kCelebration, layout::play10::celebrationStart, 5);
         if (f.mirrored) c->setScaleX(-1);
         c->runAction(blink(f.blinkTime, f.blinks));
         c->runAction(moveTo(3.0, layout::play10::celebrationEnd));

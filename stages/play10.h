@@ -14,6 +14,7 @@ public:
     bool init() override;
     // The bite brush is drawn only into the eating surface, never in the tree; it counts all the same.
     void textures(std::vector<std::shared_ptr<eng::Texture>>& out) const override {
+        StageLayer::textures(out);
         if (biteBrush_) biteBrush_->textures(out);
     }
 

@@ -3,6 +3,7 @@
 #include "common/animations.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/texture.h"
 #include "engine/touch.h"
 #include "stages/stage_layout.h"
 
@@ -61,4 +62,12 @@ Sprite* StageLayer::addGrowingButton(const std::string& file, Vec2 at) {
     b->setScale(0);
     b->runAction(sequence(delay(1.0), scaleTo(1.0, 1.0f)));
     return b;
+}
+
+void StageLayer::mayShow(const std::string& file) {
+    mayShow_.push_back(TextureCache::instance().addImage(file));
+}
+
+void StageLayer::textures(std::vector<std::shared_ptr<Texture>>& out) const {
+    out.insert(out.end(), mayShow_.begin(), mayShow_.end());
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/exit_overlay.h"
 #include "common/flow.h"
@@ -17,6 +19,10 @@ public:
     void onKeyReleased(int code) override { exit.keyReleased(code); }
 
     ExitOverlay exit;
+
+    // With the pictures of its nodes, those the stage may show later (mayShow): they are decoded
+    // ahead with the rest of the screen, not in the frame that first shows them.
+    void textures(std::vector<std::shared_ptr<eng::Texture>>& out) const override;
 
 protected:
     // Registers the touch listener (began answers whether the touch is claimed), turns on the
@@ -36,4 +42,10 @@ protected:
                      const std::function<void(int)>& choose, const std::function<void()>& leave);
     // A choice button: scale 0, then after 1.0 s it grows to full size in 1.0 s.
     eng::Sprite* addGrowingButton(const std::string& file, eng::Vec2 at);
+    // A picture that no node shows yet but one may later (a choice's layer, the celebration):
+    // held by the stage from now on.
+    void mayShow(const std::string& file);
+
+private:
+    std::vector<std::shared_ptr<eng::Texture>> mayShow_;
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/live_counts.h"
 #include "engine/texture.h"
 
 namespace {
@@ -111,6 +112,31 @@ TEST_F(MixerMusic, EffectsBesideTheGameAreDecodedAheadOfTheirFirstPlay) {
     frameAfterDecoding();
     fs::remove(dir / "click.wav");
     EXPECT_GE(backend->playEffect(eng::assetPath("click.wav"), false, 1, 0, 1), 0);
+    eng::setAssetRoot(oldRoot);
+}
+
+// An effect played while the music decodes is decoded after it on the same thread, so playing it
+// waits for that decoding instead of decoding it on the game's thread; an effect outside the
+// game's folder is decoded there, and counted.
+TEST_F(MixerMusic, AnEffectPlayedWhileTheMusicDecodesIsNotDecodedOnTheGamesThread) {
+    const std::string oldRoot = eng::assetRoot();
+    eng::setAssetRoot(dir.string());
+    writeWav(dir / "click.wav");
+    writeWav(music);
+    const eng::FrameThreadDecodes& here = eng::frameThreadDecodes();
+    const long before = here.sounds;
+    backend->playMusic(music, true);
+    backend->afterFrame(true);
+    backend->afterFrame(true);
+    EXPECT_GE(backend->playEffect(eng::assetPath("click.wav"), false, 1, 0, 1), 0);
+    EXPECT_EQ(here.sounds, before) << here.lastSound;
+    frameAfterDecoding();
+    EXPECT_TRUE(playing());
+    fs::create_directories(dir / "elsewhere");
+    writeWav(dir / "elsewhere" / "other.wav");
+    EXPECT_GE(backend->playEffect((dir / "elsewhere" / "other.wav").string(), false, 1, 0, 1), 0);
+    EXPECT_EQ(here.sounds, before + 1);
+    EXPECT_EQ(here.lastSound, (dir / "elsewhere" / "other.wav").string());
     eng::setAssetRoot(oldRoot);
 }
 

@@ -68,10 +68,12 @@ protected:
         ASSERT_TRUE(painted.ok() && whole.ok());
         FramePainter painter;
         auto drawInto = [&](RenderContext& ctx) { director().render(ctx); };
+        // As the window paints: the scene behind a fade built ahead.
+        auto coming = [&](RenderContext& ctx) { return director().renderComing(ctx); };
         for (const Step& s : steps) {
             s.change(layer);
             frames(1);
-            painter.paint(painted.renderer.get(), painted.surface.get(), {640, 1096}, drawInto);
+            painter.paint(painted.renderer.get(), painted.surface.get(), {640, 1096}, drawInto, coming);
             RenderContext ctx(whole.renderer.get(), w, h, {640, 1096});
             director().render(ctx);
             SDL_RenderFlush(whole.renderer.get());
@@ -116,15 +118,36 @@ protected:
             {"a fade starting",
              [this](Layer*) {
                  auto next = Scene::create();
-                 next->addChild(Sprite::createWithTexture(disc("e", 64, 10, 10, 200)))->setPosition(320, 548);
+                 // Layers over layers, more than the fade's first half builds ahead.
+                 auto back = noiseBackground(200, 300);
+                 for (int i = 0; i < 8; ++i) {
+                     Sprite* layer = next->addChild(Sprite::createWithTexture(back));
+                     layer->setPosition(320, 548), layer->setScale(3.2f), layer->setOpacity(100 + 10 * i);
+                 }
+                 e = next->addChild(Sprite::createWithTexture(disc("e", 64, 10, 10, 200)));
+                 e->setPosition(320, 548);
                  director().replaceScene(std::move(next), 0.2);
              }},
             {"the fade going on", [](Layer*) {}},
+            {"a picture moving under the fade", [this](Layer*) { a->setPosition(190, 520); }},
+            {"the fade unchanged but for its darkness", [](Layer*) {}},
+            {"the coming picture moving behind the fade", [this](Layer*) { e->setPosition(330, 560); }},
+            {"the fade turning to the new scene", [this](Layer*) { frames(4); }},
+            {"the new scene brightening", [](Layer*) {}},
+            {"the fade ending", [this](Layer*) { frames(4); }},
+            {"after the fade", [](Layer*) {}},
+            {"a picture added after the fade",
+             [](Layer*) {
+                 Scene* now = Director::instance().runningScene();
+                 now->addChild(Sprite::createWithTexture(disc("f", 50, 200, 200, 10)), 3)->setPosition(300, 500);
+             }},
+            {"a second fade starting", [](Layer*) { Director::instance().replaceScene(Scene::create(), 0.2); }},
+            {"the second fade going on", [](Layer*) {}},
         };
     }
 
     Layer* layer = nullptr;
-    Sprite *a = nullptr, *b = nullptr, *c = nullptr;
+    Sprite *a = nullptr, *b = nullptr, *c = nullptr, *e = nullptr;
 };
 
 struct ScreenSize {

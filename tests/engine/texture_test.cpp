@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/live_counts.h"
 #include "engine/picture_header.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
@@ -176,11 +177,14 @@ TEST_F(Pictures, TheCacheHoldsWhatTheLiveScenesUse) {
     EXPECT_EQ(cached(), (std::vector<std::string>{"c.png"}));
 }
 
+// The game's thread counts what it decodes itself: the hidden picture, not the one decoded ahead.
 TEST_F(Pictures, AfterACutWhatIsOnScreenDecodesAheadAndHiddenPicturesWait) {
     for (auto n : {"shown.png", "hidden.png"}) writePng(n, 40, 30);
     auto scene = sceneOf({"shown.png", "hidden.png"});
     auto hidden = scene->children()[1].get();
     hidden->setVisible(false);
+    const FrameThreadDecodes& here = frameThreadDecodes();
+    const long before = here.pictures;
     director().runWithScene(std::move(scene));
     auto& cache = TextureCache::instance();
     auto shown = cache.addImage("shown.png"), later = cache.addImage("hidden.png");
@@ -189,9 +193,12 @@ TEST_F(Pictures, AfterACutWhatIsOnScreenDecodesAheadAndHiddenPicturesWait) {
     draw();
     EXPECT_TRUE(shown->isDecoded());
     EXPECT_FALSE(later->isDecoded());
+    EXPECT_EQ(here.pictures, before) << here.lastPicture;
     hidden->setVisible(true);
     draw();
     EXPECT_TRUE(later->isDecoded());
+    EXPECT_EQ(here.pictures, before + 1);
+    EXPECT_EQ(here.lastPicture, "hidden.png");
 }
 
 TEST_F(Pictures, APictureWhollyOffTheFrameWaitsUntilItComesIn) {

@@ -123,9 +123,11 @@ TEST_F(WholeGamePictures, EveryFrameRedrawnWhereItChangedIsTheWholeFrame) {
         std::string firstBad;
         eng::Director& d = eng::Director::instance();
         auto drawInto = [&d](eng::RenderContext& ctx) { d.render(ctx); };
+        // As the window paints: the scene behind a fade built ahead.
+        auto coming = [&d](eng::RenderContext& ctx) { return d.renderComing(ctx); };
         playWholeGame([&](long frame) {
             ++frames;
-            painter.paint(painted.renderer.get(), painted.surface.get(), d.designSize(), drawInto);
+            painter.paint(painted.renderer.get(), painted.surface.get(), d.designSize(), drawInto, coming);
             redrawn += painter.lastRedrawnPixels();
             if (frame % size.every || !firstBad.empty()) return;
             eng::RenderContext ctx(whole.renderer.get(), size.w, size.h, d.designSize());

@@ -1,0 +1,147 @@
+// A whole game in the web build as a phone plays it: the saved whole-game script played by touch
+// in headless Chromium on a 19.5:9 page of 360 x 780 at two device pixels a point (the picture's
+// shape kept, as the page does by default), with the CPU slowed 4 times. By stage: the time the
+// game's own work took in each frame (Module.preMainLoop to postMainLoop), the time from one
+// animation frame to the next, the frames more than 33 ms apart, and the long tasks (over 50 ms)
+// the browser saw. Prints Markdown for BENCHMARKS.md.
+//
+// Usage: node bench/web_game_bench.mjs [SITE_DIR]   (after scripts/build_web.sh; uses tests/web's
+// driver). PIZZA_BENCH_CPU=N slows the CPU N times instead (4).
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { spawn } from 'node:child_process';
+import { createRequire } from 'node:module';
+
+const sandboxArgs = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
+const puppeteer = require('puppeteer-core');
+const site = path.resolve(process.argv[2] || 'build-web/site');
+const serverScript = new URL('../scripts/serve_web.py', import.meta.url).pathname;
+const scriptPath = new URL('../tests/data/whole_game_script.txt', import.meta.url).pathname;
+const cpu = Number(process.env.PIZZA_BENCH_CPU || 4);
+const STEP = 120000;
+
+const phone = { width: 360, height: 780, dpr: 2 };
+const design = { width: 640, height: 1096 };
+// The kept shape: one factor, centred; the margins' split falls on a whole canvas pixel.
+const s = Math.min(phone.width / design.width, phone.height / design.height);
+const top = Math.floor((phone.height * phone.dpr - design.height * s * phone.dpr) / 2) / phone.dpr;
+const left = Math.floor((phone.width * phone.dpr - design.width * s * phone.dpr) / 2) / phone.dpr;
+const toPage = (x, y) => ({ x: left + x * s, y: top + (design.height - y) * s });
+
+const server = spawn('python3', [serverScript, site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+const base = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim().split('\n')[0])));
+process.on('exit', () => server.kill());
+for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-game-bench-'));
+const browser = await puppeteer.launch({ executablePath: process.env.PIZZA_CHROMIUM || '/usr/bin/chromium',
+  headless: true, userDataDir: profile, protocolTimeout: STEP * 2,
+  args: [...sandboxArgs, '--lang=en-US', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'] });
+const page = await browser.newPage();
+page.setDefaultTimeout(STEP);
+await page.emulate({ viewport: { width: phone.width, height: phone.height, deviceScaleFactor: phone.dpr, isMobile: true,
+  hasTouch: true }, userAgent: (await browser.userAgent()).replace('Headless', '') });
+const cdp = await page.createCDPSession();
+// In the page, from its start: when each scene began, by the page's clock.
+await page.evaluateOnNewDocument(() => {
+  window.pizzaScenes = [];
+  const log = console.log.bind(console);
+  console.log = (text, ...rest) => {
+    const t = String(text);
+    if (t.startsWith('{') && t.includes('"ev":"scene"')) {
+      try { window.pizzaScenes.push({ t: performance.now(), name: JSON.parse(t).name }); } catch { /* not a trace line */ }
+    }
+    log(text, ...rest);
+  };
+});
+let firstFrame = null;
+const firstSeen = new Promise((resolve) => page.on('console', (m) => {
+  if (/^pizza: first frame/.test(m.text())) firstFrame = m.text(), resolve();
+}));
+
+async function run(expression) {
+  const r = await cdp.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true, userGesture: false });
+  if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.text} ${expression}`);
+  return r.result.value;
+}
+async function touch(type, x, y) {
+  const p = toPage(x, y);
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 0 }] });
+}
+// Until the game's clock has moved `seconds` on (0: one frame).
+const waitGame = (seconds) => run(`new Promise((resolve, reject) => {
+  const start = Module._pizza_web_clock(), end = start + ${seconds} - 1e-6;
+  let last = start, still = performance.now();
+  const poll = () => {
+    const t = Module._pizza_web_clock();
+    if (t > start && t >= end) return resolve();
+    if (t !== last) last = t, still = performance.now();
+    if (performance.now() - still > ${STEP / 2}) return reject(new Error('the game clock stood still at ' + t));
+    requestAnimationFrame(poll);
+  };
+  poll();
+})`);
+const nextFrame = () => waitGame(0);
+
+await page.goto(base + '?seed=7');
+await firstSeen;
+await waitGame(0.5);
+await run(`window.pizzaLong = []; new PerformanceObserver((l) => window.pizzaLong.push(...l.getEntries().map((e) =>
+    ({ t: e.startTime, d: e.duration })))).observe({ type: 'longtask' });
+  window.pizzaFrames = []; Module.preMainLoop = () => { window.pizzaT0 = performance.now(); };
+  Module.postMainLoop = () => { window.pizzaFrames.push({ t: window.pizzaT0, d: performance.now() - window.pizzaT0 }); };
+  window.pizzaGaps = []; (() => { let last = 0; const f = (t) => { if (last) window.pizzaGaps.push({ t, d: t - last });
+    last = t; requestAnimationFrame(f); }; requestAnimationFrame(f); })(); 0`);
+await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+const started = Date.now();
+const steps = fs.readFileSync(scriptPath, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
+for (const step of steps) {
+  const [word, ...rest] = step.split(/\s+/);
+  const n = rest.map(Number);
+  if (word === 'wait') await waitGame(n[0]);
+  else if (word === 'tap') { await touch('touchStart', n[0], n[1]); await nextFrame(); await touch('touchEnd', n[0], n[1]); await nextFrame(); }
+  else if (word === 'down') { await touch('touchStart', n[0], n[1]); await nextFrame(); }
+  else if (word === 'move') { await touch('touchMove', n[0], n[1]); await nextFrame(); }
+  else if (word === 'up') { await touch('touchEnd', n[0], n[1]); await nextFrame(); }
+}
+await waitGame(1);
+await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+const seconds = (Date.now() - started) / 1000;
+const { scenes, frames, gaps, long } = await run(
+  '({ scenes: window.pizzaScenes, frames: window.pizzaFrames, gaps: window.pizzaGaps, long: window.pizzaLong })');
+await browser.close();
+fs.rmSync(profile, { recursive: true, force: true });
+server.kill();
+
+// Each figure to the scene that began last before it.
+const order = [];
+const by = new Map();
+const sceneAt = (t) => {
+  let name = scenes.length ? scenes[0].name : '';
+  for (const sc of scenes) if (sc.t <= t) name = sc.name;
+  if (!by.has(name)) by.set(name, { frames: [], gaps: [], long: [] }), order.push(name);
+  return by.get(name);
+};
+for (const f of frames) sceneAt(f.t).frames.push(f.d);
+for (const g of gaps) sceneAt(g.t).gaps.push(g.d);
+for (const l of long) sceneAt(l.t).long.push(l.d);
+const pct = (v, p) => { const a = [...v].sort((x, y) => x - y); return a.length ? a[Math.min(a.length - 1, Math.round(p * (a.length - 1)))] : 0; };
+const ms = (v) => v.toFixed(1);
+const visits = scenes.map((sc) => sc.name);
+console.log(`${firstFrame}; a whole game by touch at CPU ${cpu}x, ${phone.width} x ${phone.height} at DPR ${phone.dpr}: ` +
+  `${seconds.toFixed(0)} s; scenes ${visits.join(' ')}`);
+console.log('\n| stage | frames | game\'s work a frame: median | 95th pct | worst | frame to frame: median | 99th pct | worst | over 33 ms | long tasks (longest) |');
+console.log('|---|---|---|---|---|---|---|---|---|---|');
+const all = { frames: [], gaps: [], long: [] };
+for (const name of order) {
+  const b = by.get(name);
+  for (const k of Object.keys(all)) all[k].push(...b[k]);
+  const row = (label, x) => console.log(`| ${label} | ${x.frames.length} | ${ms(pct(x.frames, 0.5))} | ${ms(pct(x.frames, 0.95))} | ` +
+    `${ms(pct(x.frames, 1))} | ${ms(pct(x.gaps, 0.5))} | ${ms(pct(x.gaps, 0.99))} | ${ms(pct(x.gaps, 1))} | ` +
+    `${x.gaps.filter((g) => g > 33.4).length} | ${x.long.length}${x.long.length ? ` (${Math.round(Math.max(...x.long))} ms)` : ''} |`);
+  row(name, b);
+  if (name === order[order.length - 1]) row('whole game', all);
+}
