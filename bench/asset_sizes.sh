@@ -3,6 +3,7 @@
 # web server sends them), split into the web page's two packs as scripts/build_web.sh splits
 # them: the main menu's pictures and its click, then the rest with the other sounds.
 #   bench/asset_sizes.sh [ASSETS]      (default build/assets)
+# What one device downloads from the built page, for each screen and language: scripts/web_sizes.py.
 set -euo pipefail
 d=${1:-build/assets}
 kb() {  # FILES... -> "raw KB, gzip KB"

@@ -32,7 +32,8 @@ const sizes = (f) => {
 };
 const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
 let rawTotal = 0, servedTotal = 0;
-const everyFile = fs.readdirSync(site).filter((n) => !/\.(br|gz)$/.test(n)).sort();
+// A small screen's files (a dense screen's packs, -2x-, are counted by scripts/web_sizes.py).
+const everyFile = fs.readdirSync(site).filter((n) => !/\.(br|gz)$/.test(n) && !/-2x-/.test(n)).sort();
 console.log('| file | raw | as served (brotli) |\n|---|---|---|');
 for (const f of everyFile.filter((n) => !n.startsWith('lang-'))) {
   const { raw, served } = sizes(f);

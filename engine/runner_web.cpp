@@ -17,6 +17,7 @@
 #include "engine/director.h"
 #include "engine/runner.h"
 #include "engine/settings.h"
+#include "engine/texture.h"
 #include "engine/trace.h"
 #include "engine/window_loop.h"
 
@@ -39,13 +40,21 @@ WindowLoop* active = nullptr;  // owned by the browser's loop from the start unt
 bool stopped = false;
 bool firstFrameShown = false;
 
-// The canvas's size on the page, in its pixels; the window follows it.
-void fitCanvas(WindowLoop& loop) {
+// The canvas's size on the page, in its pixels; false while it has none. The page computes the
+// same (page.js) to choose the pictures it fetches.
+bool canvasPixels(int& w, int& h) {
     double cssW = 0, cssH = 0;
     if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW < 1 || cssH < 1)
-        return;
+        return false;
     double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
-    int w = int(std::lround(cssW * ratio)), h = int(std::lround(cssH * ratio));
+    w = int(std::lround(cssW * ratio)), h = int(std::lround(cssH * ratio));
+    return true;
+}
+
+// The window follows the canvas.
+void fitCanvas(WindowLoop& loop) {
+    int w = 0, h = 0;
+    if (!canvasPixels(w, h)) return;
     int curW = 0, curH = 0;
     SDL_GetWindowSize(loop.window.get(), &curW, &curH);
     if (w != curW || h != curH) {
@@ -99,7 +108,11 @@ int runWeb(const RunOptions& options) {
     // A link to a screen that does not exist opens the main menu. Only the game's own screens
     // are registered yet (the engine adds its test scene as the run starts), so a link cannot
     // reach the engine's test scene either.
-    RunOptions opened = withScreenSize(options);
+    // Sized as the canvas from the start, so that the first screen's pictures already come at the
+    // canvas's pixel scale.
+    RunOptions opened = options;
+    if (int w = 0, h = 0; canvasPixels(w, h)) opened.width = w, opened.height = h;
+    opened = withScreenSize(opened);
     if (!opened.start.empty() && !findScene(opened.start)) {
         std::fprintf(stderr, "pizza: no screen '%s' to start at; starting at the main menu\n", opened.start.c_str());
         opened.start.clear();
@@ -128,6 +141,18 @@ int runWeb(const RunOptions& options) {
 }
 
 }  // namespace eng
+
+// The pictures' figures for a test: 0 the pixel scale pictures are taken at, 1 the pictures held
+// that come from the double-size set, 2 the pictures held.
+extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_pictures(int what) {
+    eng::TextureStats s = eng::TextureCache::instance().stats();
+    switch (what) {
+        case 0: return double(eng::TextureCache::instance().pixelScale());
+        case 1: return double(s.doubleSize);
+        case 2: return double(s.pictures);
+        default: return 0;
+    }
+}
 
 // The audio device's figures for a test or a benchmark: 0 underruns, 1 effect latencies counted,
 // 2 their mean and 3 the worst, in milliseconds.

@@ -317,16 +317,22 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
     std::shared_ptr<Texture> tex;
     // The header first: a file that is no picture, or too large a one, is never decoded.
     PictureHeader header = readPictureHeader(path);
+    std::string twicePath = assetPath("2x/" + name);
+    PictureHeader twice;
     if (header.problem.empty()) {
         // The double-size set is taken only where it holds this picture at exactly twice the size.
-        std::string twicePath = assetPath("2x/" + name);
-        PictureHeader twice;
         if (scale_ == 2) twice = readPictureHeader(twicePath);
         if (scale_ == 2 && twice.problem.empty() && twice.width == 2 * header.width &&
             twice.height == 2 * header.height)
             tex = std::make_shared<Texture>(name, twicePath, header.width, header.height, 2);
         else
             tex = std::make_shared<Texture>(name, path, header.width, header.height);
+        if (plain_) tex->decode();
+    } else if (header.missing && (twice = readPictureHeader(twicePath)).problem.empty() && twice.width % 2 == 0 &&
+               twice.height % 2 == 0) {
+        // A set that holds a picture at double size only (a dense page's packs) draws it at its
+        // design size on any screen; a small one shrinks it.
+        tex = std::make_shared<Texture>(name, twicePath, twice.width / 2, twice.height / 2, 2);
         if (plain_) tex->decode();
     } else {
         warning(placeholderWarning(name, path, assetRoot(), header.problem, header.missing));
@@ -348,6 +354,7 @@ TextureStats TextureCache::stats() const {
         s.decoded += tex->isDecoded();
         s.decoding += tex->isDecodingInBackground();
         s.decodedBytes += tex->decodedBytes();
+        s.doubleSize += tex->pixelScale() == 2;
     }
     s.liveTextures = liveTextures().size();
     return s;

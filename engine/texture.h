@@ -102,6 +102,7 @@ private:
 // background), and the decoded pixels' bytes; and every live texture, those made in memory too.
 struct TextureStats {
     size_t pictures = 0, decoded = 0, decoding = 0, decodedBytes = 0, liveTextures = 0;
+    size_t doubleSize = 0;  // pictures taken from the double-size set
     bool operator==(const TextureStats&) const = default;
 };
 

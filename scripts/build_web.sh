@@ -27,17 +27,21 @@ cmake --build "$work/host" --target assets pizza -j "$jobs" >/dev/null
 stage="$work/stage"
 rm -rf "$stage"
 mkdir -p "$stage/lang"
+part_of() {  # NAME -> first, next, rest, or nothing for the page's icons
+  case "$1" in
+    icon_*) ;;  # the page's icons, not the game's
+    h_* | e_* | c_hand.png | m_click.mp3) echo first ;;
+    s1_* | pc_* | m_bg.mp3) echo next ;;
+    *) echo rest ;;
+  esac
+}
 split_pack() {  # FROM FIRST NEXT REST
   mkdir -p "$2" "$3" "$4"
+  local -A to=([first]="$2" [next]="$3" [rest]="$4")
   for f in "$1"/*; do
-    [ -f "$f" ] || continue  # the double-size pictures (2x/) are not in the page's packs (yet)
-    name="$(basename "$f")"
-    case "$name" in
-      icon_*) ;;  # the page's icons, not the game's
-      h_* | e_* | c_hand.png | m_click.mp3) cp "$f" "$2/" ;;
-      s1_* | pc_* | m_bg.mp3) cp "$f" "$3/" ;;
-      *) cp "$f" "$4/" ;;
-    esac
+    [ -f "$f" ] || continue  # the double-size pictures (2x/) have packs of their own, below
+    part="$(part_of "$(basename "$f")")"
+    [ -n "$part" ] && cp "$f" "${to[$part]}/"
   done
 }
 split_pack "$work/host/assets" "$stage/first" "$stage/next" "$stage/rest"
@@ -48,6 +52,56 @@ for d in "$work/host/assets"/*/; do
   languages+=("$tag")
   split_pack "$d" "$stage/lang/$tag-first" "$stage/lang/$tag-next" "$stage/lang/$tag-rest"
 done
+
+# A page on a dense screen (page.js tells, by the rule the engine takes its pixel scale by) gets
+# the pictures of shell/web/double_size.txt at twice their size in place of their normal ones, and
+# the others as a small screen does. The first pack is read at link time, so its pictures of the
+# list come again at double size, fetched before the first frame (2x-first). These packs keep the
+# pictures with words apart, each language's in packs of its own, English's too, so that a dense
+# page fetches no other language's words: pizza-2x-first, -next and -rest with the pictures
+# without words and the sounds, lang-<tag>-2x-first, -next and -rest with one language's words
+# (lang-<tag>-2x-first in place of lang-<tag>-first, holding its other pictures as they are).
+sharp=" $(grep -v '^#' "$root/shell/web/double_size.txt" | xargs) "
+sharp_names=" $(awk -v want="$sharp" '!/^#/ && NF >= 4 && index(want, " " $4 " ") { print $1 }' \
+  "$root/assets/manifest.txt" | xargs) "
+worded="$work/host/assets/${languages[0]}"  # every language folder holds every picture with words
+# These go out deflated harder (zopflipng: the same pixels in a file about 7 % smaller), each kept
+# under the hash of its bytes and the options, so that a later build redoes only new pictures.
+shrunk="$work/shrunk-png"
+zopfli_options="--iterations=1 --filters=0"
+mkdir -p "$shrunk"
+shrunk_of() { echo "$shrunk/$( (echo "$zopfli_options"; cat "$1") | sha256sum | cut -c1-64).png"; }
+shrink_one='out="$1/$( (echo "$2"; cat "$3") | sha256sum | cut -c1-64).png"; [ -f "$out" ] && exit 0
+  zopflipng -y $2 "$3" "$out.tmp" >/dev/null || exit 1
+  [ "$(stat -c%s "$out.tmp")" -lt "$(stat -c%s "$3")" ] || cp "$3" "$out.tmp"
+  mv "$out.tmp" "$out"'
+for d in "$work/host/assets/2x" "$work/host/assets"/*/2x; do
+  for n in $sharp_names; do if [ -f "$d/$n" ]; then printf '%s\0' "$d/$n"; fi; done
+done | xargs -0 -r -P "$jobs" -n 1 bash -c "$shrink_one" _ "$shrunk" "$zopfli_options" ||
+  { echo "build_web: zopflipng failed" >&2; exit 1; }
+dense_pack() {  # FROM WORDS(yes|no) FIRST NEXT REST [all: the first's other pictures too]
+  mkdir -p "$3/2x" "$4/2x" "$5/2x"
+  local -A to=([first]="$3" [next]="$4" [rest]="$5")
+  for f in "$1"/*; do
+    [ -f "$f" ] || continue
+    name="$(basename "$f")"
+    part="$(part_of "$name")"
+    [ -n "$part" ] || continue
+    if [ -f "$worded/$name" ]; then words=yes; else words=no; fi
+    [ "$words" = "$2" ] || continue
+    if [[ "$sharp_names" == *" $name "* ]]; then
+      cp "$(shrunk_of "$1/2x/$name")" "${to[$part]}/2x/$name"
+    elif [ "$part" != first ] || [ "${6:-}" = all ]; then
+      cp "$f" "${to[$part]}/"
+    fi
+  done
+}
+dense_pack "$work/host/assets" no "$stage/2x-first" "$stage/2x-next" "$stage/2x-rest"
+dense_pack "$work/host/assets" yes "$stage/lang/en-2x-first" "$stage/lang/en-2x-next" "$stage/lang/en-2x-rest"
+for tag in "${languages[@]}"; do
+  dense_pack "$work/host/assets/$tag" yes "$stage/lang/$tag-2x-first" "$stage/lang/$tag-2x-next" "$stage/lang/$tag-2x-rest" all
+done
+
 # The menu must not ask for anything outside the first pack: play it, its showing hand and its
 # exit dialog on the first pack alone and fail on any warning.
 printf 'wait 7\nback\nwait 1.5\nback\nwait 1.5\n' > "$stage/menu-script.txt"
@@ -71,6 +125,32 @@ if [ -n "$(grep -v 'pizza_app_init' "$stage/selection-warnings.txt")" ]; then
   exit 1
 fi
 
+# A whole game on what a dense page of each language holds, on a dense screen and (English) on a
+# small one, as a page made smaller draws it: no picture may be missing.
+for tag in en "${languages[@]}"; do
+  check="$stage/dense-check"
+  rm -rf "$check"
+  mkdir -p "$check"
+  cp -r "$stage/first/." "$stage/2x-first/." "$stage/2x-next/." "$stage/2x-rest/." "$check/"
+  words="$check"
+  [ "$tag" = en ] || words="$check/$tag"
+  mkdir -p "$words"
+  for part in first next rest; do cp -r "$stage/lang/$tag-2x-$part/." "$words/"; done
+  sizes=(1080x1920)
+  [ "$tag" = en ] && sizes+=(360x616)
+  for size in "${sizes[@]}"; do
+    # From the scratch folder: the script's last shot lands there.
+    (cd "$stage" && "$work/host/pizza" --headless --script "$root/tests/data/whole_game_script.txt" --assets "$check" \
+      --lang "$tag" --size "$size" --seed 1 --store "$stage/dense-store.json" --trace /dev/null \
+      2> "$stage/dense-warnings.txt" >/dev/null)
+    if [ -n "$(grep -v 'pizza_app_init' "$stage/dense-warnings.txt")" ]; then
+      echo "build_web: a whole game on a dense page's packs ($tag, $size) misses files:" >&2
+      cat "$stage/dense-warnings.txt" >&2
+      exit 1
+    fi
+  done
+done
+
 # Quiet when it works; the whole output when it does not.
 log="$work/wasm-build.log"
 quiet() { "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "build_web: failed: $*" >&2; exit 1; }; }
@@ -82,7 +162,8 @@ quiet cmake --build "$work/wasm" -j "$jobs"
 
 # The packs fetched by the page in this order once the first frame is up, each "name folder":
 # pizza-NAME.data and its loader pizza-NAME.js. A new pack goes here and in page.js's list.
-packs=("next $stage/next" "rest $stage/rest")
+# The 2x- packs are a dense page's, in place of next and rest.
+packs=("next $stage/next" "rest $stage/rest" "2x-first $stage/2x-first" "2x-next $stage/2x-next" "2x-rest $stage/2x-rest")
 
 # Put together in a scratch folder under the plain names, then copied out under names that carry
 # their contents' hash, so that a file, once fetched, is never asked for again (the server lets
@@ -101,9 +182,13 @@ for pack in "${packs[@]}"; do
     >/dev/null 2>&1)
   hashed+=("pizza-$name.js" "pizza-$name.data")
 done
-for tag in "${languages[@]}"; do
-  for part in first next rest; do
-    (cd "$raw" && python3 "$packager" "lang-$tag-$part.data" --preload "$stage/lang/$tag-$part@/assets/$tag" \
+# English's words are in the game's own packs for a small screen, in packs of their own for a dense one.
+for tag in en "${languages[@]}"; do
+  parts=(first next rest 2x-first 2x-next 2x-rest)
+  mount="/assets/$tag"
+  [ "$tag" = en ] && parts=(2x-first 2x-next 2x-rest) mount=/assets
+  for part in "${parts[@]}"; do
+    (cd "$raw" && python3 "$packager" "lang-$tag-$part.data" --preload "$stage/lang/$tag-$part@$mount" \
       --js-output="lang-$tag-$part.js" >/dev/null 2>&1)
     hashed+=("lang-$tag-$part.js" "lang-$tag-$part.data")
   done
@@ -139,14 +224,20 @@ version="$( (cd "$out" && cat index.html manifest.webmanifest icon-192.png icon-
 tags="$(printf '"%s",' "${languages[@]}")"
 build="{\"version\":\"$version\",\"label\":\"$label\",\"languages\":[${tags%,}],\"files\":{${map%,}}}"
 sed -e "s|@BUILD@|$build|" "$root/shell/web/page.js" > "$out/page.js"
-# The offline worker checks each file it keeps against the hash written here; it keeps only the
-# page's own language's packs, when the page asks.
+# The offline worker checks each file it keeps against the hash written here; the packs it keeps
+# are the ones the page fetched (those of its screen and its language), when the page asks.
 files=(index.html page.js manifest.webmanifest icon-192.png icon-512.png)
-for f in "${hashed[@]}"; do [[ "$f" == lang-* ]] || files+=("${named[$f]}"); done
+for f in pizza.js pizza.wasm pizza.data; do files+=("${named[$f]}"); done
 list="[\"./\",\"$(sha "$out/index.html")\"],"
 for f in "${files[@]}"; do list+="[\"$f\",\"$(sha "$out/$f")\"],"; done
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" "$root/shell/web/sw.js" > "$out/sw.js"
 
 # Precompressed copies for a server that sends them to browsers that take them (serve_web.sh).
 node "$root/scripts/compress_web.mjs" "$out"
+# What one device downloads, for each screen and language, within the budget.
+python3 "$root/scripts/web_sizes.py" "$out" --check >/dev/null || {
+  python3 "$root/scripts/web_sizes.py" "$out" >&2
+  echo "build_web: a page downloads more than the budget" >&2
+  exit 1
+}
 echo "$out"

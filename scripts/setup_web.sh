@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the web build and its browser test need, from Debian's packages and npm, only
-# when something is missing: emscripten, Debian's chromium, the SDL source packages (through a
-# deb-src entry for the suites the machine already uses), and puppeteer-core for the test (in
-# tests/web/node_modules).
+# when something is missing: emscripten, zopflipng, Debian's chromium, the SDL source packages
+# (through a deb-src entry for the suites the machine already uses), and puppeteer-core for the
+# test (in tests/web/node_modules).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
 
-packages=(emscripten binaryen chromium dpkg-dev node-acorn)
+packages=(emscripten binaryen chromium dpkg-dev node-acorn zopfli)
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 missing=()

@@ -1,6 +1,7 @@
 // The page around the game: passes the URL's options on as the command line, keeps the settings
 // in the browser's lasting storage, unlocks audio on the first real gesture, fetches the pictures
-// past the main menu while the menu plays, shows the goodbye state, and installs the offline cache.
+// its screen and language need (past the main menu while the menu plays), shows the goodbye
+// state, and installs the offline cache.
 'use strict';
 
 (function () {
@@ -54,6 +55,40 @@
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   const log = (text) => console.log('pizza: ' + text);
   log('version ' + BUILD.version + (BUILD.label ? ' (' + BUILD.label + ')' : ''));
+
+  // A dense screen gets the pictures that show an upscaling most at twice their size, in packs of
+  // their own (2x-), by the rule the engine takes its pixel scale by: the canvas fills the page,
+  // its pixels follow the device's pixel ratio up to 2 (runner_web.cpp), and it shows more than
+  // 1.5 of them a design point both ways. A small screen never fetches them. Its packs keep the
+  // words of every language apart, English's too; its language's first pack (lang-<tag>-2x-first)
+  // is one of them.
+  const design = [640, 1096];
+  const ratio = Math.min(Math.max(window.devicePixelRatio || 1, 1), 2);
+  const box = canvas.getBoundingClientRect();
+  let dense = Math.min(Math.round(box.width * ratio) / design[0], Math.round(box.height * ratio) / design[1]) > 1.5;
+  log(`${dense ? 'dense' : 'small'} screen (${Math.round(box.width * ratio)}x${Math.round(box.height * ratio)})`);
+  let words, packs, waitsFor;
+  function screenPacks() {
+    words = dense ? language || 'en' : language;
+    packs = dense ? ['2x-next', '2x-rest'] : ['next', 'rest'];
+    waitsFor = { Home: packs[0] };
+  }
+  screenPacks();
+  // With no network, a page whose screen's packs its offline copy lacks takes the other screen's
+  // where the copy has those (a tablet turned since the copy was made): either set draws every
+  // picture at its design size. The server is asked (past every cache; the worker leaves HEAD
+  // alone) only then, rather than trusting navigator.onLine, which a network without a way out
+  // leaves true.
+  async function keptScreen() {
+    if (!window.caches) return;
+    const kept = async (name) => !!(await caches.match(locate(name)));
+    const [mine, other] = dense ? ['pizza-2x-first.data', 'pizza-next.data'] : ['pizza-next.data', 'pizza-2x-first.data'];
+    if (await kept(mine) || !await kept(other)) return;
+    if (await fetch(locate(mine), { method: 'HEAD', cache: 'no-store' }).then((r) => r.ok, () => false)) return;
+    dense = !dense;
+    screenPacks();
+    log(`offline: the ${dense ? 'dense' : 'small'} screen's packs, which the offline copy holds`);
+  }
 
   // The settings file lives in IndexedDB; copied in before the game starts, out after each save.
   // Without IndexedDB (some private modes and embedded browsers) the game plays with its settings
@@ -109,20 +144,21 @@
   // menu plays: first what the menu leads to, then the rest. A screen's touches wait (held, in
   // order) only for the pack that holds the screens it leads to: the menu's for the first, every
   // other screen's for the last.
-  const packs = ['next', 'rest'];
-  const waitsFor = { Home: 'next' };
   let packsIn = 0, packsAsked = 0;
   // Each pack of the game's comes with its part of the language's pictures, when there is one;
-  // the two run in order, so that a pack is in only once both are.
+  // the two run in order, so that a pack is in only once both are. The offline copy keeps every
+  // pack the page fetched.
+  const fetched = [];
   function addScript(name, ordered) {
+    fetched.push(locate(name), locate(name.replace(/\.js$/, '.data')));
     const script = document.createElement('script');
     script.src = locate(name);
     script.async = !ordered;
     document.body.appendChild(script);
   }
   function loadPack(name, before) {
-    if (language) addScript(`lang-${language}-${name}.js`, true);
-    addScript(`pizza-${name}.js`, before || !!language);
+    if (words) addScript(`lang-${words}-${name}.js`, true);
+    addScript(`pizza-${name}.js`, before || !!words);
     packsAsked++;
   }
   function monitor(left) {
@@ -160,11 +196,10 @@
     if (worker.state === 'installed') seen();
     worker.addEventListener('statechange', seen);
   }
-  // The worker keeps this page's language's packs too, which no list can name beforehand.
-  function keepLanguage(worker) {
-    if (!language) return Promise.resolve();
-    const files = [];
-    for (const part of ['first', ...packs]) files.push(locate(`lang-${language}-${part}.js`), locate(`lang-${language}-${part}.data`));
+  // The worker keeps the packs of this page's screen and language, which no list can name
+  // beforehand.
+  function keepPacks(worker) {
+    const files = fetched.slice();
     return new Promise((resolve, reject) => {
       const channel = new MessageChannel();
       channel.port1.onmessage = (e) => (e.data === 'kept' ? resolve() : reject(new Error(e.data)));
@@ -177,7 +212,7 @@
       const first = !reg.active;
       watchInstall(reg.installing || reg.waiting, !first);
       reg.addEventListener('updatefound', () => watchInstall(reg.installing, reg.active !== null));
-      const kept = (worker) => keepLanguage(worker).then(() => log('ready offline'))
+      const kept = (worker) => keepPacks(worker).then(() => log('ready offline'))
         .catch((err) => noOfflineCopy(err.message || String(err)));
       if (first) navigator.serviceWorker.ready.then((ready) => kept(ready.active));
       else {
@@ -253,7 +288,11 @@
   window.addEventListener('pagehide', saveStore);
 
   function startGame() {
-    if (language) addScript(`lang-${language}-first.js`, true);
+    if (language && !dense) addScript(`lang-${language}-first.js`, true);
+    if (dense) {
+      addScript(`lang-${words}-2x-first.js`, true);
+      addScript('pizza-2x-first.js', true);
+    }
     if (startsDeep) {
       for (const name of packs) loadPack(name, true);
       packsIn = packs.length;
@@ -270,7 +309,7 @@
   const sw = navigator.serviceWorker;
   if (sw && sw.controller) {
     sw.getRegistration().then((reg) => {
-      if (!reg || !reg.waiting) return startGame();
+      if (!reg || !reg.waiting) return keptScreen().catch(() => {}).then(startGame);
       log('taking the new version');
       sw.addEventListener('controllerchange', () => location.reload());
       reg.waiting.postMessage('take-over');

@@ -46,8 +46,8 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// From a page: take over (at its start, see page.js), or keep its own language's packs, which
-// no list can name beforehand; their names carry their hash, which is checked.
+// From a page: take over (at its start, see page.js), or keep the packs of its own screen and
+// language, which no list can name beforehand; their names carry their hash, which is checked.
 async function keepNamed(names) {
   const cache = await caches.open(VERSION);
   for (const name of names) {
@@ -64,7 +64,7 @@ self.addEventListener('message', (event) => {
   const keep = event.data && event.data.keep;
   if (!Array.isArray(keep)) return;
   const answer = (text) => event.ports[0] && event.ports[0].postMessage(text);
-  event.waitUntil(keepNamed(keep).then(() => answer('kept'), (err) => answer('cannot keep the language: ' + err)));
+  event.waitUntil(keepNamed(keep).then(() => answer('kept'), (err) => answer('cannot keep the packs: ' + err)));
 });
 
 self.addEventListener('fetch', (event) => {

@@ -368,6 +368,29 @@ TEST_F(DoubleSize, AViewMadeLargerTakesTheDoubleSetFromTheNextPictureOn) {
     EXPECT_EQ(TextureCache::instance().addImage("c.png")->pixelScale(), 1);
 }
 
+// A dense page's packs hold some pictures at double size only: those are drawn at their design
+// size on any screen (a page that shrinks keeps drawing them), and only a missing normal picture
+// lets the double one stand in.
+TEST_F(DoubleSize, APictureOnlyInTheDoubleSetStandsInAtItsDesignSizeOnAnyScreen) {
+    std::filesystem::create_directories(dir + "/2x");
+    writePng("2x/a.png", 40, 20);
+    writePng("2x/b.png", 40, 20);
+    writePng("2x/odd.png", 41, 20);  // no design size it is twice of
+    writePng("c.png", 20, 10), writePng("2x/c.png", 40, 20);
+    for (int scale : {2, 1}) {
+        TextureCache::instance().setPixelScale(scale);
+        auto t = TextureCache::instance().addImage(scale == 2 ? "a.png" : "b.png");
+        EXPECT_FALSE(t->isPlaceholder()) << scale;
+        EXPECT_EQ(t->width(), 20) << scale;
+        EXPECT_EQ(t->height(), 10) << scale;
+        EXPECT_EQ(t->pixelScale(), 2) << scale;
+        EXPECT_EQ(t->surface()->w, 40) << scale;
+    }
+    EXPECT_EQ(TextureCache::instance().addImage("c.png")->pixelScale(), 1) << "the normal picture, on a small screen";
+    EXPECT_TRUE(TextureCache::instance().addImage("odd.png")->isPlaceholder());
+    EXPECT_TRUE(TextureCache::instance().addImage("none.png")->isPlaceholder());
+}
+
 TEST(PixelScale, DoubleOnceTheScreenShowsMoreThanOneAndAHalfPixelsAPointBothWays) {
     struct Case {
         float w, h;

@@ -8,7 +8,8 @@
 // tab pauses the game; Yes in the exit dialog leaves the goodbye state; the game plays with no
 // IndexedDB, and says when its offline copy cannot be made. Links wait for the parental gate,
 // and on a 19.5:9 phone the picture keeps its shape (a block of its own); a browser in French
-// gets French words and only the French packs.
+// gets French words and only the French packs. A page on a dense screen fetches the double-size
+// packs (and no small screen's), draws from them, keeps them offline; a small screen fetches none.
 // Waits are on the page's own events (its console carries the game's trace) and on the game's
 // clock, never on the wall clock.
 //
@@ -18,7 +19,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
@@ -306,6 +307,117 @@ async function gateAndFitOnATallPhone() {
   await page.bringToFront();
 }
 
+// A picture's sharpness, in a page: the mean square of the brightness steps between neighbouring
+// pixels (an edge drawn soft over k pixels gives 1/k of a sharp one's).
+const sharpness = (evalIn, png) => evalIn(`(async () => {
+  const img = new Image(); img.src = 'data:image/png;base64,${png.toString('base64')}';
+  await img.decode();
+  const c = document.createElement('canvas'); c.width = img.width; c.height = img.height;
+  const g = c.getContext('2d'); g.drawImage(img, 0, 0);
+  const px = g.getImageData(0, 0, img.width, img.height).data;
+  const lum = (x, y) => { const i = (y * img.width + x) * 4; return px[i] * 0.3 + px[i + 1] * 0.59 + px[i + 2] * 0.11; };
+  let sum = 0, n = 0;
+  for (let y = 0; y + 1 < img.height; y++) for (let x = 0; x + 1 < img.width; x++, n++)
+    sum += (lum(x + 1, y) - lum(x, y)) ** 2 + (lum(x, y + 1) - lum(x, y)) ** 2;
+  return sum / n;
+})()`);
+// The packs a page asked for (the game's and the languages'), by their plain names.
+const packsAsked = (evalIn) => evalIn(`[...new Set(performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname)
+  .filter((p) => /^\\/(pizza-|lang-)/.test(p)).map((p) => p.replace(/\\.[0-9a-f]{16}\\./, '.')))].sort()`);
+
+// A dense screen, 1080 x 1920 pixels (a 540 x 960 page at pixel ratio 2), on a site of its own:
+// the page fetches the double-size packs in place of the small screen's, English's words in
+// packs of their own, the engine takes the double pictures and draws the main menu sharper than
+// the same page with the double main-menu packs held back; its offline copy keeps what it
+// fetched, and with no network it draws from the double pictures still. A phone of 390 x 844 at
+// pixel ratio 3 is a small screen to the engine (its canvas is capped at twice the page): the
+// page agrees and fetches none of them.
+async function denseScreen() {
+  const dense = { width: 540, height: 960, dpr: 2 };
+  const open = async (at, screen, hold) => {
+    const p = await browser.newPage();
+    p.setDefaultTimeout(STEP);
+    await p.emulate({ viewport: { width: screen.width, height: screen.height, deviceScaleFactor: screen.dpr, isMobile: true,
+      hasTouch: true }, userAgent: (await browser.userAgent()).replace('Headless', '') });
+    p.on('console', (m) => onLine(m.text(), m.type()));
+    if (hold) {
+      await p.setRequestInterception(true);
+      p.on('request', (r) => (hold.test(new URL(r.url()).pathname)
+        ? r.respond({ status: 200, contentType: 'text/javascript', body: '' }) : r.continue()));
+    }
+    const session = await p.createCDPSession();
+    const evalIn = async (expression) => {
+      const r = await session.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+      if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.text}`);
+      return r.result.value;
+    };
+    const from = lines.length;
+    await p.goto(at + '?seed=5&fit=exact');
+    await waitScene('Home', from);
+    await waitLine(isText('pizza: all assets in'), 'the rest of the assets', from);
+    await evalIn('new Promise((resolve) => { const end = Module._pizza_web_clock() + 1.5; const f = () => ' +
+      '(Module._pizza_web_clock() >= end ? resolve() : requestAnimationFrame(f)); f(); })');  // the logo has flown in
+    // The words on More Games and Rate Us, which stand still, in the screen's own pixels.
+    const x = (v) => (v * screen.width) / design.width, y = (v) => ((design.height - v) * screen.height) / design.height;
+    const crop = (x0, y0, x1, y1) => p.screenshot({ type: 'png', clip: { x: x(x0), y: y(y1), width: x(x1) - x(x0),
+      height: y(y0) - y(y1), scale: 1 } });
+    const words = [await crop(380, 100, 460, 144), await crop(537, 100, 617, 144)];
+    const pictures = await evalIn('[0, 1, 2].map((k) => Module._pizza_web_pictures(k))');
+    return { p, evalIn, from, words, pictures };
+  };
+  const site = await serve(siteDir);
+  const sharp = await open(site.url, dense);
+  check(lines.slice(sharp.from).some(isText('pizza: dense screen (1080x1920)')), 'a 540x960 page at 2x is a dense screen to the page');
+  const want = ['pizza-2x', 'lang-en-2x'].flatMap((p) => ['first', 'next', 'rest']
+    .flatMap((part) => [`/${p}-${part}.data`, `/${p}-${part}.js`])).sort();
+  const got = await packsAsked(sharp.evalIn);
+  check(JSON.stringify(got) === JSON.stringify(want), `the dense page fetches the double-size packs and no other (${got.join(' ')})`);
+  check(sharp.pictures[0] === 2 && sharp.pictures[1] > 0,
+    `the engine takes pictures at 2x: ${sharp.pictures[1]} of the ${sharp.pictures[2]} pictures held are double-size`);
+  const heldSite = await serve(siteDir);
+  const held = await open(heldSite.url, dense, /^\/(pizza|lang-en)-2x-first\./);
+  const sharper = [];
+  for (let k = 0; k < 2; k++) sharper.push([await sharpness(sharp.evalIn, sharp.words[k]), await sharpness(sharp.evalIn, held.words[k])]);
+  check(held.pictures[0] === 2 && held.pictures[1] === 0 && sharper.every(([a, b]) => a > b * 1.1),
+    `the double-size pictures draw More Games and Rate Us sharper: ${sharper.map(([a, b]) => `${a.toFixed(0)} against ${b.toFixed(0)}`)
+      .join(', ')} without them`);
+  await held.p.close();
+  await heldSite.stop();
+  await waitLine(isText('pizza: ready offline'), 'the dense page\'s offline copy', sharp.from);
+  const cached = await sharp.evalIn(`(async () => { const names = [];
+    for (const key of await caches.keys()) for (const r of await (await caches.open(key)).keys()) names.push(new URL(r.url).pathname);
+    return names.filter((p) => /^\\/(pizza-|lang-)/.test(p)).map((p) => p.replace(/\\.[0-9a-f]{16}\\./, '.')).sort(); })()`);
+  check(JSON.stringify(cached) === JSON.stringify(want),
+    `its offline copy keeps the packs it fetched and no other (${cached.join(' ')})`);
+  await sharp.p.setOfflineMode(true);
+  let from = lines.length;
+  await sharp.p.reload();
+  await waitScene('Home', from);
+  const offline = await sharp.evalIn('[0, 1].map((k) => Module._pizza_web_pictures(k))');
+  check(offline[0] === 2 && offline[1] > 0, `offline, the dense page draws from its double-size pictures (${offline[1]})`);
+  // Turned to a small screen since, still offline: the page takes the packs its copy holds, and
+  // the shape choice's pictures that are there at double size only are drawn at their design size.
+  await sharp.p.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await site.stop();
+  from = lines.length;
+  await sharp.p.goto(site.url + '?start=Selection1&seed=5&fit=exact');
+  await waitScene('Selection1', from);
+  await sharp.evalIn('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+  const turned = await sharp.evalIn('[0, 1].map((k) => Module._pizza_web_pictures(k))');
+  check(lines.slice(from).some(isText("pizza: offline: the dense screen's packs, which the offline copy holds")) &&
+    turned[0] === 1 && turned[1] > 0 && !lines.slice(from).some((l) => l.text.includes('missing picture')),
+    `offline on a small screen, it plays the shape choice on the dense packs it keeps (${turned[1]} double pictures)`);
+  await sharp.p.close();
+  // The phone with a canvas capped below 1.5 times the design size.
+  const phone3 = await open(base, { width: 390, height: 844, dpr: 3 });
+  const asked = await packsAsked(phone3.evalIn);
+  check(lines.slice(phone3.from).some(isText('pizza: small screen (780x1688)')) && phone3.pictures[0] === 1 &&
+    phone3.pictures[1] === 0 && !asked.some((n) => n.includes('2x')),
+    `a 390x844 page at 3x is a small screen to the page and the engine alike, and fetches no double-size pack (${asked.join(' ')})`);
+  await phone3.p.close();
+  await page.bringToFront();
+}
+
 try {
   // The same tree builds the same bytes: the second build, under another label, differs from the
   // first only in the page and the worker that carry the label and the version.
@@ -316,6 +428,14 @@ try {
     namesA.every((n) => fs.readFileSync(path.join(siteDir, n)).equals(fs.readFileSync(path.join(siteBDir, n))));
   check(same && buildA.version !== buildB.version,
     `two builds of one tree give the same files (${namesA.length}), only the labelled version differs`);
+
+  // The build checked what one device downloads against the budget; the same check with a budget
+  // the site cannot meet fails.
+  const sizes = (...extra) => spawnSync('python3', [path.join(path.dirname(serverScript), 'web_sizes.py'), siteDir, ...extra],
+    { encoding: 'utf8' });
+  const listed = sizes();
+  check(sizes('--check').status === 0 && sizes('--check', '--budget', '2000000').status === 1 &&
+    /^dense +en +\d+ KB/m.test(listed.stdout), `every screen and language within the budget:${listed.stdout.split('\n').slice(-3).join(' |')}`);
 
   // The project's server sends the build's precompressed copies to a browser that takes them,
   // lets browsers keep the hashed files for good and checks the others at every visit.
@@ -427,6 +547,9 @@ try {
   // An update: B is deployed over A at the same address. The page that starts next is still A
   // (from the offline copy, whole), and fetches B; the start after it is B, whole.
   await waitLine(isText('pizza: ready offline'), 'the offline copy');
+  const smallPacks = await packsAsked(run);
+  check(lines.some(isText('pizza: small screen (720x1280)')) && smallPacks.length > 0 && !smallPacks.some((n) => n.includes('2x')) &&
+    await run('Module._pizza_web_pictures(0)') === 1, `a small screen fetches no double-size pack (${smallPacks.join(' ')})`);
   const version = (b) => `pizza: version ${b.version} (${b.label})`;
   check(lines.some(isText(version(buildA))), `version A runs (${buildA.version})`);
   deploy(siteBDir, live);
@@ -453,8 +576,10 @@ try {
 
   // 3b. The parental gate and the fit on a 19.5:9 phone, in a page of its own (above).
   await gateAndFitOnATallPhone();
+  // 3c. A dense screen and a 3x phone (above).
+  await denseScreen();
 
-  // 3c. A browser in French: the pictures' words are French, and of the language packs only the
+  // 3d. A browser in French: the pictures' words are French, and of the language packs only the
   // French ones are fetched. The showing hand comes after six idle seconds and goes at a touch.
   const clip = async (x0, y0, x1, y1) => {
     const a = toPage(x0, y1), b = toPage(x1, y0);
