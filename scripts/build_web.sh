@@ -19,8 +19,8 @@ cmake --build "$work/host" --target assets pizza -j "$jobs" >/dev/null
 
 # The pictures come by screen, in the order the game needs them. The first pack holds what the
 # main menu (its exit dialog and its showing hand) shows, and its click; the page starts on it.
-# The next holds the screens the menu leads to (the shape choice, the loading bar) and the menu's
-# music: nothing is heard before the first touch, and the game starts the music once it is in;
+# The next holds the screens the menu leads to (the shape choice, the loading bar, the parental
+# gate before a link out) and the menu's music: nothing is heard before the first touch, and the game starts the music once it is in;
 # the menu's touches wait for it only. The rest comes while the shape is chosen.
 # Each language's pictures (in a folder of its own) are split the same way into packs of their
 # own, lang-<tag>-first, -next and -rest, so that a page fetches only its language's.
@@ -31,7 +31,7 @@ part_of() {  # NAME -> first, next, rest, or nothing for the page's icons
   case "$1" in
     icon_*) ;;  # the page's icons, not the game's
     h_* | e_* | c_hand.png | m_click.mp3) echo first ;;
-    s1_* | pc_* | m_bg.mp3) echo next ;;
+    s1_* | pc_* | g_* | m_bg.mp3) echo next ;;
     *) echo rest ;;
   esac
 }
@@ -124,6 +124,25 @@ if [ -n "$(grep -v 'pizza_app_init' "$stage/selection-warnings.txt")" ]; then
   cat "$stage/selection-warnings.txt" >&2
   exit 1
 fi
+
+# The parental gate likewise: More Games opens it from the menu, as soon as the first touch may.
+printf 'wait 1\ntap 420 122\nwait 1.5\nback\nwait 1\n' > "$stage/gate-script.txt"
+for tag in en "${languages[@]}"; do
+  rm -rf "$stage/gate-check"
+  cp -r "$stage/first-next" "$stage/gate-check"
+  if [ "$tag" != en ]; then
+    mkdir -p "$stage/gate-check/$tag"
+    cp -r "$stage/lang/$tag-first/." "$stage/lang/$tag-next/." "$stage/gate-check/$tag/"
+  fi
+  "$work/host/pizza" --headless --parental-gate on --lang "$tag" --script "$stage/gate-script.txt" \
+    --assets "$stage/gate-check" --store "$stage/menu-store.json" --trace "$stage/gate-trace.jsonl" \
+    2> "$stage/gate-warnings.txt" >/dev/null
+  if ! grep -q '"ev":"gate"' "$stage/gate-trace.jsonl" || [ -n "$(grep -v 'pizza_app_init' "$stage/gate-warnings.txt")" ]; then
+    echo "build_web: the parental gate ($tag) did not open, or needs files outside the first two packs:" >&2
+    cat "$stage/gate-warnings.txt" >&2
+    exit 1
+  fi
+done
 
 # A whole game on what a dense page of each language holds, on a dense screen and (English) on a
 # small one, as a page made smaller draws it: no picture may be missing.
