@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include "engine/texture.h"
-
 namespace eng {
 
 void SdlFree::operator()(SDL_Surface* s) const {
@@ -12,9 +10,6 @@ void SdlFree::operator()(SDL_Surface* s) const {
 void SdlFree::operator()(SDL_Texture* t) const {
     SDL_DestroyTexture(t);
 }
-void SdlFree::operator()(SDL_Renderer* r) const {
-    Texture::forgetRenderer(r);
-    SDL_DestroyRenderer(r);
-}
+// The renderer's deleter is in texture.cpp, beside the pictures' GPU copies it drops first.
 
 }  // namespace eng

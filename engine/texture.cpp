@@ -306,6 +306,11 @@ void Texture::forgetRenderer(SDL_Renderer* renderer) {
         if (t->gpu_ && t->gpuOwner_ == renderer) t->releaseGpu();
 }
 
+void SdlFree::operator()(SDL_Renderer* r) const {
+    Texture::forgetRenderer(r);
+    SDL_DestroyRenderer(r);
+}
+
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;
