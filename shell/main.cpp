@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/child_options.h"
@@ -120,6 +121,17 @@ int main(int argc, char** argv) {
             out = argv[++i];
         };
         std::string v;
+        // A switch's value, "on" or "off"; false, said on standard error, for any other word.
+        auto onOff = [&](std::optional<bool>& out) {
+            value(v);
+            bool on = false;
+            if (!eng::parseOnOff(v, on)) {
+                std::fprintf(stderr, "pizza: %s takes on or off, not '%s'\n", a.c_str(), eng::printable(v).c_str());
+                return false;
+            }
+            out = on;
+            return true;
+        };
         if (a == "--headless")
             opt.headless = true;
         else if (a == "--script")
@@ -139,13 +151,7 @@ int main(int argc, char** argv) {
         else if (a == "--lang")
             value(opt.lang);
         else if (a == "--hints") {
-            value(v);
-            bool on = false;
-            if (!eng::parseOnOff(v, on)) {
-                std::fprintf(stderr, "pizza: --hints takes on or off, not '%s'\n", eng::printable(v).c_str());
-                return 2;
-            }
-            opt.hints = on;
+            if (!onOff(opt.hints)) return 2;
         } else if (a == "--check-assets") {
             value(checkDir);
             check = true;
@@ -173,13 +179,7 @@ int main(int argc, char** argv) {
             }
             opt.fit = fit;
         } else if (a == "--parental-gate") {
-            value(v);
-            bool on = false;
-            if (!eng::parseOnOff(v, on)) {
-                std::fprintf(stderr, "pizza: --parental-gate takes on or off, not '%s'\n", eng::printable(v).c_str());
-                return 2;
-            }
-            opt.parentalGate = on;
+            if (!onOff(opt.parentalGate)) return 2;
         } else if (a == "--help" || a == "-h") {
             usage(stdout);
             return 0;
