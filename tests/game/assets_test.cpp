@@ -24,6 +24,7 @@
 #include "scenes/scene_layout.h"
 #include "stages/stage_layout.h"
 #include "support/engine_fixture.h"
+#include "support/rgba_picture.h"
 #include "tools/manifest.h"
 #include "tools/words.h"
 
@@ -102,27 +103,7 @@ TEST(Assets, PicturesDecodeToTheManifestsSize) {
     EXPECT_EQ(pictures, 168);
 }
 
-// A picture as the engine sees it: decoded by SDL_image, then straight-alpha RGBA bytes.
-struct Rgba {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-};
-
-Rgba loadRgba(const fs::path& path) {
-    Rgba out;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return out;
-    SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!img) return out;
-    out.w = img->w, out.h = img->h;
-    for (int y = 0; y < img->h; ++y) {
-        auto* row = static_cast<uint8_t*>(img->pixels) + y * img->pitch;
-        out.px.insert(out.px.end(), row, row + img->w * 4);
-    }
-    SDL_FreeSurface(img);
-    return out;
-}
+using Rgba = RgbaPicture;
 
 // How far a decoded picture is from the full-colour drawing: alpha as it is, colour weighted by
 // alpha (a colour under alpha 0 cannot be seen), both on the 0..255 scale.
@@ -166,7 +147,7 @@ TEST(Assets, PalettePicturesLookLikeTheFullColourDrawing) {
         if (e.isSound() || tools::endsWith(e.name, ".jpg")) continue;
         std::string bytes = readAll(fs::path(PIZZA_ASSETS) / e.name);
         palette += bytes.size() > 25 && bytes[25] == 3;  // IHDR colour type 3: indexed
-        Rgba shipped = loadRgba(fs::path(PIZZA_ASSETS) / e.name), full = loadRgba(out / e.name);
+        Rgba shipped = loadRgba((fs::path(PIZZA_ASSETS) / e.name).string()), full = loadRgba((out / e.name).string());
         ASSERT_EQ(full.px.size(), size_t(e.width) * size_t(e.height) * 4) << e.name;
         ASSERT_EQ(shipped.px.size(), full.px.size()) << e.name;
         Difference d = compare(shipped, full);

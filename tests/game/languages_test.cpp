@@ -12,29 +12,13 @@
 #include "stages/stage_layout.h"
 #include "support/engine_fixture.h"
 #include "support/headless.h"
+#include "support/rgba_picture.h"
 #include "support/script.h"
 
 namespace {
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-};
-
-Shot load(const std::string& path) {
-    Shot s;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return s;
-    SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    s.w = img->w, s.h = img->h;
-    for (int y = 0; y < img->h; ++y) {
-        auto* row = static_cast<uint8_t*>(img->pixels) + y * img->pitch;
-        s.rgba.insert(s.rgba.end(), row, row + img->w * 4);
-    }
-    SDL_FreeSurface(img);
-    return s;
-}
+// A shot of the game, as a picture file is read.
+using Shot = RgbaPicture;
 
 // The sauce stage 3 s in, with the given extra options (and LANG for the run, when given).
 Shot sauceStage(std::vector<std::string> args, const std::optional<std::string>& lang = {}) {
@@ -46,7 +30,7 @@ Shot sauceStage(std::vector<std::string> args, const std::optional<std::string>&
     if (lang) old ? setenv("LANG", saved.c_str(), 1) : unsetenv("LANG");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.of("warning").empty()) << run.of("warning")[0];
-    return load(run.dir + "/shots/sauce.png");
+    return loadRgba(run.dir + "/shots/sauce.png");
 }
 
 // Pixels that differ, and how many of them lie outside the box (design points, y up).
@@ -57,7 +41,7 @@ struct Changes {
 // sometimes drawn before it is decoded ahead, through another path): that is the same pixel.
 bool samePixel(const Shot& a, const Shot& b, size_t i) {
     for (int k = 0; k < 4; ++k)
-        if (std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k])) > 3) return false;
+        if (std::abs(int(a.px[i + k]) - int(b.px[i + k])) > 3) return false;
     return true;
 }
 
@@ -76,10 +60,10 @@ Changes compare(const Shot& a, const Shot& b, eng::Vec2 centre, eng::Size size) 
 TEST(Languages, TheChosenLanguageChangesOnlyTheWords) {
     Shot en = sauceStage({});
     ASSERT_EQ(en.w, 640);
-    ASSERT_EQ(en.rgba.size(), 640u * 1096 * 4);
+    ASSERT_EQ(en.px.size(), 640u * 1096 * 4);
     for (const char* lang : {"de", "ar", "hi", "ja"}) {
         Shot other = sauceStage({"--lang", lang});
-        ASSERT_EQ(other.rgba.size(), en.rgba.size()) << lang;
+        ASSERT_EQ(other.px.size(), en.px.size()) << lang;
         Changes c = compare(en, other, layout::stage::caption, {300, 80});  // "p5_text.png"
         EXPECT_GT(c.inside, 500) << lang;
         EXPECT_EQ(c.outside, 0) << lang;
@@ -88,7 +72,7 @@ TEST(Languages, TheChosenLanguageChangesOnlyTheWords) {
 
 // Empty when the shots show the same frame, else where they differ.
 std::string differences(const Shot& a, const Shot& b) {
-    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return "no shot, or another size";
+    if (a.px.size() != b.px.size() || a.px.empty()) return "no shot, or another size";
     int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1, n = 0;
     for (int y = 0; y < a.h; ++y)
         for (int x = 0; x < a.w; ++x) {

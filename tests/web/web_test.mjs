@@ -22,6 +22,7 @@ import path from 'node:path';
 import { spawn, spawnSync } from 'node:child_process';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import { gameClockWaiter } from './game_clock.mjs';
 
 // Chromium's sandbox cannot start as root (as in CI); for anyone else it stays on.
 const sandboxArgs = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
@@ -147,21 +148,20 @@ async function run(expression) {
   if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.text} ${expression}`);
   return r.result.value;
 }
-// Waits until the game's clock has moved `seconds` on; 0 waits for one frame that starts after the
-// call. Fails when the clock stands still for a long while (the game stopped).
-const waitGame = (seconds) => run(`new Promise((resolve, reject) => {
-  const start = Module._pizza_web_clock(), end = start + ${seconds} - 1e-6;
-  let last = start, still = performance.now();
-  const poll = () => {
-    const t = Module._pizza_web_clock();
-    if (t > start && t >= end) return resolve();
-    if (t !== last) last = t, still = performance.now();
-    if (performance.now() - still > ${STEP / 2}) return reject(new Error('the game clock stood still at ' + t));
-    requestAnimationFrame(poll);
-  };
-  poll();
-})`);
+// Waits until the game's clock has moved `seconds` on (0: one frame).
+const waitGame = gameClockWaiter(run, STEP / 2);
 const nextFrame = () => waitGame(0);
+// Back opens the exit dialog and Yes ends the game: the page says goodbye. No frame wait after
+// the touch's end: the game stops in the frame that handles it.
+async function sayGoodbye(from) {
+  await page.keyboard.press('Escape');
+  await nextFrame();
+  await waitGame(0.2);
+  await touch('touchStart', 240, 498);
+  await nextFrame();
+  await touch('touchEnd', 240, 498);
+  await waitLine(isText('pizza: goodbye'), 'the goodbye state', from);
+}
 async function tap(x, y) {
   await touch('touchStart', x, y);
   await nextFrame();
@@ -752,14 +752,7 @@ try {
 
   // 6. Yes in the exit dialog: the loop stops and the page says goodbye; a tap plays again.
   from = lines.length;
-  await page.keyboard.press('Escape');
-  await nextFrame();
-  await waitGame(0.2);
-  // No frame wait after this touch's end: the game stops in the frame that handles it.
-  await touch('touchStart', 240, 498);
-  await nextFrame();
-  await touch('touchEnd', 240, 498);
-  await waitLine(isText('pizza: goodbye'), 'the goodbye state', from);
+  await sayGoodbye(from);
   const exit = lines.slice(from).filter(isEvent('exit'));
   check(exit.length === 1 && exit[0].event.status === 0 && lines.slice(from).some(isEvent('end')),
     'Yes ends the game with the trace\'s end and exit events');
@@ -799,13 +792,7 @@ try {
   await waitScene('Home', from);
   await waitLine((l) => l.text.startsWith('pizza: no offline copy'), 'the offline copy to fail', from);
   check(await run("document.getElementById('no-offline').getClientRects().length === 0"), 'the mark keeps out of the game');
-  await page.keyboard.press('Escape');
-  await nextFrame();
-  await waitGame(0.2);
-  await touch('touchStart', 240, 498);
-  await nextFrame();
-  await touch('touchEnd', 240, 498);
-  await waitLine(isText('pizza: goodbye'), 'the goodbye state', from);
+  await sayGoodbye(from);
   check(await run("document.getElementById('no-offline').getClientRects().length === 1"), 'with no offline copy, goodbye carries the mark');
   await shot('web_goodbye_no_offline.jpg');
 } catch (err) {
