@@ -12,6 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
+import { gameClockWaiter } from '../tests/web/game_clock.mjs';
 
 const sandboxArgs = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
 const require = createRequire(new URL('../tests/web/package.json', import.meta.url));
@@ -72,18 +73,7 @@ async function touch(type, x, y) {
   await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 0 }] });
 }
 // Until the game's clock has moved `seconds` on (0: one frame).
-const waitGame = (seconds) => run(`new Promise((resolve, reject) => {
-  const start = Module._pizza_web_clock(), end = start + ${seconds} - 1e-6;
-  let last = start, still = performance.now();
-  const poll = () => {
-    const t = Module._pizza_web_clock();
-    if (t > start && t >= end) return resolve();
-    if (t !== last) last = t, still = performance.now();
-    if (performance.now() - still > ${STEP / 2}) return reject(new Error('the game clock stood still at ' + t));
-    requestAnimationFrame(poll);
-  };
-  poll();
-})`);
+const waitGame = gameClockWaiter(run, STEP / 2);
 const nextFrame = () => waitGame(0);
 
 await page.goto(base + '?seed=7');
