@@ -1,7 +1,7 @@
 // The page around the game: passes the URL's options on as the command line, keeps the settings
 // in the browser's lasting storage, unlocks audio on the first real gesture, fetches the pictures
 // its screen and language need (past the main menu while the menu plays), shows the goodbye
-// state, and installs the offline cache.
+// state, starts the picture decoder's worker, and installs the offline cache.
 'use strict';
 
 (function () {
@@ -177,6 +177,18 @@
     return Module.pizzaAssetsReady || (wanted !== undefined && packsIn > packs.indexOf(wanted));
   }
 
+  // Pictures are decoded by a worker of their own (shell/web/decoder.cpp), so that no frame waits
+  // for one; the game hands it each scene's pictures ahead of their drawing. Without workers the
+  // game decodes them itself when it draws them.
+  function startDecoder() {
+    if (typeof Worker === 'undefined') return;
+    try {
+      Module.pizzaDecoder = new Worker(locate('picture-decoder.js') + '#' + encodeURIComponent(locate('picture-decoder.wasm')));
+    } catch (err) {
+      console.warn('pizza: no picture decoder (' + err + '); pictures decode on the page');
+    }
+  }
+
   // The offline copy is made once the game has what it needs, so that its downloads do not
   // compete with the first frame's. A copy that cannot be made (too little storage, site data
   // blocked) is said on the console and by a small mark on the goodbye screen, where a grown-up
@@ -260,6 +272,7 @@
       window.pizzaFirstFrameAt = performance.now();
       log('first frame ' + Math.round(window.pizzaFirstFrameAt) + ' ms');
       watchAudio();
+      startDecoder();
       if (packsAsked === 0) loadPack(packs[0], false);
     },
     pizzaStoreSaved: saveStore,

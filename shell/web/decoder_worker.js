@@ -1,0 +1,34 @@
+// The picture decoder's side of its worker (appended to the module's own script): each message
+// from the game, { job, bytes }, is answered with { job, width, height, pixels } (straight RGBA
+// rows, handed over, not copied) or { job, problem }, in the order they came. The module's wasm
+// file is named by the worker's address after '#' (its name carries its hash).
+/* global Module, HEAPU8, UTF8ToString, _pizza_decode, _pizza_decoded_width, _pizza_decoded_height,
+   _pizza_decoded_pixels, _pizza_decoded_problem, _pizza_decoded_release, _malloc, _free, runtimeInitialized */
+'use strict';
+(function () {
+  const waiting = [];
+  let ready = false;
+  function answer(m) {
+    const at = _malloc(m.bytes.length);
+    HEAPU8.set(m.bytes, at);
+    const ok = _pizza_decode(at, m.bytes.length);
+    _free(at);
+    if (ok) {
+      const w = _pizza_decoded_width(), h = _pizza_decoded_height(), from = _pizza_decoded_pixels();
+      const pixels = HEAPU8.slice(from, from + w * h * 4);
+      _pizza_decoded_release();
+      self.postMessage({ job: m.job, width: w, height: h, pixels: pixels.buffer }, [pixels.buffer]);
+    } else {
+      const problem = UTF8ToString(_pizza_decoded_problem());
+      _pizza_decoded_release();
+      self.postMessage({ job: m.job, problem: problem });
+    }
+  }
+  self.onmessage = (e) => (ready ? answer(e.data) : waiting.push(e.data));
+  const start = () => {
+    ready = true;
+    while (waiting.length) answer(waiting.shift());
+  };
+  if (runtimeInitialized) start();
+  else Module.onRuntimeInitialized = start;
+})();
