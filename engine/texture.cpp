@@ -45,6 +45,7 @@ EM_JS(void, pageDecoderPost, (int job, const char* data, int size), {
         if (at) HEAPU8.set(text, at);
       }
       _pizza_picture_done(m.job);
+      Module.pizzaDecoded = (Module.pizzaDecoded || 0) + 1;
     });
     worker.addEventListener('error', (e) => {
       console.warn('pizza: the picture decoder stopped (' + (e.message || 'no reason given') +
