@@ -196,20 +196,15 @@ public:
     // Nothing finishes a decoding while the page's thread waits for it: one not done yet is left
     // to finish unused, and the picture decoded where it is needed.
     static constexpr bool kMayWait = false;
+    // A scene's pictures are handed over a few at a time, the next as an answer comes, so that
+    // reading and copying them is spread over the tasks between frames instead of falling in one.
     std::future<DecodedPicture> decode(std::string path) {
-        std::promise<DecodedPicture> promise;
-        auto result = promise.get_future();
-        std::string bytes;
-        ReadFault fault;
-        if (!readRegularFile(path, kMaxPictureFileBytes, bytes, fault)) {
-            DecodedPicture out;
-            out.missing = fault.missing, out.problem = fault.text;
-            promise.set_value(std::move(out));
-            return result;
-        }
         int job = next_++;
-        jobs_[job].result = std::move(promise);
-        pageDecoderPost(job, bytes.data(), int(bytes.size()));
+        Job& j = jobs_[job];
+        j.path = std::move(path);
+        auto result = j.result.get_future();
+        waiting_.push_back(job);
+        handOver();
         return result;
     }
     // The worker's answer: a surface of its size to copy the pixels into, or room for what is
@@ -242,15 +237,41 @@ public:
             picture.problem = "cannot be decoded (no answer from the decoder)";
         it->second.result.set_value(std::move(picture));
         jobs_.erase(it);
+        --handedOver_;
+        handOver();
     }
 
 private:
     struct Job {
+        std::string path;
         std::promise<DecodedPicture> result;
         DecodedPicture picture;
     };
-    int next_ = 1;
+    void handOver() {
+        // With the worker gone, what waits is never answered: each picture is decoded where it is
+        // needed, as if it had never been handed over.
+        while (pageDecoderUp() && handedOver_ < kHandedOverAtOnce && !waiting_.empty()) {
+            int job = waiting_.front();
+            waiting_.pop_front();
+            Job& j = jobs_[job];
+            std::string bytes;
+            ReadFault fault;
+            if (!readRegularFile(j.path, kMaxPictureFileBytes, bytes, fault)) {
+                // What decoding it here would say.
+                j.picture.problem = fault.text;
+                j.picture.missing = fault.missing;
+                j.result.set_value(std::move(j.picture));
+                jobs_.erase(job);
+                continue;
+            }
+            ++handedOver_;
+            pageDecoderPost(job, bytes.data(), int(bytes.size()));
+        }
+    }
+    static constexpr int kHandedOverAtOnce = 2;
+    int next_ = 1, handedOver_ = 0;
     std::unordered_map<int, Job> jobs_;
+    std::deque<int> waiting_;
 };
 #endif
 
@@ -417,10 +438,24 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
         if (gpu_) SDL_SetTextureBlendMode(gpu_.get(), SDL_BLENDMODE_BLEND);
         dirty_ = false;
     } else if (dirty_ && surface_) {
-        SDL_UpdateTexture(gpu_.get(), nullptr, surface_->pixels, surface_->pitch);
+        int top = std::clamp(dirtyTop_, 0, surface_->h), bottom = std::clamp(dirtyBottom_, top, surface_->h);
+        if (top == 0 && bottom == surface_->h) {
+            SDL_UpdateTexture(gpu_.get(), nullptr, surface_->pixels, surface_->pitch);
+        } else if (bottom > top) {
+            const SDL_Rect rows{0, top, surface_->w, bottom - top};
+            SDL_UpdateTexture(gpu_.get(), &rows, static_cast<const uint8_t*>(surface_->pixels) + top * surface_->pitch,
+                              surface_->pitch);
+        }
         dirty_ = false;
     }
     return gpu_.get();
+}
+
+void Texture::markDirtyRows(int top, int count) {
+    int bottom = count >= kAllRows - top ? kAllRows : top + std::max(0, count);
+    if (!dirty_) dirtyTop_ = top, dirtyBottom_ = bottom;
+    dirtyTop_ = std::min(dirtyTop_, top), dirtyBottom_ = std::max(dirtyBottom_, bottom);
+    dirty_ = true, ++version_;
 }
 
 void Texture::releaseGpu() {
