@@ -36,6 +36,7 @@ EM_JS(void, pageDecoderPost, (int job, const char* data, int size), {
     worker.pizzaListening = true;
     worker.addEventListener('message', (e) => {
       const m = e.data;
+      if (!m || m.job === undefined) return;
       if (m.pixels) {
         const at = _pizza_picture_pixels(m.job, m.width, m.height);
         if (at) HEAPU8.set(new Uint8Array(m.pixels), at);  // the heap as it is after any growth

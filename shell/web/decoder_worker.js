@@ -1,7 +1,7 @@
 // The picture decoder's side of its worker (appended to the module's own script): each message
 // from the game, { job, bytes }, is answered with { job, width, height, pixels } (straight RGBA
-// rows, handed over, not copied) or { job, problem }, in the order they came. The module's wasm
-// file is named by the worker's address after '#' (its name carries its hash).
+// rows, handed over, not copied) or { job, problem }, in the order they came. It says
+// { ready: true } once its module runs (decoder_pre.js takes the module from the page).
 /* global Module, HEAPU8, UTF8ToString, _pizza_decode, _pizza_decoded_width, _pizza_decoded_height,
    _pizza_decoded_pixels, _pizza_decoded_problem, _pizza_decoded_release, _malloc, _free, runtimeInitialized */
 'use strict';
@@ -24,10 +24,15 @@
       self.postMessage({ job: m.job, problem: problem });
     }
   }
-  self.onmessage = (e) => (ready ? answer(e.data) : waiting.push(e.data));
+  self.addEventListener('message', (e) => {
+    if (!e.data || !e.data.bytes) return;
+    if (ready) answer(e.data);
+    else waiting.push(e.data);
+  });
   const start = () => {
     ready = true;
     while (waiting.length) answer(waiting.shift());
+    self.postMessage({ ready: true });
   };
   if (runtimeInitialized) start();
   else Module.onRuntimeInitialized = start;

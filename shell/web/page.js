@@ -178,15 +178,32 @@
   }
 
   // Pictures are decoded by a worker of their own (shell/web/decoder.cpp), so that no frame waits
-  // for one; the game hands it each scene's pictures ahead of their drawing. Without workers the
-  // game decodes them itself when it draws them.
+  // for one; once it runs, the game hands it each scene's pictures ahead of their drawing. Until
+  // then, or without it, the game decodes them itself. The page fetches and compiles the worker's
+  // module (off its thread) and hands it over.
   function startDecoder() {
-    if (typeof Worker === 'undefined') return;
+    if (typeof Worker === 'undefined' || typeof WebAssembly === 'undefined') return;
+    let worker = null;
+    const stop = (why) => {
+      console.warn('pizza: no picture decoder (' + why + '); pictures decode on the page');
+      if (Module.pizzaDecoder === worker) Module.pizzaDecoder = null;
+      if (worker) worker.terminate();
+    };
     try {
-      Module.pizzaDecoder = new Worker(locate('picture-decoder.js') + '#' + encodeURIComponent(locate('picture-decoder.wasm')));
+      worker = new Worker(locate('picture-decoder.js'));
     } catch (err) {
-      console.warn('pizza: no picture decoder (' + err + '); pictures decode on the page');
+      stop(String(err));
+      return;
     }
+    worker.addEventListener('message', (e) => {
+      if (e.data && e.data.ready) Module.pizzaDecoder = worker;
+      else if (e.data && e.data.broken) stop(e.data.broken);
+    });
+    worker.addEventListener('error', (e) => stop(e.message || 'its script did not load'));
+    fetch(locate('picture-decoder.wasm'))
+      .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
+      .then((bytes) => WebAssembly.compile(bytes))
+      .then((wasm) => worker.postMessage({ wasm: wasm }), (err) => stop(String(err)));
   }
 
   // The offline copy is made once the game has what it needs, so that its downloads do not
