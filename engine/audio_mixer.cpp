@@ -30,6 +30,7 @@
 #include "engine/file_io.h"
 #include "engine/live_counts.h"
 #include "engine/log.h"
+#include "engine/mp3_decode.h"
 #include "engine/sound_file.h"
 #include "engine/texture.h"
 
@@ -52,8 +53,10 @@ static_assert(kChannels <= kMixHeadroom, "a sum of every channel at full level m
 
 using ChunkPtr = std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)>;
 
-// A decoded file and the part of it that plays. The part points into the decoded samples.
+// A decoded file and the part of it that plays. The part points into the decoded samples, which
+// are the chunk's own or, decoded beside SDL_mixer, `samples`.
 struct Sound {
+    std::vector<Uint8> samples;
     ChunkPtr decoded{nullptr, Mix_FreeChunk};
     ChunkPtr part{nullptr, Mix_FreeChunk};
     Mix_Chunk* chunk() const { return part ? part.get() : decoded.get(); }
@@ -74,15 +77,29 @@ std::unique_ptr<Sound> loadSound(const std::string& path, double maxSeconds, std
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
     auto sound = std::make_unique<Sound>();
-    sound->decoded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, int(file.bytes.size())), 1));
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) {
+        problem = "cannot be decoded (no audio device)";
+        return nullptr;
+    }
+    bool bySdlMixer = true;
+#ifndef __EMSCRIPTEN__
+    // SDL_mixer decodes an MP3 holding the mixer's lock (a WAV it reads without it).
+    if (file.bytes.compare(0, 4, "RIFF") != 0) {
+        bySdlMixer = false;
+        sound->samples = decodeMp3(bytes, file.bytes.size(), {rate, format, channels}, maxSeconds, problem);
+        if (sound->samples.empty()) return nullptr;
+        sound->decoded.reset(Mix_QuickLoad_RAW(sound->samples.data(), Uint32(sound->samples.size())));
+    }
+#endif
+    if (bySdlMixer) sound->decoded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, int(file.bytes.size())), 1));
     if (!sound->decoded) {
         problem = std::string("cannot be decoded (") + Mix_GetError() + ")";
         return nullptr;
     }
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
     auto tag = readLameTag(bytes, file.bytes.size());
-    if (tag && Mix_QuerySpec(&rate, &format, &channels)) {
+    if (tag) {
         size_t frameBytes = size_t(channels) * SDL_AUDIO_BITSIZE(format) / 8;
         SampleSpan span = gaplessSpan(*tag, sound->decoded->alen / frameBytes, rate);
         if (span.start != 0 || span.length * frameBytes != sound->decoded->alen)
