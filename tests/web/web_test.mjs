@@ -730,7 +730,7 @@ try {
     } else throw new Error(`the web test cannot play "${step}"`);
   }
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  const audio = await run('[0, 1, 2, 3].map((k) => Module._pizza_web_audio(k))');
+  const audio = await run('[0, 1, 2, 3, 4, 5].map((k) => Module._pizza_web_audio(k))');
   const ctxLatency = await run('Module.SDL2.audioContext ? [Module.SDL2.audioContext.baseLatency || 0, Module.SDL2.audioContext.outputLatency || 0] : [0, 0]');
   const long = await run('window.pizzaLong');
   const gaps = await run('window.pizzaFrameGaps.splice(0)');
@@ -747,6 +747,9 @@ try {
   check(JSON.stringify(order) === JSON.stringify(['Selection1', 'Play1', 'Play2', 'Play3', 'Play4', 'Play5', 'Play6',
     'Play7', 'Play8', 'Play9', 'Play10', 'Home']), `a whole game by touch: ${order.join(' ')}`);
   check(celebrated(), 'the pizza eaten, the celebration plays');
+  // A minute of music decoded on the page's thread would stop the menu for a third of a second.
+  check(audio[4] >= 1 && audio[5] === 1, `the music is decoded by the browser, off the page's thread, and plays ` +
+    `(${audio[4]} decoded so, playing ${audio[5]})`);
   const missing = lines.filter((l) => l.text.includes('missing picture'));
   check(missing.length === 0, `no stage waited for a picture${missing.length ? ': ' + missing[0].text : ''}`);
 
