@@ -6,7 +6,9 @@
 // the browser saw. Prints Markdown for BENCHMARKS.md.
 //
 // Usage: node bench/web_game_bench.mjs [SITE_DIR]   (after scripts/build_web.sh; uses tests/web's
-// driver). PIZZA_BENCH_CPU=N slows the CPU N times instead (4).
+// driver). PIZZA_BENCH_CPU=N slows the CPU N times instead (4). With PIZZA_BENCH_START=1 the CPU
+// is slowed from the page's start, and the long tasks up to the game's first half second are
+// listed too (the start-up's, and what the first frames set off: the music's decoding).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -76,9 +78,24 @@ async function touch(type, x, y) {
 const waitGame = gameClockWaiter(run, STEP / 2);
 const nextFrame = () => waitGame(0);
 
+const fromStart = process.env.PIZZA_BENCH_START === '1';
+if (fromStart) {
+  await page.evaluateOnNewDocument(() => {
+    window.pizzaStartLong = [];
+    new PerformanceObserver((l) => window.pizzaStartLong.push(...l.getEntries().map((e) => ({ t: e.startTime, d: e.duration }))))
+      .observe({ type: 'longtask', buffered: true });
+  });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+}
 await page.goto(base + '?seed=7');
 await firstSeen;
 await waitGame(0.5);
+if (fromStart) {
+  const [early, shown] = await run('[window.pizzaStartLong, window.pizzaScenes.length ? window.pizzaScenes[0].t : 0]');
+  console.log(`${firstFrame}; at CPU ${cpu}x from the start, long tasks to the game's first half second: ` +
+    (early.map((l) => `${Math.round(l.d)} ms at ${Math.round(l.t)} ms`).join(', ') || 'none') +
+    ` (the first scene began at ${Math.round(shown)} ms)`);
+}
 await run(`window.pizzaLong = []; new PerformanceObserver((l) => window.pizzaLong.push(...l.getEntries().map((e) =>
     ({ t: e.startTime, d: e.duration })))).observe({ type: 'longtask' });
   window.pizzaFrames = []; Module.preMainLoop = () => { window.pizzaT0 = performance.now(); };

@@ -17,6 +17,8 @@ struct AudioStats {
     // From a call that starts an effect to the end of the mixer's pass that mixed its first samples.
     long effectLatencies = 0;
     double worstEffectLatency = 0, meanEffectLatency = 0;
+    long pageDecodes = 0;  // in a page: sounds the browser decoded, off the page's thread
+    bool musicPlaying = false;
 };
 
 class AudioBackend {

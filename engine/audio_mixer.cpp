@@ -5,11 +5,15 @@
 // Pitch other than 1 is not resampled (the game only uses 1). Every chunk plays at
 // 1/kMixHeadroom of its level and the sum is brought back up through a soft limiter
 // (audio_limiter.h), so no pile of effects clips. Every sound of the game, the effects first and
-// then the music, is decoded on a thread of its own after the second frame (but in the web build,
-// which has no threads), so no frame waits for them.
+// then the music, is decoded on a thread of its own after the second frame, so no frame waits for
+// them. A page has no threads: there the browser decodes the music, off the page's thread, and its
+// samples come over a slice a frame.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +23,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +35,7 @@
 #include "engine/file_io.h"
 #include "engine/live_counts.h"
 #include "engine/log.h"
+#include "engine/mp3_decode.h"
 #include "engine/sound_file.h"
 #include "engine/texture.h"
 
@@ -52,8 +58,52 @@ static_assert(kChannels <= kMixHeadroom, "a sum of every channel at full level m
 
 using ChunkPtr = std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)>;
 
-// A decoded file and the part of it that plays. The part points into the decoded samples.
+#ifdef __EMSCRIPTEN__
+// The browser's decoder, which works off the page's thread: a job decodes a file's bytes at the
+// mixer's rate; its length is known once it is done (0 before, -1 when the browser cannot decode
+// it), and its samples are then copied out as 16-bit ones a slice at a time, as SDL converts.
+// clang-format off
+EM_JS(int, pizza_page_decode_start, (const uint8_t* bytes, int size, int rate), {
+    const Offline = globalThis.OfflineAudioContext || globalThis.webkitOfflineAudioContext;
+    if (!Offline) return 0;
+    const jobs = Module.pizzaSoundJobs || (Module.pizzaSoundJobs = { next: 1 });
+    const id = jobs.next++;
+    const job = jobs[id] = { buffer: null, failed: false };
+    try {
+        new Offline(1, 1, rate).decodeAudioData(HEAPU8.slice(bytes, bytes + size).buffer)
+            .then((b) => { job.buffer = b; }, () => { job.failed = true; });
+    } catch (e) {
+        delete jobs[id];
+        return 0;
+    }
+    return id;
+});
+EM_JS(int, pizza_page_decode_length, (int id), {
+    const job = Module.pizzaSoundJobs[id];
+    return job.failed ? -1 : job.buffer ? job.buffer.length : 0;
+});
+EM_JS(void, pizza_page_decode_copy, (int id, int16_t* out, int channels, int from, int count), {
+    const b = Module.pizzaSoundJobs[id].buffer;
+    const data = [];
+    for (let c = 0; c < channels; ++c) data.push(b.getChannelData(Math.min(c, b.numberOfChannels - 1)));
+    const heap = HEAP16, at = out >> 1;
+    for (let i = 0; i < count; ++i)
+        for (let c = 0; c < channels; ++c) {
+            const v = data[c][from + i];
+            heap[at + i * channels + c] = v >= 1 ? 32767 : v <= -1 ? -32768 : (v * 32767) | 0;
+        }
+});
+EM_JS(void, pizza_page_decode_end, (int id), { delete Module.pizzaSoundJobs[id]; });
+// clang-format on
+// Samples a frame copies out of the browser's decoding: 1.5 s of music, a couple of milliseconds.
+constexpr int kPageSliceFrames = 65536;
+#endif
+
+// A decoded file and the part of it that plays. The part points into the decoded samples, which
+// are the chunk's own or, decoded beside SDL_mixer, `samples`.
 struct Sound {
+    std::vector<Uint8> samples;
+    std::unique_ptr<Uint8[]> pageSamples;  // the browser's decoding, filled a slice at a time
     ChunkPtr decoded{nullptr, Mix_FreeChunk};
     ChunkPtr part{nullptr, Mix_FreeChunk};
     Mix_Chunk* chunk() const { return part ? part.get() : decoded.get(); }
@@ -74,15 +124,29 @@ std::unique_ptr<Sound> loadSound(const std::string& path, double maxSeconds, std
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
     auto sound = std::make_unique<Sound>();
-    sound->decoded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, int(file.bytes.size())), 1));
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) {
+        problem = "cannot be decoded (no audio device)";
+        return nullptr;
+    }
+    bool bySdlMixer = true;
+#ifndef __EMSCRIPTEN__
+    // SDL_mixer decodes an MP3 holding the mixer's lock (a WAV it reads without it).
+    if (file.bytes.compare(0, 4, "RIFF") != 0) {
+        bySdlMixer = false;
+        sound->samples = decodeMp3(bytes, file.bytes.size(), {rate, format, channels}, maxSeconds, problem);
+        if (sound->samples.empty()) return nullptr;
+        sound->decoded.reset(Mix_QuickLoad_RAW(sound->samples.data(), Uint32(sound->samples.size())));
+    }
+#endif
+    if (bySdlMixer) sound->decoded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, int(file.bytes.size())), 1));
     if (!sound->decoded) {
         problem = std::string("cannot be decoded (") + Mix_GetError() + ")";
         return nullptr;
     }
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
     auto tag = readLameTag(bytes, file.bytes.size());
-    if (tag && Mix_QuerySpec(&rate, &format, &channels)) {
+    if (tag) {
         size_t frameBytes = size_t(channels) * SDL_AUDIO_BITSIZE(format) / 8;
         SampleSpan span = gaplessSpan(*tag, sound->decoded->alen / frameBytes, rate);
         if (span.start != 0 || span.length * frameBytes != sound->decoded->alen)
@@ -152,7 +216,7 @@ public:
         // (or, in a page that fetches it later, once it is in): a page's audio waits for the first
         // touch anyway. A page shows a frame only once the code that drew it has returned, hence
         // not right after the first.
-        if ((framesShown_ < 2 || queued_.count(path)) && sounds_.find(path) == sounds_.end()) {
+        if ((framesShown_ < 2 || queued_.count(path) || pageDecoding(path)) && sounds_.find(path) == sounds_.end()) {
             Mix_HaltChannel(kMusicChannel);
             pendingMusic_ = path, pendingLoop_ = loop;
             return;
@@ -169,6 +233,12 @@ public:
     }
     void afterFrame(bool assetsIn) override {
         if (framesShown_ < 2) ++framesShown_;
+#ifdef __EMSCRIPTEN__
+        if (!page_.path.empty()) {
+            stepPageDecode();
+            return;
+        }
+#endif
         // Asked before taking: once the worker has ended, everything it decoded is taken now.
         bool busy = decodingInBackground();
         takeDecoded();
@@ -178,10 +248,13 @@ public:
             // A page may bring the music in after the first frame: it starts once it is here.
             if (!assetsIn && !readable(pendingMusic_)) return;
 #ifdef __EMSCRIPTEN__
-            std::string path;
-            path.swap(pendingMusic_);
-            sound(path, "music");
-            playMusic(path, pendingLoop_);
+            if (page_.path.empty() && !startPageDecode(pendingMusic_)) {
+                // No browser decoder: decoded here, in this frame.
+                std::string path;
+                path.swap(pendingMusic_);
+                sound(path, "music");
+                playMusic(path, pendingLoop_);
+            }
 #else
             // With the effects, which go first: an effect played before it is in waits for its own
             // decoding, a millisecond or two, instead of being decoded on the game's thread. (Two
@@ -243,6 +316,8 @@ public:
         s.effectLatencies = clock_.latencies;
         s.worstEffectLatency = clock_.worstLatency;
         s.meanEffectLatency = s.effectLatencies ? clock_.latencySum / double(s.effectLatencies) : 0;
+        s.pageDecodes = pageDecodes_;
+        s.musicPlaying = Mix_Playing(kMusicChannel) != 0;
         return s;
     }
 
@@ -343,6 +418,86 @@ private:
             return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         });
     }
+#ifdef __EMSCRIPTEN__
+    // A sound the browser decodes, then copied out a slice a frame.
+    struct PageDecode {
+        std::string path;  // empty: none under way
+        int job = 0, channels = 2, rate = 0;
+        long frames = 0, copied = 0;  // frames 0: still decoding
+        std::unique_ptr<Sound> sound;
+        std::optional<Mp3Gapless> tag;
+    };
+    PageDecode page_;
+    // False, with nothing started, where the browser cannot take it: a mixer format other than
+    // 16-bit mono or stereo, a page without the browser's decoder, a file that may not be decoded
+    // (which the decoding here then reports).
+    bool startPageDecode(const std::string& path) {
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS || channels < 1 || channels > 2)
+            return false;
+        SoundFile file = readSoundFile(path, kMaxMusicSeconds);
+        if (!file.problem.empty()) return false;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
+        int job = pizza_page_decode_start(bytes, int(file.bytes.size()), rate);
+        if (!job) return false;
+        page_ = PageDecode{
+            path, job, channels, rate, 0, 0, std::make_unique<Sound>(), readLameTag(bytes, file.bytes.size())};
+        return true;
+    }
+    void stepPageDecode() {
+        if (!page_.frames) {
+            long length = pizza_page_decode_length(page_.job);
+            if (length == 0) return;
+            if (length < 0) {
+                // The browser would not decode it: decoded here, as without it.
+                pizza_page_decode_end(page_.job);
+                std::string path = page_.path;
+                page_ = {};
+                if (path == pendingMusic_) {
+                    sound(path, "music");
+                    playMusic(path, pendingLoop_);
+                }
+                return;
+            }
+            page_.frames = std::min(length, long((kMaxMusicSeconds + 1) * page_.rate));
+            page_.sound->pageSamples.reset(new Uint8[size_t(page_.frames) * size_t(page_.channels) * 2]);
+        }
+        int count = int(std::min<long>(kPageSliceFrames, page_.frames - page_.copied));
+        pizza_page_decode_copy(
+            page_.job,
+            reinterpret_cast<int16_t*>(page_.sound->pageSamples.get()) + size_t(page_.copied) * size_t(page_.channels),
+            page_.channels, int(page_.copied), count);
+        page_.copied += count;
+        if (page_.copied < page_.frames) return;
+        pizza_page_decode_end(page_.job);
+        PageDecode done = std::move(page_);
+        page_ = {};
+        ++pageDecodes_;
+        Sound& sound = *done.sound;
+        const size_t frameBytes = size_t(done.channels) * 2;
+        sound.decoded.reset(Mix_QuickLoad_RAW(sound.pageSamples.get(), Uint32(size_t(done.frames) * frameBytes)));
+        if (sound.decoded && done.tag) {
+            SampleSpan span = gaplessSpan(*done.tag, size_t(done.frames), done.rate);
+            if (span.start != 0 || span.length != size_t(done.frames))
+                sound.part.reset(Mix_QuickLoad_RAW(sound.pageSamples.get() + span.start * frameBytes,
+                                                   Uint32(span.length * frameBytes)));
+        }
+        const bool music = done.path == pendingMusic_;
+        keep(done.path, sound.decoded ? std::move(done.sound) : nullptr, "music",
+             std::string("cannot be decoded (") + Mix_GetError() + ")");
+        if (music) playMusic(done.path, pendingLoop_);
+    }
+#endif
+    bool pageDecoding(const std::string& path) const {
+#ifdef __EMSCRIPTEN__
+        return page_.path == path;
+#else
+        (void)path;
+        return false;
+#endif
+    }
+    long pageDecodes_ = 0;
     std::vector<std::future<void>> workers_;                        // each decodes its files in turn
     std::unordered_map<std::string, std::future<Decoded>> queued_;  // what the workers decode or have decoded
     std::vector<std::string> order_;                                // queued_'s files in the order queued

@@ -94,13 +94,23 @@ void Director::scenesChanged() {
     TextureCache::instance().releaseUnused();
     // Pictures are decoded side by side on worker threads ahead of their first drawing: during a
     // fade every picture of the new scene (its dark first half hides them all); after a cut, those
-    // on screen now, as the next frame draws them.
+    // on screen now, as the next frame draws them, and the hidden ones once that frame is up (an
+    // overlay, a button shown later), so none is decoded on the game's thread when it shows.
     std::vector<std::shared_ptr<Texture>> wanted;
     if (incoming_)
         collectTextures(*incoming_, false, wanted);
     else if (running_)
         collectTextures(*running_, true, wanted);
     for (auto& t : wanted) t->decodeInBackground();
+    hiddenWaiting_ = !incoming_ && running_, shownSinceCut_ = false;
+}
+
+void Director::decodeHiddenAfterCut() {
+    if (!hiddenWaiting_ || !shownSinceCut_ || !running_) return;
+    hiddenWaiting_ = false;
+    std::vector<std::shared_ptr<Texture>> all;
+    collectTextures(*running_, false, all);
+    for (auto& t : all) t->decodeInBackground();
 }
 
 void Director::beginPending() {
@@ -178,6 +188,7 @@ void Director::tick(double dt) {
         return;
     }
     if (!animating_) return;
+    decodeHiddenAfterCut();
     beginPending();
     if (incoming_) {
         // Both scenes live through the fade: the new one's actions start with it, the old one's
@@ -281,6 +292,7 @@ void Director::render(RenderContext& ctx) {
     } else if (running_) {
         running_->visit(ctx, identity, 1.f);
         ctx.fillMargins();
+        shownSinceCut_ = true;
     }
 }
 

@@ -86,11 +86,15 @@ private:
     void finishTransition();
     // After a scene has gone or come: pictures no live scene holds are let go.
     void scenesChanged();
+    void decodeHiddenAfterCut();
 
     std::unique_ptr<Scene> running_, outgoing_, incoming_, pending_;
     double pendingFade_ = 0, fade_ = 0, fadeElapsed_ = 0;
     double interval_ = 1.0 / 60;
     bool stats_ = true, animating_ = true, ended_ = false;
+    // After a cut: the scene's hidden pictures wait for its first frame (`hiddenWaiting_`), then
+    // decode in the background from the next tick on (`shownSinceCut_`).
+    bool hiddenWaiting_ = false, shownSinceCut_ = false;
     // Unset until the run sizes them from the game's configuration.
     Size frame_{0, 0}, design_{0, 0};
     Fit fit_ = Fit::Exact;

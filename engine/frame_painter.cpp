@@ -112,6 +112,46 @@ void FramePainter::forget() {
     if (coming_) coming_->invalidate();
 }
 
+namespace {
+
+// The part of `src` (whole picture pixels) that is not clear, a pixel wider each way; false when
+// all of it is clear.
+bool opaquePart(Texture& texture, const SDL_Rect& src, SDL_Rect& part) {
+    PixelRect o = texture.opaqueBounds();
+    if (o.w <= 0 || o.h <= 0) return false;
+    SDL_Rect grown{o.x - 1, o.y - 1, o.w + 2, o.h + 2};
+    return SDL_IntersectRect(&grown, &src, &part) == SDL_TRUE;
+}
+
+// The frame's pixels (origin top-left) that take their sample from `part` of the picture `srcPx`
+// when it is stretched over [x0, x1) x [y0, y1), flipped as `flip` says.
+SDL_Rect pixelsOf(const SDL_Rect& srcPx, const SDL_Rect& part, int flip, float x0, float y0, float x1, float y1) {
+    auto span = [](double from, double a, double b, double k, bool flipped, double size, int& p0, int& p1) {
+        double e0 = flipped ? from + (size - b) * k : from + a * k, e1 = flipped ? from + (size - a) * k : from + b * k;
+        p0 = int(std::floor(e0)), p1 = int(std::ceil(e1));
+    };
+    int l, r, t, b;
+    span(x0, part.x - srcPx.x, part.x + part.w - srcPx.x, double(x1 - x0) / srcPx.w, flip & SDL_FLIP_HORIZONTAL,
+         srcPx.w, l, r);
+    span(y0, part.y - srcPx.y, part.y + part.h - srcPx.y, double(y1 - y0) / srcPx.h, flip & SDL_FLIP_VERTICAL, srcPx.h,
+         t, b);
+    return {l, t, r - l, b - t};
+}
+
+}  // namespace
+
+bool trimToOpaque(DrawOp& op) {
+    SDL_Rect part;
+    if (!op.texture || !opaquePart(*op.texture, op.src, part)) return false;
+    // The whole draw's quad, its pixels clipped to those that sample the part: clipping only
+    // drops pixels, so those it keeps are exactly the whole draw's.
+    SDL_Rect drawn = pixelsOf(op.src, part, op.flip, op.dst.x, op.dst.y, op.dst.x + op.dst.w, op.dst.y + op.dst.h),
+             kept = op.bounds;
+    if (!SDL_IntersectRect(&drawn, &kept, &op.bounds)) return false;
+    op.trim = op.bounds;
+    return true;
+}
+
 bool FramePainter::canRetain(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -243,7 +283,11 @@ void FramePainter::replay(SDL_Renderer* renderer, SDL_Surface* target, const std
         stats_.pictures += op.kind == DrawOp::Kind::Picture || op.kind == DrawOp::Kind::Geometry;
         if (ownBlend(op, target)) {
             SDL_RenderFlush(renderer);  // what SDL has queued lies below
-            blendStretched(op.texture->surface(), op.src, target, pixelRect(op.dst), op.color, clip);
+            // Where the draw samples clear pixels only, the picture is not read.
+            SDL_Rect part, sampled{0, 0, 0, 0};
+            if (opaquePart(*op.texture, op.src, part))
+                sampled = pixelsOf(op.src, part, op.flip, op.dst.x, op.dst.y, op.dst.x + op.dst.w, op.dst.y + op.dst.h);
+            blendStretched(op.texture->surface(), op.src, target, pixelRect(op.dst), op.color, clip, &sampled);
         } else {
             drawNow(renderer, op);
         }

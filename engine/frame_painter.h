@@ -46,6 +46,10 @@ struct DrawOp {
 
 // Sends one draw to SDL, as drawn without a painter.
 void drawNow(SDL_Renderer* renderer, const DrawOp& op);
+// Narrows a picture's draw (bounds and trim) to the pixels whose samples fall in the part of the
+// picture that is not clear: the others would blend nothing. False when none are left, so the
+// draw can go.
+bool trimToOpaque(DrawOp& op);
 // The pixels of `clip` that the draw blends: its rectangle there, or its triangles' own area where
 // that is less; none for a clear, which blends nothing.
 double blendedArea(const DrawOp& op, const SDL_Rect& clip);

@@ -37,11 +37,19 @@ PictureHeader readPictureHeader(const std::string& path);
 // Width and height from a PNG or JPEG header; false for any other file or a header cut short.
 bool readPictureSize(const std::string& path, int& width, int& height);
 
+// A rectangle of whole pixels, origin top-left.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 // A decoded picture in RGBA32, or null and what is wrong (words that follow the file's name).
 struct DecodedPicture {
     SurfacePtr surface;
     std::string problem;
     bool missing = false;
+    // Found beside the decoding where a thread decodes ahead (see Texture::opaqueBounds).
+    bool opaqueKnown = false;
+    PixelRect opaque;
 };
 DecodedPicture decodePicture(const std::string& path);
 // The same for bytes in memory (the fuzzer's way in).

@@ -93,30 +93,6 @@ void identify(DrawOp& op, Texture* texture) {
     if (texture) op.textureSerial = texture->serial(), op.textureVersion = texture->version();
 }
 
-// The part of `src` (whole picture pixels) that is not clear, a pixel wider each way; false when
-// all of it is clear.
-bool opaquePart(Texture& texture, const SDL_Rect& src, SDL_Rect& part) {
-    PixelRect o = texture.opaqueBounds();
-    if (o.w <= 0 || o.h <= 0) return false;
-    SDL_Rect grown{o.x - 1, o.y - 1, o.w + 2, o.h + 2};
-    return SDL_IntersectRect(&grown, &src, &part) == SDL_TRUE;
-}
-
-// The frame's pixels (origin top-left) that take their sample from `part` of the picture `srcPx`
-// when it is stretched over [x0, x1) x [y0, y1), flipped as `flip` says.
-SDL_Rect pixelsOf(const SDL_Rect& srcPx, const SDL_Rect& part, int flip, float x0, float y0, float x1, float y1) {
-    auto span = [](double from, double a, double b, double k, bool flipped, double size, int& p0, int& p1) {
-        double e0 = flipped ? from + (size - b) * k : from + a * k, e1 = flipped ? from + (size - a) * k : from + b * k;
-        p0 = int(std::floor(e0)), p1 = int(std::ceil(e1));
-    };
-    int l, r, t, b;
-    span(x0, part.x - srcPx.x, part.x + part.w - srcPx.x, double(x1 - x0) / srcPx.w, flip & SDL_FLIP_HORIZONTAL,
-         srcPx.w, l, r);
-    span(y0, part.y - srcPx.y, part.y + part.h - srcPx.y, double(y1 - y0) / srcPx.h, flip & SDL_FLIP_VERTICAL, srcPx.h,
-         t, b);
-    return {l, t, r - l, b - t};
-}
-
 // Whether the draw covers some pixel of a w x h frame.
 bool onFrame(const SDL_Rect& r, int w, int h) {
     return r.x < w && r.y < h && r.x + r.w > 0 && r.y + r.h > 0 && r.w > 0 && r.h > 0;
@@ -156,15 +132,7 @@ void RenderContext::drawTexture(Texture& texture, const Rect& src, const Affine&
         op.bounds = {l, t, r - l, b - t};
         // The margins continue the whole picture.
         if (backdropOpen_) backdrop_ = std::make_unique<DrawOp>(op), backdropOpen_ = false;
-        SDL_Rect part;
-        if (trim_ && onFrame(op.bounds, w_, h_)) {
-            if (!opaquePart(texture, srcPx, part)) return;
-            // The whole draw's quad, its pixels clipped to those that sample the part: a GPU's
-            // clipping only drops pixels, so those it keeps are exactly the whole draw's.
-            SDL_Rect drawn = pixelsOf(srcPx, part, op.flip, x0, y0, x1, y1), kept = op.bounds;
-            if (!SDL_IntersectRect(&drawn, &kept, &op.bounds)) return;
-            op.trim = op.bounds;
-        }
+        if (trim_ && onFrame(op.bounds, w_, h_) && !trimToOpaque(op)) return;
         submit(std::move(op));
         return;
     }

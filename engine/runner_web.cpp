@@ -158,7 +158,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_pictures(int what) {
 }
 
 // The audio device's figures for a test or a benchmark: 0 underruns, 1 effect latencies counted,
-// 2 their mean and 3 the worst, in milliseconds.
+// 2 their mean and 3 the worst, in milliseconds; 4 sounds the browser decoded, 5 whether the
+// music plays.
 extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_audio(int what) {
     eng::AudioBackend* backend = eng::Audio::instance().backend();
     eng::AudioStats s = backend ? backend->stats() : eng::AudioStats{};
@@ -167,6 +168,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_audio(int what) {
         case 1: return double(s.effectLatencies);
         case 2: return s.meanEffectLatency * 1000;
         case 3: return s.worstEffectLatency * 1000;
+        case 4: return double(s.pageDecodes);
+        case 5: return s.musicPlaying ? 1 : 0;
         default: return 0;
     }
 }

@@ -21,10 +21,38 @@ bool canBlendStretched(const SDL_Surface* picture, const SDL_Surface* frame) {
 }
 
 void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface* frame, const SDL_Rect& dst,
-                    SDL_Color mod, const SDL_Rect& clip) {
+                    SDL_Color mod, const SDL_Rect& clip, const SDL_Rect* sampled) {
     if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
     SDL_Rect area;
     if (!SDL_IntersectRect(&dst, &clip, &area)) return;
+    const bool keepAlpha = frame->format->format == SDL_PIXELFORMAT_ARGB8888;
+    // The pixels that may take a sample that is not clear; around them, only what a clear
+    // pixel does (below).
+    SDL_Rect inner{area.x, area.y, 0, 0};
+    if (!sampled)
+        inner = area;
+    else if (!SDL_IntersectRect(&area, sampled, &inner))
+        inner = {area.x, area.y, 0, 0};
+    if (!keepAlpha) {
+        // A clear pixel leaves the colour as it is; SDL still rewrites a frame without alpha with
+        // its spare byte zero.
+        auto clearSpare = [](uint32_t* from, uint32_t* to) {
+            uint32_t any = 0;  // read first: the byte is nearly always zero already
+            for (uint32_t* p = from; p < to; ++p) any |= *p;
+            if (any >> 24)
+                for (uint32_t* p = from; p < to; ++p) *p &= 0xffffff;
+        };
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            auto* out =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + size_t(y) * size_t(frame->pitch));
+            const bool within = y >= inner.y && y < inner.y + inner.h;
+            const int end = area.x + area.w;
+            clearSpare(out + area.x, out + (within ? inner.x : end));
+            if (within) clearSpare(out + inner.x + inner.w, out + end);
+        }
+    }
+    if (inner.w <= 0 || inner.h <= 0) return;
+    area = inner;
     // SDL steps through the source in 16.16 fixed point from half a step in; pixel i of the
     // stretched picture takes source column (step / 2 + i * step) >> 16.
     const uint32_t stepX = uint32_t((src.w << 16) / dst.w), stepY = uint32_t((src.h << 16) / dst.h);
@@ -34,7 +62,6 @@ void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface
     for (int i = x0; i < x1; ++i) columns[size_t(i - x0)] = src.x + int((stepX / 2 + uint32_t(i) * stepX) >> 16);
 
     const bool tint = (mod.r & mod.g & mod.b) != 255, fade = mod.a != 255;
-    const bool keepAlpha = frame->format->format == SDL_PIXELFORMAT_ARGB8888;
     const auto* base = static_cast<const uint8_t*>(picture->pixels);
     for (int j = area.y - dst.y, rows = 0; rows < area.h; ++j, ++rows) {
         int sy = src.y + int((stepY / 2 + uint32_t(j) * stepY) >> 16);

@@ -14,8 +14,10 @@ namespace eng {
 bool canBlendStretched(const SDL_Surface* picture, const SDL_Surface* frame);
 
 // Blends the part `src` of `picture`, stretched over `dst` (which lies wholly inside `frame`),
-// touching only the pixels inside `clip`. `mod` is the tint (rgb) and opacity (a).
+// touching only the pixels inside `clip`. `mod` is the tint (rgb) and opacity (a). Given
+// `sampled`, the frame's pixels outside it are known to sample clear pixels, and the picture is
+// not read there (most of a layer's picture is clear, and reading it is most of the cost).
 void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface* frame, const SDL_Rect& dst,
-                    SDL_Color mod, const SDL_Rect& clip);
+                    SDL_Color mod, const SDL_Rect& clip, const SDL_Rect* sampled = nullptr);
 
 }  // namespace eng

@@ -176,7 +176,10 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            job.result.set_value(decodePicture(job.path));
+            DecodedPicture decoded = decodePicture(job.path);
+            // Its clear margins too, which the first drawing would otherwise look for on the game's thread.
+            if (decoded.surface) decoded.opaque = findOpaqueBounds(*decoded.surface), decoded.opaqueKnown = true;
+            job.result.set_value(std::move(decoded));
         }
     }
     std::mutex mutex_;
@@ -390,6 +393,7 @@ SDL_Surface* Texture::surface() {
         decoded.problem = "has changed its size since it was named";
         surface_.reset();
     }
+    if (surface_ && decoded.opaqueKnown) opaque_ = decoded.opaque, boundsKnown_ = true;
     if (!surface_) {
         warning(placeholderWarning(name_, path_, assetRoot(), decoded.problem, decoded.missing));
         // Keeps the size its boxes were made with; from now on it stays the placeholder.

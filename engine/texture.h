@@ -18,11 +18,6 @@
 
 namespace eng {
 
-// A rectangle of whole pixels, origin top-left.
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
 class Texture {
 public:
     // A picture already decoded to RGBA32; it stays so.

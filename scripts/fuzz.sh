@@ -47,7 +47,7 @@ build picture "$root/engine/picture_header.cpp" "$root/engine/file_io.cpp" "$roo
 builds+=($!)
 # shellcheck disable=SC2046
 build sound "$root/engine/sound_file.cpp" "$root/engine/audio_gapless.cpp" "$root/engine/file_io.cpp" \
-  $(sdl sdl2 SDL2_mixer) &
+  "$root/engine/mp3_decode.cpp" $(sdl sdl2 SDL2_mixer libmpg123) &
 builds+=($!)
 for pid in "${builds[@]}"; do wait "$pid"; done
 

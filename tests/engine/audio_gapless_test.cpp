@@ -4,7 +4,6 @@
 #include "engine/audio_gapless.h"
 
 #include <gtest/gtest.h>
-#include <lame/lame.h>
 #include <mpg123.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "harness/mpg123_decode.h"
+#include "support/mp3_encode.h"
 
 using namespace eng;
 
@@ -36,28 +36,8 @@ std::vector<int16_t> signal(const Encoding& e) {
     return pcm;
 }
 
-// Encodes as the asset generator does: CBR with the LAME tag written over the first frame.
 std::vector<uint8_t> encode(const Encoding& e, const std::vector<int16_t>& pcm, bool tagged = true) {
-    lame_t lame = lame_init();
-    lame_set_in_samplerate(lame, e.rate);
-    lame_set_out_samplerate(lame, e.rate);
-    lame_set_num_channels(lame, e.channels);
-    lame_set_mode(lame, e.channels == 1 ? MONO : JOINT_STEREO);
-    lame_set_brate(lame, e.kbps);
-    lame_set_bWriteVbrTag(lame, tagged ? 1 : 0);
-    EXPECT_GE(lame_init_params(lame), 0);
-    int frames = int(pcm.size()) / e.channels;
-    std::vector<uint8_t> mp3(pcm.size() * 2 + 16384);
-    int n = e.channels == 1 ? lame_encode_buffer(lame, pcm.data(), pcm.data(), frames, mp3.data(), int(mp3.size()))
-                            : lame_encode_buffer_interleaved(lame, const_cast<int16_t*>(pcm.data()), frames, mp3.data(),
-                                                             int(mp3.size()));
-    n += lame_encode_flush(lame, mp3.data() + n, int(mp3.size()) - n);
-    std::vector<uint8_t> tag(4096);
-    size_t tagSize = tagged ? lame_get_lametag_frame(lame, tag.data(), tag.size()) : 0;
-    lame_close(lame);
-    mp3.resize(size_t(n));
-    if (tagSize) std::copy(tag.begin(), tag.begin() + long(tagSize), mp3.begin());
-    return mp3;
+    return encodeMp3(pcm, e.rate, e.channels, e.kbps, tagged);
 }
 
 class GaplessMp3 : public ::testing::TestWithParam<Encoding> {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,9 @@
 
 #include "engine/audio.h"
 #include "engine/live_counts.h"
+#include "engine/mp3_decode.h"
 #include "engine/texture.h"
+#include "support/mp3_encode.h"
 
 namespace {
 
@@ -35,6 +38,18 @@ void writeWav(const fs::path& path) {
     for (uint32_t i = 0; i < frames; ++i) u16(o, uint16_t(i / 50 % 2 ? 2000 : -2000));
 }
 
+// A tone of `seconds`, as an MP3 of the given rate and channels.
+std::vector<uint8_t> toneMp3(double seconds, int rate, int channels, int kbps = 96) {
+    std::vector<int16_t> pcm(size_t(seconds * rate) * size_t(channels));
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = int16_t(9000 * std::sin(2 * M_PI * 440 * double(i / size_t(channels)) / rate));
+    return encodeMp3(pcm, rate, channels, kbps);
+}
+
+void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+}
+
 class MixerMusic : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,10 +65,13 @@ protected:
         fs::remove_all(dir);
     }
     bool playing() const { return Mix_Playing(0) != 0; }
+    bool decodingEnds() {
+        for (int i = 0; i < 5000 && backend->decodingInBackground(); ++i) SDL_Delay(1);
+        return !backend->decodingInBackground();
+    }
     // The frame after the music's decoding, which runs beside the frames, has ended.
     void frameAfterDecoding(bool assetsIn = true) {
-        for (int i = 0; i < 5000 && backend->decodingInBackground(); ++i) SDL_Delay(1);
-        ASSERT_FALSE(backend->decodingInBackground()) << "the music's decoding did not end in 5 s";
+        ASSERT_TRUE(decodingEnds()) << "the music's decoding did not end in 5 s";
         backend->afterFrame(assetsIn);
     }
     std::unique_ptr<eng::AudioBackend> backend;
@@ -172,6 +190,64 @@ TEST_F(MixerMusic, MissingWhenEverythingIsInIsGivenUp) {
     backend->afterFrame(true);
     frameAfterDecoding();
     EXPECT_FALSE(playing()) << "a file missing once all assets are in is reported, not waited for";
+}
+
+// The mixing holds the mixer's lock for each buffer, and every Mix_ call of the game's thread
+// takes it: an MP3 decoded on the decoding thread must not need it, or a tap's effect waits for
+// the whole music (and the mixing stops while it decodes).
+TEST_F(MixerMusic, AnMp3DecodesWhileTheMixerIsLocked) {
+    writeFile(dir / "tune.mp3", toneMp3(2, 44100, 2));
+    music = (dir / "tune.mp3").string();
+    backend->playMusic(music, true);
+    backend->afterFrame(true);
+    // SDL_mixer 2.6 keeps its device's id to itself; it is the one device open.
+    SDL_AudioDeviceID device = 0;
+    for (SDL_AudioDeviceID id = 2; id < 64 && !device; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device = id;
+    ASSERT_NE(device, 0u);
+    SDL_LockAudioDevice(device);
+    backend->afterFrame(true);
+    const bool ended = decodingEnds();
+    SDL_UnlockAudioDevice(device);
+    EXPECT_TRUE(ended) << "the decoding waited for the mixer's lock";
+    frameAfterDecoding();
+    EXPECT_TRUE(playing());
+}
+
+// The desktop's own MP3 decoding gives what SDL_mixer's loader gave, sample for sample: the same
+// decoder trimmed to the LAME tag, brought to the mixer's format by the same conversion.
+TEST_F(MixerMusic, Mp3sDecodeAsSdlMixerDecodesThem) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
+    const eng::PcmFormat out{rate, format, channels};
+    const struct { int rate, channels; } files[] = {{44100, 2}, {44100, 1}, {22050, 1}, {48000, 2}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(std::to_string(f.rate) + " Hz, " + std::to_string(f.channels) + " channels");
+        std::vector<uint8_t> mp3 = toneMp3(0.7, f.rate, f.channels, f.rate < 32000 ? 64 : 128);
+        std::string problem;
+        std::vector<uint8_t> ours = eng::decodeMp3(mp3.data(), mp3.size(), out, 60, problem);
+        EXPECT_EQ(problem, "");
+        Mix_Chunk* theirs = Mix_LoadWAV_RW(SDL_RWFromConstMem(mp3.data(), int(mp3.size())), 1);
+        ASSERT_NE(theirs, nullptr) << Mix_GetError();
+        ASSERT_EQ(ours.size(), theirs->alen);
+        EXPECT_TRUE(std::equal(ours.begin(), ours.end(), theirs->abuf));
+        Mix_FreeChunk(theirs);
+    }
+}
+
+// What is not an MP3 decodes to nothing, with why; what decodes longer than allowed stops at the
+// limit and one second more.
+TEST_F(MixerMusic, Mp3DecodingRefusesGarbageAndStopsAtItsLimit) {
+    const eng::PcmFormat out{44100, AUDIO_S16SYS, 2};
+    std::string problem;
+    const std::vector<uint8_t> garbage(4000, 0x5a);
+    EXPECT_TRUE(eng::decodeMp3(garbage.data(), garbage.size(), out, 60, problem).empty());
+    EXPECT_NE(problem.find("cannot be decoded"), std::string::npos) << problem;
+    problem.clear();
+    std::vector<uint8_t> mp3 = toneMp3(3, 44100, 2);
+    EXPECT_EQ(eng::decodeMp3(mp3.data(), mp3.size(), out, 1, problem).size(), size_t(2 * 44100 * 4));
+    EXPECT_EQ(problem, "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -80,6 +81,39 @@ TEST_P(SoftBlit, MatchesTheSoftwareRendererWholeAndInAnyPart) {
         for (int y = 0; y < 320; y += 29)
             eng::blendStretched(pic.get(), c.src, ours.surface.get(), c.dst, c.mod, {x, y, 13, 29});
     EXPECT_EQ(firstDifference(sdl.surface.get(), ours.surface.get()), "") << c.name << ", in parts";
+
+    // Told which of the frame's pixels sample a pixel that is not clear (found by SDL drawing the
+    // picture's coverage alone), the rest unread: the same again, the spare bytes there included.
+    SoftwareScreen mask(320, 320, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(mask.ok());
+    eng::SurfacePtr coverage(SDL_DuplicateSurface(pic.get()));
+    for (int y = 0; y < coverage->h; ++y)
+        for (int x = 0; x < coverage->w; ++x) {
+            auto* p = static_cast<uint8_t*>(coverage->pixels) + y * coverage->pitch + x * 4;
+            if (p[3]) p[0] = p[1] = p[2] = p[3] = 255;
+        }
+    SDL_FillRect(mask.surface.get(), nullptr, 0);
+    SDL_Texture* m = SDL_CreateTextureFromSurface(mask.renderer.get(), coverage.get());
+    ASSERT_NE(m, nullptr);
+    SDL_SetTextureBlendMode(m, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(mask.renderer.get(), m, &c.src, &dst);
+    SDL_RenderFlush(mask.renderer.get());
+    SDL_DestroyTexture(m);
+    int left = 320, top = 320, right = 0, bottom = 0;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(mask.surface->pixels) +
+                                                  y * mask.surface->pitch)[x])
+                left = std::min(left, x), right = std::max(right, x + 1), top = std::min(top, y),
+                bottom = std::max(bottom, y + 1);
+    ASSERT_LT(left, right);
+    const SDL_Rect sampled{left, top, right - left, bottom - top};
+    EXPECT_GT(left, c.dst.x) << "the case has no clear margin to leave unread";
+    noise(ours.surface.get(), 3);
+    for (int x = 0; x < 320; x += 13)
+        for (int y = 0; y < 320; y += 29)
+            eng::blendStretched(pic.get(), c.src, ours.surface.get(), c.dst, c.mod, {x, y, 13, 29}, &sampled);
+    EXPECT_EQ(firstDifference(sdl.surface.get(), ours.surface.get()), "") << c.name << ", in parts, margins unread";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoftBlit,

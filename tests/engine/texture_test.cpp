@@ -177,8 +177,10 @@ TEST_F(Pictures, TheCacheHoldsWhatTheLiveScenesUse) {
     EXPECT_EQ(cached(), (std::vector<std::string>{"c.png"}));
 }
 
-// The game's thread counts what it decodes itself: the hidden picture, not the one decoded ahead.
-TEST_F(Pictures, AfterACutWhatIsOnScreenDecodesAheadAndHiddenPicturesWait) {
+// After a cut the pictures on screen decode first; the hidden ones wait for the first frame and
+// then decode in the background, so showing one later decodes nothing on the game's thread. Where
+// nothing decodes in the background (a page), a hidden one is decoded when it shows, and counted.
+TEST_F(Pictures, AfterACutWhatIsOnScreenDecodesFirstAndHiddenPicturesAfterTheFirstFrame) {
     for (auto n : {"shown.png", "hidden.png"}) writePng(n, 40, 30);
     auto scene = sceneOf({"shown.png", "hidden.png"});
     auto hidden = scene->children()[1].get();
@@ -188,17 +190,23 @@ TEST_F(Pictures, AfterACutWhatIsOnScreenDecodesAheadAndHiddenPicturesWait) {
     director().runWithScene(std::move(scene));
     auto& cache = TextureCache::instance();
     auto shown = cache.addImage("shown.png"), later = cache.addImage("hidden.png");
-    EXPECT_TRUE(shown->isDecoded() || shown->isDecodingInBackground());
-    EXPECT_FALSE(later->isDecoded() || later->isDecodingInBackground());
+    const bool background = Texture::decodesInBackground();
+    EXPECT_EQ(shown->isDecoded() || shown->isDecodingInBackground(), background);
+    frames(1);
+    EXPECT_FALSE(later->isDecoded() || later->isDecodingInBackground()) << "before the first frame";
     draw();
     EXPECT_TRUE(shown->isDecoded());
     EXPECT_FALSE(later->isDecoded());
-    EXPECT_EQ(here.pictures, before) << here.lastPicture;
+    EXPECT_EQ(here.pictures, background ? before : before + 1) << here.lastPicture;
+    frames(1);
+    EXPECT_EQ(later->isDecoded() || later->isDecodingInBackground(), background);
     hidden->setVisible(true);
     draw();
     EXPECT_TRUE(later->isDecoded());
-    EXPECT_EQ(here.pictures, before + 1);
-    EXPECT_EQ(here.lastPicture, "hidden.png");
+    EXPECT_EQ(here.pictures, background ? before : before + 2);
+    if (!background) {
+        EXPECT_EQ(here.lastPicture, "hidden.png");
+    }
 }
 
 TEST_F(Pictures, APictureWhollyOffTheFrameWaitsUntilItComesIn) {

@@ -1,13 +1,18 @@
 // libFuzzer target: a sound file's bytes as the game loads them: measured first (sound_file.h),
-// then decoded by SDL_mixer into a silent device's format only when the measure allows it.
-// Whatever the bytes, nothing crashes or hangs, and what decodes is no longer than measured.
+// then, only when the measure allows it, decoded into a silent device's format by SDL_mixer (as
+// the web build decodes them) and, an MP3, by mpg123 beside it (as the desktop does). Whatever the
+// bytes, nothing crashes or hangs, and what decodes is no longer than measured.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "engine/mp3_decode.h"
 #include "engine/sound_file.h"
 
 namespace {
@@ -26,11 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::SoundLayout layout = eng::inspectSound(data, size, eng::kMaxEffectSeconds);
     if (!layout.problem.empty() || !audioOpen) return 0;
     if (layout.seconds > eng::kMaxEffectSeconds) __builtin_trap();
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data + layout.start, int(layout.end - layout.start)), 1);
-    if (!chunk) return 0;
+    const uint8_t* bytes = data + layout.start;
+    const size_t length = layout.end - layout.start;
     // 44.1 kHz, two channels of 16 bits; a second more for a resampler's rounding.
-    double decoded = double(chunk->alen) / (44100.0 * 4);
-    if (decoded > layout.seconds + 1) __builtin_trap();
-    Mix_FreeChunk(chunk);
+    auto tooLong = [&](size_t decodedBytes) { return double(decodedBytes) / (44100.0 * 4) > layout.seconds + 1; };
+    if (Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, int(length)), 1)) {
+        if (tooLong(chunk->alen)) __builtin_trap();
+        Mix_FreeChunk(chunk);
+    }
+    if (length >= 4 && std::memcmp(bytes, "RIFF", 4) != 0) {
+        std::string problem;
+        std::vector<uint8_t> pcm =
+            eng::decodeMp3(bytes, length, {44100, AUDIO_S16SYS, 2}, eng::kMaxEffectSeconds, problem);
+        if (tooLong(pcm.size()) || pcm.empty() == problem.empty()) __builtin_trap();
+    }
     return 0;
 }
