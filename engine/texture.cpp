@@ -58,35 +58,6 @@ SurfacePtr makePlaceholder(int w, int h) {
     return s;
 }
 
-// The rows and columns that hold a pixel that is not clear. Each row is read from its ends
-// inwards only as far as the bounds found so far, so a solid picture costs a few pixels a row.
-PixelRect findOpaqueBounds(const SDL_Surface& s) {
-    auto alpha = [&s](int x, int y) { return static_cast<const uint8_t*>(s.pixels)[y * s.pitch + x * 4 + 3]; };
-    auto rowClear = [&](int y) {
-        for (int x = 0; x < s.w; ++x)
-            if (alpha(x, y)) return false;
-        return true;
-    };
-    int top = 0, bottom = s.h;
-    while (top < bottom && rowClear(top)) ++top;
-    while (bottom > top && rowClear(bottom - 1)) --bottom;
-    if (top == bottom) return {0, 0, 0, 0};
-    int left = s.w, right = 0;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = 0; x < left; ++x)
-            if (alpha(x, y)) {
-                left = x;
-                break;
-            }
-        for (int x = s.w - 1; x >= right; --x)
-            if (alpha(x, y)) {
-                right = x + 1;
-                break;
-            }
-    }
-    return {left, top, right - left, bottom - top};
-}
-
 // A few threads that decode pictures ahead, so a scene's pictures decode side by side instead of
 // one after another in the frame that first draws them. A job knows only its file, never the
 // texture, so a texture may go while its picture is being decoded. Never destroyed: its threads
@@ -133,10 +104,7 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            DecodedPicture decoded = decodePicture(job.path);
-            // Its clear margins too, which the first drawing would otherwise look for on the game's thread.
-            if (decoded.surface) decoded.opaque = findOpaqueBounds(*decoded.surface), decoded.opaqueKnown = true;
-            job.result.set_value(std::move(decoded));
+            job.result.set_value(decodePicture(job.path));
         }
     }
     std::mutex mutex_;
@@ -244,7 +212,7 @@ SDL_Surface* Texture::surface() {
         decoded.problem = "has changed its size since it was named";
         surface_.reset();
     }
-    if (surface_ && decoded.opaqueKnown) opaque_ = decoded.opaque, boundsKnown_ = true;
+    if (surface_) opaque_ = decoded.opaque, boundsKnown_ = true;
     if (!surface_) {
         warning(placeholderWarning(name_, path_, assetRoot(), decoded.problem, decoded.missing));
         // Keeps the size its boxes were made with; from now on it stays the placeholder.
