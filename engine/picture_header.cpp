@@ -168,6 +168,35 @@ bool readPictureSize(const std::string& path, int& width, int& height) {
     return true;
 }
 
+// The rows and columns that hold a pixel that is not clear. Each row is read from its ends
+// inwards only as far as the bounds found so far, so a solid picture costs a few pixels a row.
+PixelRect findOpaqueBounds(const SDL_Surface& s) {
+    auto alpha = [&s](int x, int y) { return static_cast<const uint8_t*>(s.pixels)[y * s.pitch + x * 4 + 3]; };
+    auto rowClear = [&](int y) {
+        for (int x = 0; x < s.w; ++x)
+            if (alpha(x, y)) return false;
+        return true;
+    };
+    int top = 0, bottom = s.h;
+    while (top < bottom && rowClear(top)) ++top;
+    while (bottom > top && rowClear(bottom - 1)) --bottom;
+    if (top == bottom) return {0, 0, 0, 0};
+    int left = s.w, right = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < left; ++x)
+            if (alpha(x, y)) {
+                left = x;
+                break;
+            }
+        for (int x = s.w - 1; x >= right; --x)
+            if (alpha(x, y)) {
+                right = x + 1;
+                break;
+            }
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 DecodedPicture decodePictureBytes(const unsigned char* data, size_t size) {
     PictureHeader h = parsePictureHeader(data, size);
     if (!h.problem.empty()) return failed(h.problem);
@@ -191,6 +220,7 @@ DecodedPicture decodePictureBytes(const unsigned char* data, size_t size) {
     if (!loaded) return failed("cannot be decoded (" + printable(SDL_GetError(), 100) + ")");
     DecodedPicture out;
     out.surface = std::move(loaded);
+    out.opaque = findOpaqueBounds(*out.surface);
     return out;
 }
 

@@ -47,11 +47,14 @@ struct DecodedPicture {
     SurfacePtr surface;
     std::string problem;
     bool missing = false;
-    // Found beside the decoding where a thread decodes ahead (see Texture::opaqueBounds).
-    bool opaqueKnown = false;
+    // The smallest rectangle outside which every pixel is clear (see Texture::opaqueBounds),
+    // found with the decoding, on whichever thread decodes.
     PixelRect opaque;
 };
 DecodedPicture decodePicture(const std::string& path);
+// The rows and columns of an RGBA32 picture that hold a pixel that is not clear; empty for a
+// wholly clear one.
+PixelRect findOpaqueBounds(const SDL_Surface& s);
 // The same for bytes in memory (the fuzzer's way in).
 DecodedPicture decodePictureBytes(const unsigned char* data, size_t size);
 

@@ -40,6 +40,8 @@ EM_JS(void, pageDecoderPost, (int job, const char* data, int size), {
       if (m.pixels) {
         const at = _pizza_picture_pixels(m.job, m.width, m.height);
         if (at) HEAPU8.set(new Uint8Array(m.pixels), at);  // the heap as it is after any growth
+        const o = m.opaque;
+        _pizza_picture_opaque(m.job, o[0], o[1], o[2], o[3]);
       } else {
         const text = new TextEncoder().encode(String(m.problem));
         const at = _pizza_picture_problem(m.job, text.length);
@@ -100,35 +102,6 @@ SurfacePtr makePlaceholder(int w, int h) {
     return s;
 }
 
-// The rows and columns that hold a pixel that is not clear. Each row is read from its ends
-// inwards only as far as the bounds found so far, so a solid picture costs a few pixels a row.
-PixelRect findOpaqueBounds(const SDL_Surface& s) {
-    auto alpha = [&s](int x, int y) { return static_cast<const uint8_t*>(s.pixels)[y * s.pitch + x * 4 + 3]; };
-    auto rowClear = [&](int y) {
-        for (int x = 0; x < s.w; ++x)
-            if (alpha(x, y)) return false;
-        return true;
-    };
-    int top = 0, bottom = s.h;
-    while (top < bottom && rowClear(top)) ++top;
-    while (bottom > top && rowClear(bottom - 1)) --bottom;
-    if (top == bottom) return {0, 0, 0, 0};
-    int left = s.w, right = 0;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = 0; x < left; ++x)
-            if (alpha(x, y)) {
-                left = x;
-                break;
-            }
-        for (int x = s.w - 1; x >= right; --x)
-            if (alpha(x, y)) {
-                right = x + 1;
-                break;
-            }
-    }
-    return {left, top, right - left, bottom - top};
-}
-
 #ifndef __EMSCRIPTEN__
 // A few threads that decode pictures ahead, so a scene's pictures decode side by side instead of
 // one after another in the frame that first draws them. A job knows only its file, never the
@@ -176,10 +149,7 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            DecodedPicture decoded = decodePicture(job.path);
-            // Its clear margins too, which the first drawing would otherwise look for on the game's thread.
-            if (decoded.surface) decoded.opaque = findOpaqueBounds(*decoded.surface), decoded.opaqueKnown = true;
-            job.result.set_value(std::move(decoded));
+            job.result.set_value(decodePicture(job.path));
         }
     }
     std::mutex mutex_;
@@ -226,6 +196,16 @@ public:
         }
         return s->pixels;
     }
+    // The clear margins the worker found with the decoding, kept within the picture.
+    void opaque(int job, PixelRect r) {
+        auto it = jobs_.find(job);
+        if (it == jobs_.end() || !it->second.picture.surface) return;
+        const SDL_Surface& s = *it->second.picture.surface;
+        int x0 = std::clamp(r.x, 0, s.w), y0 = std::clamp(r.y, 0, s.h);
+        int x1 = std::clamp(r.x + std::max(0, r.w), x0, s.w), y1 = std::clamp(r.y + std::max(0, r.h), y0, s.h);
+        it->second.picture.opaque = {x0, y0, x1 - x0, y1 - y0};
+        it->second.opaqueKnown = true;
+    }
     char* problem(int job, int length) {
         auto it = jobs_.find(job);
         if (it == jobs_.end() || length < 0 || length > 4096) return nullptr;
@@ -237,6 +217,8 @@ public:
         auto it = jobs_.find(job);
         if (it == jobs_.end()) return;
         DecodedPicture& picture = it->second.picture;
+        // An answer without its margins (none such is sent) would make the picture clear.
+        if (picture.surface && !it->second.opaqueKnown) picture.opaque = findOpaqueBounds(*picture.surface);
         if (!picture.surface && picture.problem.empty())
             picture.problem = "cannot be decoded (no answer from the decoder)";
         it->second.result.set_value(std::move(picture));
@@ -250,6 +232,7 @@ private:
         std::string path;
         std::promise<DecodedPicture> result;
         DecodedPicture picture;
+        bool opaqueKnown = false;
     };
     void handOver() {
         // With the worker gone, what waits is never answered: each picture is decoded where it is
@@ -285,6 +268,9 @@ private:
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void* pizza_picture_pixels(int job, int width, int height) {
     return DecodePool::instance().pixels(job, width, height);
+}
+EMSCRIPTEN_KEEPALIVE void pizza_picture_opaque(int job, int x, int y, int w, int h) {
+    DecodePool::instance().opaque(job, {x, y, w, h});
 }
 EMSCRIPTEN_KEEPALIVE char* pizza_picture_problem(int job, int length) {
     return DecodePool::instance().problem(job, length);
@@ -393,7 +379,7 @@ SDL_Surface* Texture::surface() {
         decoded.problem = "has changed its size since it was named";
         surface_.reset();
     }
-    if (surface_ && decoded.opaqueKnown) opaque_ = decoded.opaque, boundsKnown_ = true;
+    if (surface_) opaque_ = decoded.opaque, boundsKnown_ = true;
     if (!surface_) {
         warning(placeholderWarning(name_, path_, assetRoot(), decoded.problem, decoded.missing));
         // Keeps the size its boxes were made with; from now on it stays the placeholder.

@@ -38,6 +38,11 @@ EMSCRIPTEN_KEEPALIVE int pizza_decoded_height() {
 EMSCRIPTEN_KEEPALIVE const void* pizza_decoded_pixels() {
     return last().surface ? last().surface->pixels : nullptr;
 }
+// The clear margins found with the decoding: 0 x, 1 y, 2 width, 3 height.
+EMSCRIPTEN_KEEPALIVE int pizza_decoded_opaque(int what) {
+    const eng::PixelRect& r = last().opaque;
+    return what == 0 ? r.x : what == 1 ? r.y : what == 2 ? r.w : r.h;
+}
 EMSCRIPTEN_KEEPALIVE const char* pizza_decoded_problem() {
     return last().problem.c_str();
 }
