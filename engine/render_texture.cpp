@@ -167,9 +167,9 @@ void RenderTexture::compose(long budget) const {
         if (picture && s.row == s.y0) findColumns(s, *picture);
         while (picture && s.row < s.y1) {
             if (!all && budget <= 0) return;
-            composeRow(s, *picture, s.row++);
+            composeRow(s, *picture, s.row);
+            texture_->markDirtyRows(h_ - 1 - s.row++, 1);  // surface rows run top-down
             budget -= s.x1 - s.x0;
-            texture_->markDirty();
         }
         strokes_.pop_front();
     }

@@ -35,8 +35,9 @@ public:
 
 private:
     // The target, set on the renderer at the first replay of an update and the screen put back at
-    // its end. A page's GL checks the framebuffer each time SDL sets a target, which waits for the
-    // GPU, so it is done once a frame however many rectangles are drawn again.
+    // its end. SDL's GL renderers check the framebuffer each time a target is set, which waits for
+    // the GPU, so it is done once a frame however many rectangles are drawn again. (The page's SDL
+    // is built to check a target once only, scripts/web_deps/.)
     struct Binding {
         SDL_Renderer* renderer;
         SDL_Texture *target, *screen;

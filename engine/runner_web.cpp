@@ -15,6 +15,7 @@
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/live_counts.h"
 #include "engine/runner.h"
 #include "engine/settings.h"
 #include "engine/texture.h"
@@ -143,13 +144,15 @@ int runWeb(const RunOptions& options) {
 }  // namespace eng
 
 // The pictures' figures for a test: 0 the pixel scale pictures are taken at, 1 the pictures held
-// that come from the double-size set, 2 the pictures held.
+// that come from the double-size set, 2 the pictures held, 3 the pictures decoded so far on the
+// page's own thread (the decoder's worker answers the others, counted in Module.pizzaDecoded).
 extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_pictures(int what) {
     eng::TextureStats s = eng::TextureCache::instance().stats();
     switch (what) {
         case 0: return double(eng::TextureCache::instance().pixelScale());
         case 1: return double(s.doubleSize);
         case 2: return double(s.pictures);
+        case 3: return double(eng::frameThreadDecodes().pictures);
         default: return 0;
     }
 }

@@ -67,7 +67,11 @@ public:
     SDL_Texture* textureFor(SDL_Renderer* renderer);
     // True when the renderer holds a copy of the current pixels, so drawing uploads nothing.
     bool isUploadedTo(SDL_Renderer* renderer) const { return gpu_ && gpuOwner_ == renderer && !dirty_; }
-    void markDirty() { dirty_ = true, ++version_; }
+    void markDirty() { markDirtyRows(0, kAllRows); }
+    // Only rows [top, top + count) of the pixels (origin top) changed: the GPU copy takes those
+    // rows again, with any others marked since it was last brought up to date. A large picture
+    // painted into a band a frame then uploads the band, not the picture.
+    void markDirtyRows(int top, int count);
     // Which picture this is, never reused, and how often its pixels have changed: together they
     // say whether a draw of it shows what an earlier one showed.
     uint64_t serial() const { return serial_; }
@@ -87,7 +91,9 @@ private:
     int width_, height_;
     int scale_ = 1;
     bool placeholder_;
+    static constexpr int kAllRows = 1 << 30;
     bool dirty_ = false;
+    int dirtyTop_ = 0, dirtyBottom_ = 0;  // the rows to upload again while dirty_
     bool boundsKnown_ = false;
     PixelRect opaque_;
     uint64_t serial_, version_ = 0;

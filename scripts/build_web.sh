@@ -192,9 +192,10 @@ raw="$work/site-raw"
 rm -rf "$raw" "$out"
 mkdir -p "$raw" "$out"
 cp "$work/wasm/pizza.js" "$work/wasm/pizza.wasm" "$work/wasm/pizza.data" "$raw/"
+cp "$work/wasm/picture-decoder.js" "$work/wasm/picture-decoder.wasm" "$raw/"
 # Named from inside the folder, so the pack's loader holds no path of this machine.
 packager="$(em-config EMSCRIPTEN_ROOT)/tools/file_packager.py"
-hashed=(pizza.js pizza.wasm pizza.data)
+hashed=(pizza.js pizza.wasm pizza.data picture-decoder.js picture-decoder.wasm)
 for pack in "${packs[@]}"; do
   read -r name folder <<<"$pack"
   (cd "$raw" && python3 "$packager" "pizza-$name.data" --preload "$folder@/assets" --js-output="pizza-$name.js" \
@@ -246,7 +247,7 @@ sed -e "s|@BUILD@|$build|" "$root/shell/web/page.js" > "$out/page.js"
 # The offline worker checks each file it keeps against the hash written here; the packs it keeps
 # are the ones the page fetched (those of its screen and its language), when the page asks.
 files=(index.html page.js manifest.webmanifest icon-192.png icon-512.png)
-for f in pizza.js pizza.wasm pizza.data; do files+=("${named[$f]}"); done
+for f in pizza.js pizza.wasm pizza.data picture-decoder.js picture-decoder.wasm; do files+=("${named[$f]}"); done
 list="[\"./\",\"$(sha "$out/index.html")\"],"
 for f in "${files[@]}"; do list+="[\"$f\",\"$(sha "$out/$f")\"],"; done
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" "$root/shell/web/sw.js" > "$out/sw.js"

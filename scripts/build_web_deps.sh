@@ -2,7 +2,9 @@
 # Builds SDL2, SDL2_image and SDL2_mixer for the web, static, from Debian's own source packages
 # (Debian's emscripten cannot fetch or build its ports). The result is cached: a prefix under
 # $PIZZA_WEB_DEPS (default ~/.cache/pizza-web-deps) named by the package versions, so a second
-# run costs nothing. Prints the prefix on its last line.
+# run costs nothing. Prints the prefix on its last line. The patches in scripts/web_deps/ (named
+# for the package they change: sdl2-*.patch) are applied to the sources first, and their bytes
+# name the prefix too, so a changed patch builds afresh.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 base="${PIZZA_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/pizza-web-deps}"
@@ -18,7 +20,9 @@ if [ -z "$v_sdl" ] || [ -z "$v_img" ] || [ -z "$v_mix" ]; then
   echo "build_web_deps: no source packages for SDL2 (is there a deb-src entry? run scripts/setup_web.sh)" >&2
   exit 1
 fi
-prefix="$base/emcc$v_emcc-sdl$v_sdl-img$v_img-mix$v_mix"
+patches=("$root"/scripts/web_deps/*.patch)
+v_patches="$(cat "${patches[@]}" | sha256sum | cut -c1-12)"
+prefix="$base/emcc$v_emcc-sdl$v_sdl-img$v_img-mix$v_mix-patches$v_patches"
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
@@ -29,6 +33,12 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix/include"
 (cd "$work" && apt-get source -qq libsdl2 libsdl2-image libsdl2-mixer >/dev/null 2>&1)
 src() { find "$work" -maxdepth 1 -type d -name "$1-[0-9]*" | sed -n 1p; }
+for p in "${patches[@]}"; do
+  case "$(basename "$p")" in
+    sdl2-*) patch -d "$(src libsdl2)" -p1 --quiet --forward <"$p" ;;
+    *) echo "build_web_deps: $p names no package it patches" >&2 && exit 1 ;;
+  esac
+done
 
 configure() {  # source folder, build folder, options...
   local s="$1" b="$2"

@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
 
-packages=(emscripten binaryen chromium dpkg-dev node-acorn zopfli)
+packages=(emscripten binaryen chromium dpkg-dev node-acorn patch zopfli)
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 missing=()

@@ -14,9 +14,9 @@ import sys
 
 BUDGET = 3 * 1024 * 1024
 # Fetched by every page: the page itself, its script and worker, the manifest and its icons, the
-# game's script and module with the first pack inside.
+# game's script and module with the first pack inside, and the picture decoder's worker.
 PAGE = ["index.html", "page.js", "sw.js", "manifest.webmanifest", "icon-192.png", "icon-512.png"]
-GAME = ["pizza.js", "pizza.wasm", "pizza.data"]
+GAME = ["pizza.js", "pizza.wasm", "pizza.data", "picture-decoder.js", "picture-decoder.wasm"]
 
 
 def packs(screen, language):

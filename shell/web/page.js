@@ -1,7 +1,7 @@
 // The page around the game: passes the URL's options on as the command line, keeps the settings
 // in the browser's lasting storage, unlocks audio on the first real gesture, fetches the pictures
 // its screen and language need (past the main menu while the menu plays), shows the goodbye
-// state, and installs the offline cache.
+// state, starts the picture decoder's worker, and installs the offline cache.
 'use strict';
 
 (function () {
@@ -177,6 +177,35 @@
     return Module.pizzaAssetsReady || (wanted !== undefined && packsIn > packs.indexOf(wanted));
   }
 
+  // Pictures are decoded by a worker of their own (shell/web/decoder.cpp), so that no frame waits
+  // for one; once it runs, the game hands it each scene's pictures ahead of their drawing. Until
+  // then, or without it, the game decodes them itself. The page fetches and compiles the worker's
+  // module (off its thread) and hands it over.
+  function startDecoder() {
+    if (typeof Worker === 'undefined' || typeof WebAssembly === 'undefined') return;
+    let worker = null;
+    const stop = (why) => {
+      console.warn('pizza: no picture decoder (' + why + '); pictures decode on the page');
+      if (Module.pizzaDecoder === worker) Module.pizzaDecoder = null;
+      if (worker) worker.terminate();
+    };
+    try {
+      worker = new Worker(locate('picture-decoder.js'));
+    } catch (err) {
+      stop(String(err));
+      return;
+    }
+    worker.addEventListener('message', (e) => {
+      if (e.data && e.data.ready) Module.pizzaDecoder = worker;
+      else if (e.data && e.data.broken) stop(e.data.broken);
+    });
+    worker.addEventListener('error', (e) => stop(e.message || 'its script did not load'));
+    fetch(locate('picture-decoder.wasm'))
+      .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
+      .then((bytes) => WebAssembly.compile(bytes))
+      .then((wasm) => worker.postMessage({ wasm: wasm }), (err) => stop(String(err)));
+  }
+
   // The offline copy is made once the game has what it needs, so that its downloads do not
   // compete with the first frame's. A copy that cannot be made (too little storage, site data
   // blocked) is said on the console and by a small mark on the goodbye screen, where a grown-up
@@ -260,6 +289,7 @@
       window.pizzaFirstFrameAt = performance.now();
       log('first frame ' + Math.round(window.pizzaFirstFrameAt) + ' ms');
       watchAudio();
+      startDecoder();
       if (packsAsked === 0) loadPack(packs[0], false);
     },
     pizzaStoreSaved: saveStore,

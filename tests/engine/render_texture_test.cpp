@@ -125,6 +125,43 @@ TEST(RenderSurface, StrokesSpreadOverFramesEndAsComposedAtOnce) {
     }
 }
 
+// The GPU copy takes again only the rows a frame's share of the strokes changed, and after every
+// frame holds the surface's pixels, whichever rows the shares fell on.
+TEST(RenderSurface, TheGpuCopyFollowsEachFramesShareOfTheStrokes) {
+    auto picture = pattern();
+    auto surface = RenderTexture::create(400, 300);
+    std::vector<std::shared_ptr<Texture>> own;
+    surface->textures(own);
+    ASSERT_EQ(own.size(), 1u);
+    const std::shared_ptr<Texture> shown = own[0];
+    SurfacePtr screen(SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_RGBA32));
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(screen.get()));
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    // The GPU copy, copied unblended onto the screen.
+    auto gpuCopy = [&] {
+        SDL_Texture* copy = shown->textureFor(renderer.get());
+        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer.get(), copy, nullptr, nullptr);
+        SDL_RenderFlush(renderer.get());
+        return sum({static_cast<const uint8_t*>(screen->pixels), size_t(screen->pitch) * screen->h});
+    };
+    auto pixelsNow = [&] {  // as they stand, without blending in what waits
+        SDL_Surface* s = shown->surface();
+        return sum({static_cast<const uint8_t*>(s->pixels), size_t(s->pitch) * s->h});
+    };
+    EXPECT_EQ(gpuCopy(), pixelsNow());
+    for (const Stroke& s : kStrokes) paint(*surface, s, picture);
+    int frames = 0;
+    for (; surface->isComposing(); ++frames) {
+        surface->update(1.0 / 60);
+        EXPECT_EQ(gpuCopy(), pixelsNow()) << "after frame " << frames;
+    }
+    EXPECT_GT(frames, 2);
+    EXPECT_EQ(pixelsNow(), std::end(kStrokes)[-1].sum);
+    surface->clear();
+    EXPECT_EQ(gpuCopy(), pixelsNow()) << "cleared";
+}
+
 // A stroke taken while others wait is read from the sprite as it stood then, not as it is later.
 TEST(RenderSurface, AStrokeKeepsTheSpriteAsItWasWhenDrawn) {
     auto picture = pattern();

@@ -700,6 +700,9 @@ try {
     .observe({ type: 'longtask' }); window.pizzaFrameGaps = []; (() => { let last = 0; const f = (t) => {
       if (last) window.pizzaFrameGaps.push(t - last); last = t; requestAnimationFrame(f); }; requestAnimationFrame(f); })(); 0`);
   const underrunsBefore = await run('Module._pizza_web_audio(0)');
+  // Pictures decoded on the page's thread, and by the decoder's worker.
+  const decodes = () => run('[Module._pizza_web_pictures(3), Module.pizzaDecoded || 0]');
+  const decodesBefore = await decodes();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
   from = lines.length;
   const scenesSeen = [];
@@ -731,6 +734,7 @@ try {
   }
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   const audio = await run('[0, 1, 2, 3, 4, 5].map((k) => Module._pizza_web_audio(k))');
+  const decodesAfter = await decodes();
   const ctxLatency = await run('Module.SDL2.audioContext ? [Module.SDL2.audioContext.baseLatency || 0, Module.SDL2.audioContext.outputLatency || 0] : [0, 0]');
   const long = await run('window.pizzaLong');
   const gaps = await run('window.pizzaFrameGaps.splice(0)');
@@ -741,12 +745,17 @@ try {
     `plus the context's ${(ctxLatency[0] * 1000).toFixed(1)} + ${(ctxLatency[1] * 1000).toFixed(1)} ms; ` +
     `${long.length} long tasks (longest ${Math.round(Math.max(0, ...long))} ms); ` +
     `${gaps.filter((g) => g > 33.4).length} of ${gaps.length} frames over 33 ms apart; ` +
+    `${decodesAfter[0] - decodesBefore[0]} pictures decoded on the page's thread, ` +
+    `${decodesAfter[1] - decodesBefore[1]} by the decoder's worker; ` +
     `JS heap after the game ${((heapAfter[0] - heapBefore[1]) / 1048576).toFixed(2)} MiB more, ` +
     `${((heapAfter[1] - heapBefore[1]) / 1048576).toFixed(2)} MiB without the console's copies`);
   const order = lines.slice(from).filter(isEvent('scene')).map((l) => l.event.name);
   check(JSON.stringify(order) === JSON.stringify(['Selection1', 'Play1', 'Play2', 'Play3', 'Play4', 'Play5', 'Play6',
     'Play7', 'Play8', 'Play9', 'Play10', 'Home']), `a whole game by touch: ${order.join(' ')}`);
   check(celebrated(), 'the pizza eaten, the celebration plays');
+  // How many the worker gets to first depends on the machine's load; that it decodes is not.
+  check(decodesAfter[1] - decodesBefore[1] > 0, `the pictures of the game are decoded by the decoder's worker ` +
+    `(${decodesAfter[1] - decodesBefore[1]}; ${decodesAfter[0] - decodesBefore[0]} on the page's thread)`);
   // A minute of music decoded on the page's thread would stop the menu for a third of a second.
   check(audio[4] >= 1 && audio[5] === 1, `the music is decoded by the browser, off the page's thread, and plays ` +
     `(${audio[4]} decoded so, playing ${audio[5]})`);
