@@ -37,13 +37,13 @@ EM_JS(void, pageDecoderPost, (int job, const char* data, int size), {
     worker.addEventListener('message', (e) => {
       const m = e.data;
       if (!m || m.job === undefined) return;
-      if (m.pixels) {
+      if (m.pixels && m.pixels.byteLength === m.width * m.height * 4) {
         const at = _pizza_picture_pixels(m.job, m.width, m.height);
         if (at) HEAPU8.set(new Uint8Array(m.pixels), at);  // the heap as it is after any growth
         const o = m.opaque;
         _pizza_picture_opaque(m.job, o[0], o[1], o[2], o[3]);
       } else {
-        const text = new TextEncoder().encode(String(m.problem));
+        const text = new TextEncoder().encode(String(m.problem || 'cannot be decoded (an answer of the wrong size)'));
         const at = _pizza_picture_problem(m.job, text.length);
         if (at) HEAPU8.set(text, at);
       }
