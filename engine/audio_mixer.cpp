@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -216,7 +217,11 @@ public:
         // (or, in a page that fetches it later, once it is in): a page's audio waits for the first
         // touch anyway. A page shows a frame only once the code that drew it has returned, hence
         // not right after the first.
-        if ((framesShown_ < 2 || queued_.count(path) || pageDecoding(path)) && sounds_.find(path) == sounds_.end()) {
+        bool wait = framesShown_ < 2 || queued_.count(path);
+#ifdef __EMSCRIPTEN__
+        wait = true;  // the browser decodes it, as soon as it is done with what it decodes now
+#endif
+        if (wait && sounds_.find(path) == sounds_.end()) {
             Mix_HaltChannel(kMusicChannel);
             pendingMusic_ = path, pendingLoop_ = loop;
             return;
@@ -248,7 +253,7 @@ public:
             // A page may bring the music in after the first frame: it starts once it is here.
             if (!assetsIn && !readable(pendingMusic_)) return;
 #ifdef __EMSCRIPTEN__
-            if (page_.path.empty() && !startPageDecode(pendingMusic_)) {
+            if (page_.path.empty() && !startPageDecode(pendingMusic_, kMaxMusicSeconds)) {
                 // No browser decoder: decoded here, in this frame.
                 std::string path;
                 path.swap(pendingMusic_);
@@ -266,13 +271,23 @@ public:
 #endif
             return;
         }
-#ifndef __EMSCRIPTEN__
         // Then every other sound that ships with the game, so that no effect is decoded on the
         // game's thread when it is first played.
-        if (assetsIn) {
+        if (assetsIn && !soundsFetched_) {
             std::vector<Job> files;
             addTheGamesSounds(files);
+#ifdef __EMSCRIPTEN__
+            for (const Job& f : files) pageEffects_.push_back(f.path);
+#else
             if (!files.empty()) start(std::move(files));
+#endif
+        }
+#ifdef __EMSCRIPTEN__
+        // One at a time, by the browser; one it cannot take is decoded when first played.
+        while (!pageEffects_.empty()) {
+            std::string next = std::move(pageEffects_.front());
+            pageEffects_.pop_front();
+            if (!sounds_.count(next) && startPageDecode(next, kMaxEffectSeconds)) break;
         }
 #endif
     }
@@ -424,25 +439,34 @@ private:
         std::string path;  // empty: none under way
         int job = 0, channels = 2, rate = 0;
         long frames = 0, copied = 0;  // frames 0: still decoding
+        double maxSeconds = 0;
         std::unique_ptr<Sound> sound;
         std::optional<Mp3Gapless> tag;
     };
     PageDecode page_;
+    std::deque<std::string> pageEffects_;  // the game's effects, for the browser to decode in turn
     // False, with nothing started, where the browser cannot take it: a mixer format other than
     // 16-bit mono or stereo, a page without the browser's decoder, a file that may not be decoded
     // (which the decoding here then reports).
-    bool startPageDecode(const std::string& path) {
+    bool startPageDecode(const std::string& path, double maxSeconds) {
         int rate = 0, channels = 0;
         Uint16 format = 0;
         if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS || channels < 1 || channels > 2)
             return false;
-        SoundFile file = readSoundFile(path, kMaxMusicSeconds);
+        SoundFile file = readSoundFile(path, maxSeconds);
         if (!file.problem.empty()) return false;
         const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
         int job = pizza_page_decode_start(bytes, int(file.bytes.size()), rate);
         if (!job) return false;
-        page_ = PageDecode{
-            path, job, channels, rate, 0, 0, std::make_unique<Sound>(), readLameTag(bytes, file.bytes.size())};
+        page_ = PageDecode{path,
+                           job,
+                           channels,
+                           rate,
+                           0,
+                           0,
+                           maxSeconds,
+                           std::make_unique<Sound>(),
+                           readLameTag(bytes, file.bytes.size())};
         return true;
     }
     void stepPageDecode() {
@@ -460,7 +484,7 @@ private:
                 }
                 return;
             }
-            page_.frames = std::min(length, long((kMaxMusicSeconds + 1) * page_.rate));
+            page_.frames = std::min(length, long((page_.maxSeconds + 1) * page_.rate));
             page_.sound->pageSamples.reset(new Uint8[size_t(page_.frames) * size_t(page_.channels) * 2]);
         }
         int count = int(std::min<long>(kPageSliceFrames, page_.frames - page_.copied));
@@ -483,20 +507,14 @@ private:
                 sound.part.reset(Mix_QuickLoad_RAW(sound.pageSamples.get() + span.start * frameBytes,
                                                    Uint32(span.length * frameBytes)));
         }
+        // An effect played meanwhile was decoded here; the one playing stays.
+        if (sounds_.count(done.path)) return;
         const bool music = done.path == pendingMusic_;
-        keep(done.path, sound.decoded ? std::move(done.sound) : nullptr, "music",
+        keep(done.path, sound.decoded ? std::move(done.sound) : nullptr, music ? "music" : "sound",
              std::string("cannot be decoded (") + Mix_GetError() + ")");
         if (music) playMusic(done.path, pendingLoop_);
     }
 #endif
-    bool pageDecoding(const std::string& path) const {
-#ifdef __EMSCRIPTEN__
-        return page_.path == path;
-#else
-        (void)path;
-        return false;
-#endif
-    }
     long pageDecodes_ = 0;
     std::vector<std::future<void>> workers_;                        // each decodes its files in turn
     std::unordered_map<std::string, std::future<Decoded>> queued_;  // what the workers decode or have decoded

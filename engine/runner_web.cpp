@@ -159,7 +159,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_pictures(int what) {
 
 // The audio device's figures for a test or a benchmark: 0 underruns, 1 effect latencies counted,
 // 2 their mean and 3 the worst, in milliseconds; 4 sounds the browser decoded, 5 whether the
-// music plays.
+// music plays, 6 sounds decoded on the page's thread.
 extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_audio(int what) {
     eng::AudioBackend* backend = eng::Audio::instance().backend();
     eng::AudioStats s = backend ? backend->stats() : eng::AudioStats{};
@@ -170,6 +170,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_audio(int what) {
         case 3: return s.worstEffectLatency * 1000;
         case 4: return double(s.pageDecodes);
         case 5: return s.musicPlaying ? 1 : 0;
+        case 6: return double(eng::frameThreadDecodes().sounds);
         default: return 0;
     }
 }

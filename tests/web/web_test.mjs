@@ -733,7 +733,7 @@ try {
     } else throw new Error(`the web test cannot play "${step}"`);
   }
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  const audio = await run('[0, 1, 2, 3, 4, 5].map((k) => Module._pizza_web_audio(k))');
+  const audio = await run('[0, 1, 2, 3, 4, 5, 6].map((k) => Module._pizza_web_audio(k))');
   const decodesAfter = await decodes();
   const ctxLatency = await run('Module.SDL2.audioContext ? [Module.SDL2.audioContext.baseLatency || 0, Module.SDL2.audioContext.outputLatency || 0] : [0, 0]');
   const long = await run('window.pizzaLong');
@@ -757,8 +757,9 @@ try {
   check(decodesAfter[1] - decodesBefore[1] > 0, `the pictures of the game are decoded by the decoder's worker ` +
     `(${decodesAfter[1] - decodesBefore[1]}; ${decodesAfter[0] - decodesBefore[0]} on the page's thread)`);
   // A minute of music decoded on the page's thread would stop the menu for a third of a second.
-  check(audio[4] >= 1 && audio[5] === 1, `the music is decoded by the browser, off the page's thread, and plays ` +
-    `(${audio[4]} decoded so, playing ${audio[5]})`);
+  // The effects follow it, one by one; one played before its turn is decoded on the page's thread.
+  check(audio[4] >= 2 && audio[5] === 1, `the music and the effects are decoded by the browser, off the ` +
+    `page's thread, and the music plays (${audio[4]} decoded so, ${audio[6]} on the page's thread; playing ${audio[5]})`);
   const missing = lines.filter((l) => l.text.includes('missing picture'));
   check(missing.length === 0, `no stage waited for a picture${missing.length ? ': ' + missing[0].text : ''}`);
 
