@@ -6,8 +6,8 @@
 // 1/kMixHeadroom of its level and the sum is brought back up through a soft limiter
 // (audio_limiter.h), so no pile of effects clips. Every sound of the game, the effects first and
 // then the music, is decoded on a thread of its own after the second frame, so no frame waits for
-// them. A page has no threads: there the browser decodes the music, off the page's thread, and its
-// samples come over a slice a frame.
+// them. A page has no threads: there the browser decodes the music and then the effects, off the
+// page's thread, and their samples come over a slice a frame.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
@@ -110,6 +110,16 @@ struct Sound {
     Mix_Chunk* chunk() const { return part ? part.get() : decoded.get(); }
 };
 
+// Cuts a decoded MP3 to the samples its encoder was given, where its LAME tag says they differ
+// from what the decoder gave.
+void cutToTag(Sound& sound, const std::optional<Mp3Gapless>& tag, size_t frameBytes, int rate) {
+    if (!sound.decoded || !tag) return;
+    SampleSpan span = gaplessSpan(*tag, sound.decoded->alen / frameBytes, rate);
+    if (span.start != 0 || span.length * frameBytes != sound.decoded->alen)
+        sound.part.reset(
+            Mix_QuickLoad_RAW(sound.decoded->abuf + span.start * frameBytes, Uint32(span.length * frameBytes)));
+}
+
 bool readable(const std::string& path) {
     int fd = openForReading(path);
     if (fd >= 0) ::close(fd);
@@ -146,14 +156,7 @@ std::unique_ptr<Sound> loadSound(const std::string& path, double maxSeconds, std
         problem = std::string("cannot be decoded (") + Mix_GetError() + ")";
         return nullptr;
     }
-    auto tag = readLameTag(bytes, file.bytes.size());
-    if (tag) {
-        size_t frameBytes = size_t(channels) * SDL_AUDIO_BITSIZE(format) / 8;
-        SampleSpan span = gaplessSpan(*tag, sound->decoded->alen / frameBytes, rate);
-        if (span.start != 0 || span.length * frameBytes != sound->decoded->alen)
-            sound->part.reset(
-                Mix_QuickLoad_RAW(sound->decoded->abuf + span.start * frameBytes, Uint32(span.length * frameBytes)));
-    }
+    cutToTag(*sound, readLameTag(bytes, file.bytes.size()), size_t(channels) * SDL_AUDIO_BITSIZE(format) / 8, rate);
     return sound;
 }
 
@@ -253,7 +256,7 @@ public:
             // A page may bring the music in after the first frame: it starts once it is here.
             if (!assetsIn && !readable(pendingMusic_)) return;
 #ifdef __EMSCRIPTEN__
-            if (page_.path.empty() && !startPageDecode(pendingMusic_, kMaxMusicSeconds)) {
+            if (!startPageDecode(pendingMusic_, kMaxMusicSeconds)) {
                 // No browser decoder: decoded here, in this frame.
                 std::string path;
                 path.swap(pendingMusic_);
@@ -458,15 +461,13 @@ private:
         const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
         int job = pizza_page_decode_start(bytes, int(file.bytes.size()), rate);
         if (!job) return false;
-        page_ = PageDecode{path,
-                           job,
-                           channels,
-                           rate,
-                           0,
-                           0,
-                           maxSeconds,
-                           std::make_unique<Sound>(),
-                           readLameTag(bytes, file.bytes.size())};
+        page_ = PageDecode{.path = path,
+                           .job = job,
+                           .channels = channels,
+                           .rate = rate,
+                           .maxSeconds = maxSeconds,
+                           .sound = std::make_unique<Sound>(),
+                           .tag = readLameTag(bytes, file.bytes.size())};
         return true;
     }
     void stepPageDecode() {
@@ -501,12 +502,7 @@ private:
         Sound& sound = *done.sound;
         const size_t frameBytes = size_t(done.channels) * 2;
         sound.decoded.reset(Mix_QuickLoad_RAW(sound.pageSamples.get(), Uint32(size_t(done.frames) * frameBytes)));
-        if (sound.decoded && done.tag) {
-            SampleSpan span = gaplessSpan(*done.tag, size_t(done.frames), done.rate);
-            if (span.start != 0 || span.length != size_t(done.frames))
-                sound.part.reset(Mix_QuickLoad_RAW(sound.pageSamples.get() + span.start * frameBytes,
-                                                   Uint32(span.length * frameBytes)));
-        }
+        cutToTag(sound, done.tag, frameBytes, done.rate);
         // An effect played meanwhile was decoded here; the one playing stays.
         if (sounds_.count(done.path)) return;
         const bool music = done.path == pendingMusic_;

@@ -138,16 +138,30 @@ SDL_Rect pixelsOf(const SDL_Rect& srcPx, const SDL_Rect& part, int flip, float x
     return {l, t, r - l, b - t};
 }
 
+// The frame's pixels of a picture's draw that take their sample from its part that is not clear;
+// false when none do.
+bool samplingOpaque(const DrawOp& op, SDL_Rect& pixels) {
+    SDL_Rect part;
+    if (!op.texture || !opaquePart(*op.texture, op.src, part)) return false;
+    pixels = pixelsOf(op.src, part, op.flip, op.dst.x, op.dst.y, op.dst.x + op.dst.w, op.dst.y + op.dst.h);
+    return true;
+}
+
+// Moves the draws over the whole frame (a fade's black) from the end of `ops` to `into`.
+void takeFills(std::vector<DrawOp>& ops, std::vector<DrawOp>& into) {
+    while (!ops.empty() && ops.back().kind == DrawOp::Kind::Fill) {
+        into.insert(into.begin(), std::move(ops.back()));
+        ops.pop_back();
+    }
+}
+
 }  // namespace
 
 bool trimToOpaque(DrawOp& op) {
-    SDL_Rect part;
-    if (!op.texture || !opaquePart(*op.texture, op.src, part)) return false;
     // The whole draw's quad, its pixels clipped to those that sample the part: clipping only
     // drops pixels, so those it keeps are exactly the whole draw's.
-    SDL_Rect drawn = pixelsOf(op.src, part, op.flip, op.dst.x, op.dst.y, op.dst.x + op.dst.w, op.dst.y + op.dst.h),
-             kept = op.bounds;
-    if (!SDL_IntersectRect(&drawn, &kept, &op.bounds)) return false;
+    SDL_Rect drawn, kept = op.bounds;
+    if (!samplingOpaque(op, drawn) || !SDL_IntersectRect(&drawn, &kept, &op.bounds)) return false;
     op.trim = op.bounds;
     return true;
 }
@@ -284,9 +298,8 @@ void FramePainter::replay(SDL_Renderer* renderer, SDL_Surface* target, const std
         if (ownBlend(op, target)) {
             SDL_RenderFlush(renderer);  // what SDL has queued lies below
             // Where the draw samples clear pixels only, the picture is not read.
-            SDL_Rect part, sampled{0, 0, 0, 0};
-            if (opaquePart(*op.texture, op.src, part))
-                sampled = pixelsOf(op.src, part, op.flip, op.dst.x, op.dst.y, op.dst.x + op.dst.w, op.dst.y + op.dst.h);
+            SDL_Rect sampled{0, 0, 0, 0};
+            samplingOpaque(op, sampled);
             blendStretched(op.texture->surface(), op.src, target, pixelRect(op.dst), op.color, clip, &sampled);
         } else {
             drawNow(renderer, op);
@@ -347,10 +360,7 @@ bool FramePainter::paintRetained(SDL_Renderer* renderer, int w, int h, Size desi
     // above it, since what animates now is likely to go on animating (the kept frame takes it
     // again once it rests).
     post_.clear();
-    while (!now_.empty() && now_.back().kind == DrawOp::Kind::Fill) {
-        post_.insert(post_.begin(), std::move(now_.back()));
-        now_.pop_back();
-    }
+    takeFills(now_, post_);
     splitOff(now_, firstParticles(now_), &post_);
     size_t head = 0;
     while (head < now_.size() && head < lastWhole_.size() && now_[head].sameAs(lastWhole_[head])) ++head;
@@ -536,10 +546,7 @@ bool FramePainter::paint(SDL_Renderer* renderer, SDL_Surface* target, Size desig
     ctx.recordInto(nullptr);
     // A fade through black: the frame's last draws, each over the whole of it.
     std::vector<DrawOp> fills;
-    while (!now_.empty() && now_.back().kind == DrawOp::Kind::Fill) {
-        fills.insert(fills.begin(), std::move(now_.back()));
-        now_.pop_back();
-    }
+    takeFills(now_, fills);
 
     bool whole = !valid_ || target != lastTarget_ || target->w != lastW_ || target->h != lastH_;
     // The scene is drawn into the kept surface from the first frame on, so that a fade starts

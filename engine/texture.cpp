@@ -393,14 +393,9 @@ SDL_Surface* Texture::surface() {
 }
 
 PixelRect Texture::opaqueBounds() {
-    if (path_.empty()) return boundsKnown_ ? opaque_ : PixelRect{0, 0, width_ * scale_, height_ * scale_};
-    if (!boundsKnown_) {
-        SDL_Surface* s = surface();
-        // The placeholder a failed file becomes is made in memory; it is solid anyway.
-        opaque_ = s && !path_.empty() ? findOpaqueBounds(*s) : PixelRect{0, 0, width_ * scale_, height_ * scale_};
-        boundsKnown_ = true;
-    }
-    return opaque_;
+    // A file's picture has them from its decoding; the placeholder a failed one becomes is solid.
+    if (!path_.empty()) surface();
+    return boundsKnown_ ? opaque_ : PixelRect{0, 0, width_ * scale_, height_ * scale_};
 }
 
 void Texture::releasePixels() {
