@@ -5,8 +5,8 @@
 #include "common/bridge.h"
 #include "common/layout.h"
 #include "common/music_flag.h"
-#include "engine/director.h"
-#include "engine/log.h"
+#include "engine/diag/log.h"
+#include "engine/scene/director.h"
 
 namespace {
 // Laid out for a phone held upright; the desktop window opens at a little over half that size.

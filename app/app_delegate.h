@@ -2,7 +2,7 @@
 // backgrounding stops the frame loop and coming back restarts it, nothing else.
 #pragma once
 
-#include "engine/application.h"
+#include "engine/runtime/application.h"
 
 class AppDelegate : public eng::Application {
 public:

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "app/hints.h"
-#include "engine/child_options.h"
-#include "engine/director.h"
-#include "engine/log.h"
+#include "engine/diag/log.h"
+#include "engine/runtime/child_options.h"
+#include "engine/scene/director.h"
 #include "scenes/home.h"
 #include "scenes/progress_class_scene.h"
 #include "scenes/selection1.h"

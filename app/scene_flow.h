@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "common/flow.h"
-#include "engine/layer.h"
+#include "engine/scene/layer.h"
 
 // The scene the launch shows.
 std::unique_ptr<eng::Scene> firstScene();

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/audio_gapless.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_gapless.h"
 #include "harness/mpg123_decode.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/action.h"
-#include "engine/director.h"
-#include "engine/layer.h"
-#include "engine/particles.h"
-#include "engine/renderer.h"
-#include "engine/sprite.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/action.h"
+#include "engine/scene/director.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/particles.h"
+#include "engine/scene/sprite.h"
 
 using namespace eng;
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
-#include "engine/frame_painter.h"
-#include "engine/particles.h"
-#include "engine/renderer.h"
-#include "engine/sprite.h"
+#include "engine/render/frame_painter.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/director.h"
+#include "engine/scene/particles.h"
+#include "engine/scene/sprite.h"
 #include "harness/in_process_game.h"
 #include "harness/screens.h"
 

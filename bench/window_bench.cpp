@@ -31,12 +31,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/director.h"
-#include "engine/frame_painter.h"
-#include "engine/renderer.h"
-#include "engine/texture.h"
-#include "engine/window_loop.h"
+#include "engine/assets/texture.h"
+#include "engine/audio/audio.h"
+#include "engine/platform/window_loop.h"
+#include "engine/render/frame_painter.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/director.h"
 #include "harness/in_process_game.h"
 
 namespace {
@@ -286,7 +286,7 @@ int frames(const char* driver, int winW, int winH, bool whole) {
     return 0;
 }
 
-#if __has_include("engine/retained_frame.h")  // the same source times builds before frames were counted
+#if __has_include("engine/render/retained_frame.h")  // the same source times builds before frames were counted
 // The blended area of each scene's frames as the engine drew them before frames were kept (every
 // picture whole, every frame) and now (FramePainter::count: as a GPU renderer draws them), in
 // screens, at the given size; counted, not timed.

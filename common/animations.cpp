@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "common/layout.h"
-#include "engine/action.h"
-#include "engine/texture.h"
+#include "engine/assets/texture.h"
+#include "engine/scene/action.h"
 
 using namespace eng;
 

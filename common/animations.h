@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engine/geometry.h"
-#include "engine/menu.h"
-#include "engine/node.h"
-#include "engine/sprite.h"
+#include "engine/base/geometry.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/node.h"
+#include "engine/scene/sprite.h"
 
 // The text labels the layout and count-down aids write to.
 class TextLabel {

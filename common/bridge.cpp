@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "common/parental_gate.h"
-#include "engine/application.h"
-#include "engine/child_options.h"
-#include "engine/trace.h"
+#include "engine/diag/trace.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/child_options.h"
 
 #define PIZZA_EXPORT __attribute__((visibility("default")))
 

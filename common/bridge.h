@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/ref_string.h"
+#include "engine/base/ref_string.h"
 
 extern "C" {
 void privateMessage(eng::RefString* command);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/settings.h"
+#include "engine/store/settings.h"
 
 namespace choices {
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "common/layout.h"
-#include "engine/application.h"
-#include "engine/audio.h"
-#include "engine/director.h"
+#include "engine/audio/audio.h"
+#include "engine/runtime/application.h"
+#include "engine/scene/director.h"
 
 void ExitOverlay::build(eng::Layer* layer, std::function<void(eng::Node*)> callback) {
     layer_ = layer;

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "engine/layer.h"
-#include "engine/menu.h"
-#include "engine/sprite.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/sprite.h"
 
 class ExitOverlay {
 public:

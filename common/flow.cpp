@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/log.h"
+#include "engine/diag/log.h"
 
 namespace {
 SceneAfterFn registered = nullptr;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/layer.h"
+#include "engine/scene/layer.h"
 
 enum class SceneId {
     SplashScene,

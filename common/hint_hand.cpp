@@ -4,8 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "engine/director.h"
-#include "engine/touch.h"
+#include "engine/scene/director.h"
+#include "engine/scene/touch.h"
 
 using namespace eng;
 

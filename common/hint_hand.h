@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/geometry.h"
-#include "engine/node.h"
-#include "engine/sprite.h"
+#include "engine/base/geometry.h"
+#include "engine/scene/node.h"
+#include "engine/scene/sprite.h"
 
 struct HintMove {
     enum class Kind { Tap, Drag };

@@ -3,7 +3,7 @@
 // tests read them from there, so a test taps "the Yes button", not a pair of numbers.
 #pragma once
 
-#include "engine/geometry.h"
+#include "engine/base/geometry.h"
 
 namespace layout {
 

@@ -4,10 +4,10 @@
 #include <random>
 
 #include "common/layout.h"
-#include "engine/director.h"
-#include "engine/texture.h"
-#include "engine/touch.h"
-#include "engine/trace.h"
+#include "engine/assets/texture.h"
+#include "engine/diag/trace.h"
+#include "engine/scene/director.h"
+#include "engine/scene/touch.h"
 
 using namespace eng;
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/geometry.h"
-#include "engine/layer.h"
-#include "engine/sprite.h"
+#include "engine/base/geometry.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
 
 namespace layout::gate {
 constexpr int z = 1000;  // over everything of the scene's, the exit overlay included

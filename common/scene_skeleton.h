@@ -7,8 +7,8 @@
 #include <memory>
 #include <new>
 
-#include "engine/layer.h"
-#include "engine/log.h"
+#include "engine/diag/log.h"
+#include "engine/scene/layer.h"
 
 template <class T>
 std::unique_ptr<T> createLayer() {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/sdl_handles.h"
+#include "engine/assets/sdl_handles.h"
 
 struct SoftwareScreen {
     SoftwareScreen(int w, int h, Uint32 format = SDL_PIXELFORMAT_RGB888)

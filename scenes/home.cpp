@@ -7,8 +7,8 @@
 #include "common/flow.h"
 #include "common/music_flag.h"
 #include "common/scene_skeleton.h"
-#include "engine/audio.h"
-#include "engine/director.h"
+#include "engine/audio/audio.h"
+#include "engine/scene/director.h"
 
 using namespace eng;
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "common/exit_overlay.h"
-#include "engine/layer.h"
-#include "engine/menu.h"
-#include "engine/sprite.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/sprite.h"
 #include "scenes/scene_layout.h"
 
 class Home : public eng::Layer {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/layer.h"
-#include "engine/sprite.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
 
 class ProgressClassScene : public eng::Layer {
 public:

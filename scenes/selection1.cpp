@@ -4,9 +4,9 @@
 #include "common/choices.h"
 #include "common/flow.h"
 #include "common/scene_skeleton.h"
-#include "engine/audio.h"
-#include "engine/director.h"
-#include "engine/touch.h"
+#include "engine/audio/audio.h"
+#include "engine/scene/director.h"
+#include "engine/scene/touch.h"
 #include "scenes/scene_layout.h"
 
 using namespace eng;

@@ -3,7 +3,7 @@
 #include "common/bridge.h"
 #include "common/flow.h"
 #include "common/scene_skeleton.h"
-#include "engine/director.h"
+#include "engine/scene/director.h"
 #include "scenes/scene_layout.h"
 
 using namespace eng;

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/layer.h"
-#include "engine/sprite.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
 
 // The splash picture of the running splash scene (not owning; null when no splash scene runs).
 // Process-wide only because the game's design keeps it under this name; nothing reads it, and

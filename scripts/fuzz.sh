@@ -36,18 +36,18 @@ build() {
   "$cxx" "${flags[@]}" "$root/tests/fuzz/${name}_fuzz.cpp" "$@" -o "$out/${name}_fuzz"
 }
 sdl() { pkg-config --cflags --libs "$@"; }
-build settings "$root/engine/settings_text.cpp" &
+build settings "$root/engine/store/settings_text.cpp" &
 builds=($!)
-build script "$root/engine/script.cpp" "$root/engine/printable.cpp" &
+build script "$root/engine/platform/script.cpp" "$root/engine/base/printable.cpp" &
 builds+=($!)
 # shellcheck disable=SC2046
-build picture "$root/engine/picture_header.cpp" "$root/engine/file_io.cpp" "$root/engine/printable.cpp" \
-  "$root/engine/sdl_handles.cpp" \
+build picture "$root/engine/assets/picture_header.cpp" "$root/engine/assets/file_io.cpp" "$root/engine/base/printable.cpp" \
+  "$root/engine/assets/sdl_handles.cpp" \
   $(sdl sdl2 SDL2_image) &
 builds+=($!)
 # shellcheck disable=SC2046
-build sound "$root/engine/sound_file.cpp" "$root/engine/audio_gapless.cpp" "$root/engine/file_io.cpp" \
-  "$root/engine/mp3_decode.cpp" $(sdl sdl2 SDL2_mixer libmpg123) &
+build sound "$root/engine/audio/sound_file.cpp" "$root/engine/audio/audio_gapless.cpp" "$root/engine/assets/file_io.cpp" \
+  "$root/engine/audio/mp3_decode.cpp" $(sdl sdl2 SDL2_mixer libmpg123) &
 builds+=($!)
 for pid in "${builds[@]}"; do wait "$pid"; done
 

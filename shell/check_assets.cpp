@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/picture_header.h"
-#include "engine/printable.h"
-#include "engine/sdl_handles.h"
-#include "engine/sound_file.h"
+#include "engine/assets/picture_header.h"
+#include "engine/assets/sdl_handles.h"
+#include "engine/audio/sound_file.h"
+#include "engine/base/printable.h"
 #include "tools/manifest.h"
 #include "tools/words.h"
 

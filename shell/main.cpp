@@ -17,11 +17,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/child_options.h"
-#include "engine/printable.h"
-#include "engine/run_options.h"
-#include "engine/runner.h"
-#include "engine/trace.h"
+#include "engine/base/printable.h"
+#include "engine/diag/trace.h"
+#include "engine/platform/runner.h"
+#include "engine/runtime/child_options.h"
+#include "engine/runtime/run_options.h"
 
 namespace {
 

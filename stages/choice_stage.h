@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/choices.h"
-#include "engine/particles.h"
+#include "engine/scene/particles.h"
 #include "stages/stage_layer.h"
 
 struct ChoiceStageConfig {

@@ -1,6 +1,6 @@
 #include "stages/drag_tool_stage.h"
 
-#include "engine/audio.h"
+#include "engine/audio/audio.h"
 #include "stages/star_burst.h"
 
 using namespace eng;

@@ -5,7 +5,7 @@
 // Lifting the finger early puts the tool back.
 #pragma once
 
-#include "engine/particles.h"
+#include "engine/scene/particles.h"
 #include "stages/stage_layer.h"
 
 // What the stage drags and where, and where the tool is in its work: the tool keeps its own

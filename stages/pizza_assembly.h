@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "common/choices.h"
-#include "engine/layer.h"
-#include "engine/sprite.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
 #include "stages/stage_layout.h"
 
 namespace pizza {

@@ -6,7 +6,7 @@
 #include "common/bridge.h"
 #include "common/flow.h"
 #include "common/scene_skeleton.h"
-#include "engine/audio.h"
+#include "engine/audio/audio.h"
 #include "stages/stage_layout.h"
 #include "stages/stage_tuning.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/particles.h"
+#include "engine/scene/particles.h"
 #include "stages/stage_layer.h"
 
 class Play1 : public StageLayer {

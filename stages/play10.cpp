@@ -4,7 +4,7 @@
 #include "common/choices.h"
 #include "common/flow.h"
 #include "common/scene_skeleton.h"
-#include "engine/audio.h"
+#include "engine/audio/audio.h"
 #include "stages/stage_layout.h"
 #include "stages/stage_tuning.h"
 

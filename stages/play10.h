@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/render_texture.h"
+#include "engine/scene/render_texture.h"
 #include "stages/stage_layer.h"
 
 class Play10 : public StageLayer {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/particles.h"
+#include "engine/scene/particles.h"
 #include "stages/drag_tool_stage.h"
 #include "stages/stage_tuning.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/particles.h"
+#include "engine/scene/particles.h"
 #include "stages/drag_tool_stage.h"
 
 class Play3 : public DragToolStage {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/progress_timer.h"
+#include "engine/scene/progress_timer.h"
 #include "stages/stage_layer.h"
 
 class Play4 : public StageLayer {

@@ -3,7 +3,7 @@
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "common/scene_skeleton.h"
-#include "engine/audio.h"
+#include "engine/audio/audio.h"
 #include "stages/pizza_assembly.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"

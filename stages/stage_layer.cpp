@@ -1,10 +1,10 @@
 #include "stages/stage_layer.h"
 
 #include "common/animations.h"
-#include "engine/audio.h"
-#include "engine/director.h"
-#include "engine/texture.h"
-#include "engine/touch.h"
+#include "engine/assets/texture.h"
+#include "engine/audio/audio.h"
+#include "engine/scene/director.h"
+#include "engine/scene/touch.h"
 #include "stages/stage_layout.h"
 
 using namespace eng;

@@ -10,8 +10,8 @@
 
 #include "common/exit_overlay.h"
 #include "common/flow.h"
-#include "engine/layer.h"
-#include "engine/sprite.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
 
 class StageLayer : public eng::Layer {
 public:

@@ -2,7 +2,7 @@
 // thresholds and the star burst's settings. The code and the tests read the same numbers.
 #pragma once
 
-#include "engine/geometry.h"
+#include "engine/base/geometry.h"
 
 namespace tuning {
 

@@ -1,7 +1,7 @@
 #include "stages/star_burst.h"
 
-#include "engine/audio.h"
-#include "engine/texture.h"
+#include "engine/assets/texture.h"
+#include "engine/audio/audio.h"
 #include "stages/stage_layout.h"
 #include "stages/stage_tuning.h"
 

@@ -2,8 +2,8 @@
 // when made, fired on the layer as: wait 0.2 s, restart with the sparkle sound, wait 1.0 s, stop.
 #pragma once
 
-#include "engine/layer.h"
-#include "engine/particles.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/particles.h"
 
 eng::ParticleSystem* addStarBurst(eng::Layer* layer);
 void fireStarBurst(eng::Layer* layer, eng::ParticleSystem* burst);

@@ -3,7 +3,7 @@
 // layer, and a Next button once all four different toppings are on. Nothing is stored.
 #pragma once
 
-#include "engine/particles.h"
+#include "engine/scene/particles.h"
 #include "stages/stage_layer.h"
 
 // A row of four toppings: which are on and how many. The row keeps this itself; the stage reads it.

@@ -1,5 +1,5 @@
 // The page's picture decoder, run in a web worker of its own so that no frame of the game waits
-// for a picture: the game's own decoding (engine/picture_header.cpp, on the same SDL_image),
+// for a picture: the game's own decoding (engine/assets/picture_header.cpp, on the same SDL_image),
 // built as a module of its own, so a picture decoded here has exactly the pixels the game's
 // thread would give it. decoder_worker.js takes a file's bytes from the game and hands back the
 // pixels or what is wrong.
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/picture_header.h"
+#include "engine/assets/picture_header.h"
 
 namespace {
 eng::DecodedPicture& last() {

@@ -1,11 +1,11 @@
 // Action timing at frame granularity, start values, and call-backs that change the world.
-#include "engine/action.h"
+#include "engine/scene/action.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 
 using namespace eng;
 

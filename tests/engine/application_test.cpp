@@ -1,14 +1,14 @@
 // The application object and what every runner shares: the way out, going to the background and
 // back, and the screen size a run takes from the game.
-#include "engine/application.h"
+#include "engine/runtime/application.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/runner_common.h"
-#include "engine/settings.h"
+#include "engine/diag/log.h"
+#include "engine/platform/runner_common.h"
+#include "engine/store/settings.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;

@@ -1,7 +1,7 @@
 // Underrun counting from the device's passes, on made-up timings: a healthy device is never
 // counted, however its passes drift ahead; a pass late by more than the queued buffer while
 // sound plays is, even after hours of a dummy driver running ahead.
-#include "engine/audio_clock.h"
+#include "engine/audio/audio_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Gapless MP3 loops: the LAME tag is read, and every kind of decoder output (trimmed by the
 // decoder, raw, raw with the tag frame decoded as silence) is cut to exactly the encoder's input,
 // sample for sample, so that a loop has no gap and an effect no late start.
-#include "engine/audio_gapless.h"
+#include "engine/audio/audio_gapless.h"
 
 #include <gtest/gtest.h>
 #include <mpg123.h>

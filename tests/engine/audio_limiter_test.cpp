@@ -1,6 +1,6 @@
 // The mixer's output stage: a sound alone comes back at its own level, a pile never clips, and
 // the gain recovers once the pile is over.
-#include "engine/audio_limiter.h"
+#include "engine/audio/audio_limiter.h"
 
 #include <gtest/gtest.h>
 

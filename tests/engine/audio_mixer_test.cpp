@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/live_counts.h"
-#include "engine/mp3_decode.h"
-#include "engine/texture.h"
+#include "engine/assets/texture.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/mp3_decode.h"
+#include "engine/base/live_counts.h"
 #include "support/mp3_encode.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The children's options: which language is asked for on each platform, which picture folder
 // serves it, and the one lookup that turns a picture's name into the language's file or the base one.
-#include "engine/child_options.h"
+#include "engine/runtime/child_options.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <map>
 
-#include "engine/director.h"
-#include "engine/texture.h"
+#include "engine/assets/texture.h"
+#include "engine/scene/director.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;

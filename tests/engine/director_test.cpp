@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "engine/menu.h"
-#include "engine/renderer.h"
-#include "engine/sprite.h"
-#include "engine/touch.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/touch.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/renderer.h"
-#include "engine/sprite.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/sprite.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;

@@ -1,6 +1,6 @@
 // A game whose frame is stuck still ends on a signal, the choices already made saved first: the
 // watcher ends it by that signal after the grace time.
-#include "engine/ending_signals.h"
+#include "engine/platform/desktop/ending_signals.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "engine/settings.h"
+#include "engine/store/settings.h"
 #include "support/engine_fixture.h"
 
 namespace {

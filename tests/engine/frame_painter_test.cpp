@@ -1,7 +1,7 @@
 // A frame redrawn only where it changed is the same, pixel for pixel, as the frame drawn whole,
 // whatever changed: pictures moving, growing, turning, fading, tinted, mirrored, reaching past the
 // edge, coming, going, changing places or pixels, particles, a fade through black.
-#include "engine/frame_painter.h"
+#include "engine/render/frame_painter.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "engine/particles.h"
-#include "engine/renderer.h"
-#include "engine/sprite.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/particles.h"
+#include "engine/scene/sprite.h"
 #include "harness/screens.h"
 #include "support/engine_fixture.h"
 

@@ -2,11 +2,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/audio.h"
-#include "engine/progress_timer.h"
-#include "engine/render_texture.h"
-#include "engine/renderer.h"
-#include "engine/sprite.h"
+#include "engine/audio/audio.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/progress_timer.h"
+#include "engine/scene/render_texture.h"
+#include "engine/scene/sprite.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;

@@ -1,9 +1,9 @@
 // Bounding boxes, draw order and space conversion of scene-graph nodes.
-#include "engine/node.h"
+#include "engine/scene/node.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/live_counts.h"
+#include "engine/base/live_counts.h"
 
 using namespace eng;
 

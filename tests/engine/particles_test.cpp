@@ -1,5 +1,5 @@
 // Particle presets and emission over time: what each preset's particles do, watched frame by frame.
-#include "engine/particles.h"
+#include "engine/scene/particles.h"
 
 #include <gtest/gtest.h>
 

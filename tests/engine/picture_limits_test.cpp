@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/picture_header.h"
-#include "engine/texture.h"
+#include "engine/assets/picture_header.h"
+#include "engine/assets/texture.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;

@@ -1,5 +1,5 @@
 // Untrusted text in messages: escaped where it could upset a terminal, cut where it is long.
-#include "engine/printable.h"
+#include "engine/base/printable.h"
 
 #include <gtest/gtest.h>
 

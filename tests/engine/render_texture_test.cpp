@@ -1,6 +1,6 @@
 // The render surface's pixels, stroke after stroke, against sums taken from the composition the
 // serving stage was first built with; and the same pixels however the strokes are spread over frames.
-#include "engine/render_texture.h"
+#include "engine/scene/render_texture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <span>
 
-#include "engine/renderer.h"
-#include "engine/sdl_handles.h"
-#include "engine/sprite.h"
+#include "engine/assets/sdl_handles.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/sprite.h"
 
 using namespace eng;
 

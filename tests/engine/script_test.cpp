@@ -1,10 +1,10 @@
 // Play scripts: which lines are refused and what a good script turns into.
-#include "engine/script.h"
+#include "engine/platform/script.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/director.h"
-#include "engine/runner_common.h"
+#include "engine/platform/runner_common.h"
+#include "engine/scene/director.h"
 
 using namespace eng;
 

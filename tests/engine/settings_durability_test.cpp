@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/settings.h"
+#include "engine/store/settings.h"
 #include "support/engine_fixture.h"
 
 namespace {

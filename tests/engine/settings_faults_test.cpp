@@ -14,8 +14,8 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/settings.h"
-#include "engine/trace.h"
+#include "engine/diag/trace.h"
+#include "engine/store/settings.h"
 #include "support/engine_fixture.h"
 
 using eng::UserDefault;

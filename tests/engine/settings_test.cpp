@@ -1,6 +1,6 @@
 // The settings store: persistence, unknown keys, atomic writes, damaged files, and files that
 // are not the store's to touch (links, folders, devices, FIFOs, files the player may not read).
-#include "engine/settings.h"
+#include "engine/store/settings.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/trace.h"
+#include "engine/diag/trace.h"
 #include "support/engine_fixture.h"
 
 using eng::UserDefault;

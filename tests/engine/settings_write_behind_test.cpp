@@ -18,9 +18,9 @@
 #include <functional>
 #include <thread>
 
-#include "engine/application.h"
-#include "engine/settings.h"
-#include "engine/trace.h"
+#include "engine/diag/trace.h"
+#include "engine/runtime/application.h"
+#include "engine/store/settings.h"
 #include "support/engine_fixture.h"
 
 using eng::UserDefault;

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "engine/renderer.h"
+#include "engine/render/renderer.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Stretched pictures blended by our own code give SDL's software renderer's pixels exactly, in
 // the whole picture and in any part of it.
-#include "engine/soft_blit.h"
+#include "engine/render/soft_blit.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

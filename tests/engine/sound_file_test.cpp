@@ -1,7 +1,7 @@
 // Sounds from outside are measured before they are decoded: an MP3 frame by frame, a WAV by its
 // data chunk. One cut short, too long, of another format or no file at all is refused with one
 // warning, and the game plays on without it; none blocks, crashes or decodes for seconds.
-#include "engine/sound_file.h"
+#include "engine/audio/sound_file.h"
 
 #include <gtest/gtest.h>
 #include <lame/lame.h>
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/audio.h"
+#include "engine/audio/audio.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;

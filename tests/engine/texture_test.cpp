@@ -1,6 +1,6 @@
 // Pictures from files: their size from the header before any decoding, their pixels when first
 // drawn or during a fade, and the cache holding only what the live scenes use.
-#include "engine/texture.h"
+#include "engine/assets/texture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/live_counts.h"
-#include "engine/picture_header.h"
-#include "engine/renderer.h"
-#include "engine/sprite.h"
+#include "engine/assets/picture_header.h"
+#include "engine/base/live_counts.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/sprite.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;

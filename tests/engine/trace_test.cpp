@@ -1,9 +1,9 @@
 // The trace's own failures: a trace that cannot be written makes the run fail, with a message.
-#include "engine/trace.h"
+#include "engine/diag/trace.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "engine/diag/log.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/picture_header.h"
+#include "engine/assets/picture_header.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/script.h"
+#include "engine/platform/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string source(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/settings_text.h"
+#include "engine/store/settings_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

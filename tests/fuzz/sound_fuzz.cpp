@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/mp3_decode.h"
-#include "engine/sound_file.h"
+#include "engine/audio/mp3_decode.h"
+#include "engine/audio/sound_file.h"
 
 namespace {
 bool audioOpen = false;

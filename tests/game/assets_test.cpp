@@ -17,10 +17,10 @@
 #include <set>
 #include <sstream>
 
-#include "engine/audio_gapless.h"
-#include "engine/picture_header.h"
-#include "engine/sdl_handles.h"
-#include "engine/sound_file.h"
+#include "engine/assets/picture_header.h"
+#include "engine/assets/sdl_handles.h"
+#include "engine/audio/audio_gapless.h"
+#include "engine/audio/sound_file.h"
 #include "scenes/scene_layout.h"
 #include "stages/stage_layout.h"
 #include "support/engine_fixture.h"

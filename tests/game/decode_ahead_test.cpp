@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/frame_painter.h"
-#include "engine/live_counts.h"
-#include "engine/particles.h"
-#include "engine/texture.h"
+#include "engine/assets/texture.h"
+#include "engine/audio/audio.h"
+#include "engine/base/live_counts.h"
+#include "engine/render/frame_painter.h"
+#include "engine/scene/particles.h"
 #include "harness/in_process_game.h"
 #include "harness/screens.h"
 #include "scenes/scene_layout.h"

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <map>
 
-#include "engine/frame_painter.h"
-#include "engine/particles.h"
-#include "engine/renderer.h"
-#include "engine/texture.h"
+#include "engine/assets/texture.h"
+#include "engine/render/frame_painter.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/particles.h"
 #include "harness/in_process_game.h"
 #include "support/headless.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "common/parental_gate.h"
-#include "engine/child_options.h"
-#include "engine/frame_painter.h"
-#include "engine/renderer.h"
-#include "engine/trace.h"
+#include "engine/diag/trace.h"
+#include "engine/render/frame_painter.h"
+#include "engine/render/renderer.h"
+#include "engine/runtime/child_options.h"
 #include "harness/in_process_game.h"
 #include "scenes/scene_layout.h"
 #include "stages/play5.h"

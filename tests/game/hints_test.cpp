@@ -8,7 +8,7 @@
 
 #include <set>
 
-#include "engine/child_options.h"
+#include "engine/runtime/child_options.h"
 #include "harness/in_process_game.h"
 #include "stages/play10.h"
 #include "stages/play5.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/geometry.h"
+#include "engine/base/geometry.h"
 #include "stages/stage_layout.h"
 #include "support/engine_fixture.h"
 #include "support/headless.h"

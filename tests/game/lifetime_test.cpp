@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/live_counts.h"
+#include "engine/base/live_counts.h"
 #include "harness/in_process_game.h"
 #include "support/engine_fixture.h"
 

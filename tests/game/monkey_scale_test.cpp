@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "common/parental_gate.h"
-#include "engine/child_options.h"
-#include "engine/log.h"
+#include "engine/diag/log.h"
+#include "engine/runtime/child_options.h"
 #include "harness/in_process_game.h"
 #include "support/engine_fixture.h"
 #include "support/headless.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/layout.h"
-#include "engine/child_options.h"
+#include "engine/runtime/child_options.h"
 #include "harness/in_process_game.h"
 #include "scenes/scene_layout.h"
 #include "support/headless.h"

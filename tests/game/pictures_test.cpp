@@ -8,11 +8,11 @@
 #include <map>
 #include <set>
 
-#include "engine/frame_painter.h"
-#include "engine/particles.h"
-#include "engine/render_texture.h"
-#include "engine/renderer.h"
-#include "engine/texture.h"
+#include "engine/assets/texture.h"
+#include "engine/render/frame_painter.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/particles.h"
+#include "engine/scene/render_texture.h"
 #include "harness/in_process_game.h"
 #include "harness/screens.h"
 #include "stages/play10.h"

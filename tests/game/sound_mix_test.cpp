@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio.h"
+#include "engine/audio/audio.h"
 #include "harness/mpg123_decode.h"
 #include "tools/gen/loudness.h"
 #include "tools/manifest.h"

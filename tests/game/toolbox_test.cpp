@@ -5,8 +5,8 @@
 
 #include "common/animations.h"
 #include "common/bridge.h"
-#include "engine/application.h"
-#include "engine/sprite.h"
+#include "engine/runtime/application.h"
+#include "engine/scene/sprite.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/settings.h"
-#include "engine/trace.h"
+#include "engine/diag/log.h"
+#include "engine/diag/trace.h"
+#include "engine/scene/node.h"
+#include "engine/store/settings.h"
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

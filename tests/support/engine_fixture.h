@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
-#include "engine/layer.h"
+#include "engine/scene/director.h"
+#include "engine/scene/layer.h"
 
 // The whole content of a file, bytes as they are; empty when it cannot be read.
 std::string readAll(const std::string& path);

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/geometry.h"
+#include "engine/base/geometry.h"
 
 class Script {
 public:

@@ -1,0 +1,77 @@
+#include "engine/platform/desktop/ending_signals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <thread>
+
+#include "engine/store/settings.h"
+
+namespace eng {
+#ifndef __EMSCRIPTEN__  // a page is never ended by a signal
+namespace {
+
+constexpr int kSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2,
+                            SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR};
+
+std::atomic<int> caught{0};
+int wakeWrite = -1;
+
+void onSignal(int sig) {
+    int saved = errno;
+    int none = 0;
+    caught.compare_exchange_strong(none, sig);
+    unsigned char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakeWrite, &byte, 1);
+    errno = saved;
+}
+
+// Waits for the first signal, then for the loop to end the game within the grace time; a game
+// still running then (or at a second signal) is ended here, once the settings are on disk.
+void watch(int wakeRead, double grace) {
+    unsigned char byte;
+    while (::read(wakeRead, &byte, 1) != 1) {
+    }
+    pollfd again{wakeRead, POLLIN, 0};
+    while (::poll(&again, 1, int(grace * 1000)) < 0 && errno == EINTR) {
+    }
+    UserDefault::instance().waitForSaves();
+    int sig = caught.load();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+    ::_exit(128 + sig);
+}
+
+}  // namespace
+
+void catchEndingSignals(double graceSeconds) {
+    static bool installed = false;
+    if (installed) return;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    installed = true;
+    wakeWrite = fds[1];
+    ::fcntl(wakeWrite, F_SETFL, O_NONBLOCK);
+    std::thread(watch, fds[0], graceSeconds).detach();
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : kSignals) ::sigaction(sig, &action, nullptr);
+}
+
+int endingSignal() {
+    return caught.load();
+}
+#else
+void catchEndingSignals(double) {}
+int endingSignal() {
+    return 0;
+}
+#endif
+
+}  // namespace eng

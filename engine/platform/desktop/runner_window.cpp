@@ -1,0 +1,72 @@
+// Play in a desktop window: SDL video, the accelerated renderer where there is one, SDL_mixer
+// audio. The loop here only paces the frames; a minimised window idles until it comes back.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/diag/log.h"
+#include "engine/diag/trace.h"
+#include "engine/platform/desktop/ending_signals.h"
+#include "engine/platform/runner.h"
+#include "engine/platform/window_loop.h"
+#include "engine/runtime/application.h"
+#include "engine/scene/director.h"
+#include "engine/store/settings.h"
+
+namespace eng {
+namespace {
+// The loop is reachable from the way out, which releases the window before the process ends.
+std::unique_ptr<WindowLoop> active;
+bool leavingOurWay = false;
+
+// A library ended the process (Xlib calls exit when the display goes away): the window, the
+// renderer and the pictures on the GPU belong to a display that is gone, and releasing them, or
+// the statics that hold them, crashes. The settings and the trace are put on disk and the
+// process ends without them.
+void onForeignExit() {
+    if (leavingOurWay) return;
+    UserDefault::instance().waitForSaves();
+    Trace::instance().close();
+    std::fprintf(stderr, "%sthe display went away; settings saved\n", messagePrefix().c_str());
+    std::fflush(nullptr);
+    ::_exit(1);
+}
+}  // namespace
+
+int runWindow(const RunOptions& options) {
+    setUrlOpener(openWithSystemOpener);
+    setQuitHandler([](int code) {
+        leavingOurWay = true;
+        endProcess(code, [] { active.reset(); });
+    });
+    UserDefault::instance().setWriteBehind(true);  // a flush to disk must not stall a frame
+    // Before SDL starts: it leaves handlers it finds in place, and is told to add none.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    catchEndingSignals();
+    int status = 0;
+    active = openWindowLoop(withScreenSize(options), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, status);
+    if (!active) return status;
+    // Registered after everything the window made, so it runs before their release at exit.
+    std::atexit(onForeignExit);
+    const double freq = double(SDL_GetPerformanceFrequency());
+    for (;;) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        FrameResult result = runFrame(*active);
+        if (result == FrameResult::Quit || endingSignal()) break;
+        if (result == FrameResult::Idle) {
+            SDL_Delay(50);
+            continue;
+        }
+        // Without vsync, hold the loop to the director's frame interval.
+        double spent = double(SDL_GetPerformanceCounter() - start) / freq;
+        double interval =
+            Director::instance().animationInterval() > 0 ? Director::instance().animationInterval() : 1.0 / 60;
+        if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000));
+    }
+    Application::quit(0);
+    return 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,88 @@
+// One frame of play in a window, as a function over loop state that lives on the heap, so that
+// whoever owns the loop can drive it: the desktop's own loop, or the browser's animation frame.
+// The state owns SDL's video, the window and the renderer, and gives them back in that order.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/assets/sdl_handles.h"
+#include "engine/platform/runner_common.h"
+#include "engine/render/frame_painter.h"
+#include "engine/runtime/run_options.h"
+
+namespace eng {
+
+struct SdlVideo {
+    SdlVideo() = default;
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+    ~SdlVideo() {
+        if (started) SDL_Quit();
+    }
+    bool started = false;
+};
+struct SdlDestroy {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SdlFree{}(r); }
+};
+using WindowHandle = std::unique_ptr<SDL_Window, SdlDestroy>;
+using RendererHandle = std::unique_ptr<SDL_Renderer, SdlDestroy>;
+
+struct WindowLoop {
+    ~WindowLoop();
+
+    RunOptions options;
+    std::vector<PlayOp> ops;  // a play script in real time; empty when the player plays
+    size_t opIndex = 0;
+    long opFrames = 0;
+
+    // Declared in the order they are made; members are released in the reverse.
+    SdlVideo video;
+    WindowHandle window;
+    RendererHandle renderer;
+
+    // With SDL's software renderer, frames redraw only what changed in the window's surface.
+    FramePainter painter;
+
+    bool mouseDown = false;
+    bool background = false;
+    bool shown = false;  // a frame has been presented
+    Uint64 last = 0;
+    // Windows that are minimised send that; a browser tab sends only hidden and shown, and late
+    // (when it is visible again), so the page reports its visibility itself instead.
+    bool hiddenMeansBackground = true;
+    // False while touches must wait (the page is still fetching pictures); they are held, in order.
+    std::function<bool()> inputReady;
+    std::vector<SDL_Event> held;
+};
+
+// Opens the window and launches the game; null (with the exit status in `status`) when it cannot.
+std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 windowFlags, int& status);
+
+enum class FrameResult { Drawn, Idle, Quit };
+// Handles the events that came in, plays the script's due steps, steps the game and draws.
+// Idle: nothing was drawn (the game is in the background). Quit: the game is over.
+FrameResult runFrame(WindowLoop& loop);
+
+// Draws the director's frame into a window through the painter (into the window's own surface
+// with the software renderer); false when it is the same as the last one drawn.
+bool drawFrame(FramePainter& painter, SDL_Window* window, SDL_Renderer* renderer);
+// Puts the frame just drawn on the screen: with the software renderer only the parts it drew again.
+void presentFrame(const FramePainter& painter, SDL_Window* window, SDL_Renderer* renderer);
+// Hints SDL needs before a window's renderer is made: a window surface is sent to the screen as
+// it is (on X11 by shared memory, part by part), not through a GPU texture uploaded whole each frame.
+void setWindowHints();
+
+// With PIZZA_FIRST_FRAME_STAMP naming a file, writes the monotonic clock's nanoseconds into it:
+// the window loop does so once its first frame is presented, so a start-up benchmark can time a
+// whole process from its exec to the first present.
+void stampFirstFrame();
+
+// Moves the game to the background or back, once per change.
+void setBackground(WindowLoop& loop, bool background);
+
+}  // namespace eng
