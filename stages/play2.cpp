@@ -27,6 +27,7 @@ bool Play2::init() {
     instruction = addPicture("p2_text.png", layout::play2::instruction);
     starBurst = addStarBurst(this);
     drag_ = {pin, layout::play2::pinRest, layout::play2::pinGrip, nextButton, starBurst, SceneId::Play2};
+    addMotionSound("m_rolling.mp3");
     return true;
 }
 
