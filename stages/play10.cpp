@@ -1,10 +1,12 @@
 #include "stages/play10.h"
 
+#include "common/animations.h"
 #include "common/bridge.h"
 #include "common/choices.h"
 #include "common/flow.h"
 #include "common/scene_skeleton.h"
 #include "engine/audio/audio.h"
+#include "engine/runtime/child_options.h"
 #include "stages/stage_layout.h"
 #include "stages/stage_tuning.h"
 
@@ -37,8 +39,10 @@ bool Play10::init() {
     homeButton = addPicture("p10_btn_home.png", place::homeHidden);
     replayButton = addPicture("p10_btn_replay.png", place::replayHidden);
     tapToEat = addPicture("p10_tap_to_eat.png", place::tapToEatStart);
-    tapToEat->runAction(
-        sequence(moveTo(2.0, place::tapToEat), repeat(sequence(rotateTo(1.0, 5), rotateTo(1.0, -5)), 1000000)));
+    const float swing = 5 * Animations::motionReach();
+    const double half = Animations::motionPeriod(1.0);
+    tapToEat->runAction(sequence(moveTo(2.0, place::tapToEat),
+                                 repeat(sequence(rotateTo(half, swing), rotateTo(half, -swing)), 1000000)));
     chosenObject = addPicture(kObjects[choices::cup()], layout::screen::centre);
     tray = addPicture("p10_tray.png", place::pizza);
     bool square = choices::shape() == choices::Shape::Square;
@@ -95,7 +99,11 @@ void Play10::celebrate() {
         int blinks;
         double blinkTime;
     } falls[] = {{false, 13, 3.5}, {true, 10, 3.0}};
-    for (const Fall& f : falls) {
+    // Flash-safe, the two blink together, slower: no more than three flashes a second (WCAG 2.3.1),
+    // where the design's 13 in 3.5 s and 10 in 3 s make 4.5 a second between them, out of step.
+    for (Fall f : falls) {
+        if (childOptions().flashSafe)
+            f.blinks = tuning::play10::safeBlinks, f.blinkTime = tuning::play10::safeBlinkTime;
         Sprite* c = addPicture(kCelebration, layout::play10::celebrationStart, 5);
         if (f.mirrored) c->setScaleX(-1);
         c->runAction(blink(f.blinkTime, f.blinks));
