@@ -83,7 +83,8 @@ bool Home::init() {
 }
 
 std::optional<HintMove> Home::nextMove() const {
-    return tapOn(hint::restBox(playItem));
+    // From above: More Games and Rate Us lie below Play, where a hanging hand would cover them.
+    return hint::tapFromAbove(hint::restBox(playItem));
 }
 
 void Home::eventHandler(Node* sender) {

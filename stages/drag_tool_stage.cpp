@@ -14,7 +14,7 @@ std::optional<HintMove> DragToolStage::nextMove() const {
     if (drag_.done()) return hint::tapShown(drag_.next);
     if (drag_.held()) return std::nullopt;
     return hint::strokeOver(
-        drag_.tool, [this](Vec2 at) { return overWorkArea(at); }, 3);
+        drag_.tool, [this](Vec2 at) { return overWorkArea(at); }, workMovesLeft());
 }
 
 void DragToolStage::addMotionSound(const char* file) {

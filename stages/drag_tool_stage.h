@@ -45,6 +45,8 @@ protected:
     virtual void workStep() = 0;
     virtual bool workFinished() const = 0;
     virtual void settleWork() {}
+    // How many more moves of work finish it (the hand shows them all in one gesture).
+    virtual int workMovesLeft() const = 0;
     // With touch sounds on, `file` loops while a move of the tool does work and stops when the
     // tool stops, is put down or has finished.
     void addMotionSound(const char* file);

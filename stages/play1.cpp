@@ -251,7 +251,12 @@ std::optional<HintMove> Play1::nextMove() const {
         bool previousIn = i == 0 || done(Ingredient(i - 1));
         if (previousIn && !started(which) && !done(which)) return tapOn(rect(which));
     }
-    if (waterDone() && !mixDone()) return hint::circleOver(machineRect_, mixingArea());
+    if (waterDone() && !mixDone()) {
+        // Every turn the mixing still needs, in one gesture: a move in the dish fades the layers a step.
+        int movesLeft = layerOpacity - tuning::play1::mixedLayerOpacity + 1;
+        return hint::circleOver(machineRect_, mixingArea(),
+                                (movesLeft + hint::kPointsPerTurn - 1) / hint::kPointsPerTurn);
+    }
     if (mixDone()) return hint::tapShown(nextButton);
     return std::nullopt;
 }

@@ -57,9 +57,37 @@ bool Play10::init() {
 
 std::optional<HintMove> Play10::nextMove() const {
     if (isLeaving) return std::nullopt;
-    if (!pizzaEaten) return tapOn(pizzaPicture->boundingBox());
+    if (!pizzaEaten) {
+        if (hintBites_ != biteCount) hintBite_ = mostLeft(), hintBites_ = biteCount;
+        return hint::tapAt(hintBite_, biteBrush_->boundingBox().size.width);
+    }
     if (homeButton->position() == layout::play10::home) return tapOn(homeButton->boundingBox());
     return std::nullopt;
+}
+
+Vec2 Play10::mostLeft() const {
+    // The surface covers the screen a pixel a point, its rows from the top; a point counts as
+    // pizza where it is not yet bitten out (not clear).
+    std::span<const uint8_t> px = eatingSurface->pixels();
+    const int w = eatingSurface->width(), h = eatingSurface->height();
+    auto left = [&](float x, float y) {
+        int col = int(x), row = h - 1 - int(y);
+        return col >= 0 && col < w && row >= 0 && row < h && px[(size_t(row) * size_t(w) + size_t(col)) * 4 + 3] > 0;
+    };
+    const Rect box = pizzaPicture->boundingBox();
+    const float reach = biteBrush_->boundingBox().size.width / 2, step = 8;
+    Vec2 best{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+    int most = -1;
+    for (float y = box.minY() + step / 2; y < box.maxY(); y += step)
+        for (float x = box.minX() + step / 2; x < box.maxX(); x += step) {
+            if (!left(x, y)) continue;
+            int n = 0;
+            for (float dy = -reach; dy <= reach; dy += step)
+                for (float dx = -reach; dx <= reach; dx += step)
+                    n += dx * dx + dy * dy <= reach * reach && left(x + dx, y + dy);
+            if (n > most) most = n, best = {x, y};
+        }
+    return best;
 }
 
 bool Play10::touchBegan(Vec2 at) {

@@ -45,6 +45,10 @@ bool Play2::workFinished() const {
     return doughScale > tuning::play2::rolledOutScale;
 }
 
+int Play2::workMovesLeft() const {
+    return int(std::ceil((tuning::play2::rolledOutScale - doughScale) / tuning::play2::doughGrowthPerMove)) + 1;
+}
+
 long Play2::hintProgress() const {
     return long(std::lround(doughScale * 1000)) * 2 + rollDone();
 }
