@@ -76,8 +76,11 @@ Vec2 Play10::mostLeft() const {
     };
     const Rect box = pizzaPicture->boundingBox();
     const float reach = biteBrush_->boundingBox().size.width / 2, step = 8;
-    Vec2 best{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+    // Of the places with the most pizza in reach, the one nearest the middle, where a child looks.
+    const Vec2 middle{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+    Vec2 best = middle;
     int most = -1;
+    float nearest = 0;
     for (float y = box.minY() + step / 2; y < box.maxY(); y += step)
         for (float x = box.minX() + step / 2; x < box.maxX(); x += step) {
             if (!left(x, y)) continue;
@@ -85,7 +88,8 @@ Vec2 Play10::mostLeft() const {
             for (float dy = -reach; dy <= reach; dy += step)
                 for (float dx = -reach; dx <= reach; dx += step)
                     n += dx * dx + dy * dy <= reach * reach && left(x + dx, y + dy);
-            if (n > most) most = n, best = {x, y};
+            float off = (Vec2{x, y} - middle).length();
+            if (n > most || (n == most && off < nearest)) most = n, best = {x, y}, nearest = off;
         }
     return best;
 }
