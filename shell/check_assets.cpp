@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "built_in_assets.h"
+#include "engine/assets/manifest.h"
 #include "engine/assets/picture_header.h"
 #include "engine/assets/sdl_handles.h"
+#include "engine/assets/words.h"
 #include "engine/audio/sound_file.h"
 #include "engine/base/printable.h"
-#include "tools/manifest.h"
-#include "tools/words.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string withoutIs(const std::string& problem) {
 }
 
 // Empty when the picture decodes to the size the manifest gives, else what is wrong.
-std::string checkPicture(const std::string& path, const tools::AssetEntry& e) {
+std::string checkPicture(const std::string& path, const eng::AssetEntry& e) {
     eng::DecodedPicture picture = eng::decodePicture(path);
     if (!picture.surface) return fault("cannot decode", e.name, "(" + withoutIs(picture.problem) + ")");
     SDL_Surface* img = picture.surface.get();
@@ -47,7 +48,7 @@ std::string checkPicture(const std::string& path, const tools::AssetEntry& e) {
 
 // Decodes the whole sound (as the game does, music and effects alike) into the format of a
 // silent device, after the checks the game makes first. The tune is the music; the rest are effects.
-std::string checkSound(const std::string& path, const tools::AssetEntry& e, bool audioOpen) {
+std::string checkSound(const std::string& path, const eng::AssetEntry& e, bool audioOpen) {
     bool music = e.params.get("kind") == "tune";
     eng::SoundFile file = eng::readSoundFile(path, music ? eng::kMaxMusicSeconds : eng::kMaxEffectSeconds);
     if (!file.problem.empty()) return fault("cannot decode", e.name, "(" + withoutIs(file.problem) + ")");
@@ -63,9 +64,9 @@ std::string checkSound(const std::string& path, const tools::AssetEntry& e, bool
 }  // namespace
 
 int checkAssets(const std::string& dir) {
-    std::vector<tools::AssetEntry> entries;
+    std::vector<eng::AssetEntry> entries;
     std::string error;
-    if (!tools::parseManifest(tools::builtInManifest(), entries, error)) {
+    if (!eng::parseManifest(built_in::manifestText(), entries, error)) {
         std::fprintf(stderr, "pizza: %s\n", error.c_str());
         return 2;
     }
@@ -82,15 +83,15 @@ int checkAssets(const std::string& dir) {
                      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
     // The base folder holds everything; each other language's folder the pictures with words.
     struct File {
-        const tools::AssetEntry* entry;
+        const eng::AssetEntry* entry;
         std::string name;  // as reported: "de/p5_text.png"
     };
     std::vector<File> files;
     for (const auto& e : entries) files.push_back({&e, e.name});
-    const std::vector<std::string>& languages = tools::builtInWords().languages;
+    const std::vector<std::string>& languages = built_in::words().languages;
     for (size_t l = 1; l < languages.size(); ++l)
         for (const auto& e : entries)
-            if (tools::isWorded(e)) files.push_back({&e, languages[l] + "/" + e.name});
+            if (eng::isWorded(e)) files.push_back({&e, languages[l] + "/" + e.name});
     int missing = 0, bad = 0;
     for (const File& f : files) {
         std::string path = dir + "/" + f.name;
@@ -100,7 +101,7 @@ int checkAssets(const std::string& dir) {
             ++missing;
             continue;
         }
-        tools::AssetEntry e = *f.entry;
+        eng::AssetEntry e = *f.entry;
         e.name = f.name;
         std::string wrong = e.isSound() ? checkSound(path, e, audioOpen) : checkPicture(path, e);
         if (!wrong.empty()) {
