@@ -22,6 +22,7 @@
 #include "engine/assets/picture_header.h"
 #include "support/engine_fixture.h"
 #include "support/picture_files.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -35,8 +36,7 @@ struct Result {
 class Hostile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pizza-hostile-XXXXXX";
-        dir = mkdtemp(tmpl);
+        dir = testing_support::makeTempFolder("pizza-hostile");
         std::ofstream(dir + "/script.txt") << "wait 0.5\ntap 491 272\nwait 1.5\ndump\n";
     }
     void TearDown() override {
