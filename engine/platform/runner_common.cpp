@@ -141,7 +141,7 @@ bool jumpToStart(const RunOptions& options) {
     return true;
 }
 
-bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
+bool loadScript(const std::string& path, std::vector<ScriptCommand>& out, ScriptAbilities abilities) {
     std::string name = printable(path, 200), text;
     // A FIFO or a device is refused at once instead of waited on.
     if (ReadFault fault; !readRegularFile(path, kMaxScriptBytes, text, fault)) {
@@ -149,7 +149,7 @@ bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
         return false;
     }
     ScriptError error;
-    if (!parseScript(text, out, error)) {
+    if (!parseScript(text, out, error, abilities)) {
         std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), error.line, error.message.c_str());
         return false;
     }

@@ -113,13 +113,17 @@ void setBackground(WindowLoop& loop, bool background) {
     sendToBackground(background);
 }
 
-std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 windowFlags, int& status) {
+std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& asked, Uint32 windowFlags, int& status) {
+    // No size asked for opens the game's usual window; a size asked for, the design size too, is
+    // taken as it is.
+    const bool usual = asked.width <= 0 || asked.height <= 0;
+    const RunOptions options = withScreenSize(asked);
     auto loop = std::make_unique<WindowLoop>();
     loop->options = options;
     status = 2;
     if (!options.script.empty()) {
         std::vector<ScriptCommand> commands;
-        if (!loadScript(options.script, commands)) return nullptr;
+        if (!loadScript(options.script, commands, {.shots = false})) return nullptr;
         loop->ops = expandScript(commands);
     }
     status = 1;
@@ -134,8 +138,6 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
     const AppConfig& config = Application::instance()->config();
-    // The design size itself asks for the game's usual window; any other size is taken as it is.
-    bool usual = options.width == int(config.designSize.width) && options.height == int(config.designSize.height);
     int w = usual ? int(config.windowSize.width) : options.width;
     int h = usual ? int(config.windowSize.height) : options.height;
     loop->window.reset(
@@ -161,11 +163,12 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
         return nullptr;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(loop->renderer.get(), &info) == 0)
-        Trace::instance().emit(
-            "renderer", {{"name", info.name}, {"redraws_what_changed", FramePainter::canRetain(loop->renderer.get())}});
     // Touches arrive in window points; the director works in the view's pixels.
     SDL_GetWindowSize(window, &w, &h);
+    if (SDL_GetRendererInfo(loop->renderer.get(), &info) == 0)
+        Trace::instance().emit("renderer", {{"name", info.name},
+                                            {"redraws_what_changed", FramePainter::canRetain(loop->renderer.get())},
+                                            {"window", {w, h}}});
     Director::instance().setFrameSize(float(w), float(h));
     if (!jumpToStart(options)) {
         status = 2;

@@ -61,7 +61,7 @@ struct WindowLoop {
 };
 
 // Opens the window and launches the game; null (with the exit status in `status`) when it cannot.
-std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 windowFlags, int& status);
+std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& asked, Uint32 windowFlags, int& status);
 
 enum class FrameResult { Drawn, Idle, Quit };
 // Handles the events that came in, plays the script's due steps, steps the game and draws.

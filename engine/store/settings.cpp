@@ -37,7 +37,6 @@ namespace {
 constexpr const char* kTempInfix = ".tmp-";
 constexpr size_t kTempRandom = 6;
 static_assert(UserDefault::kMaxFileBytes == 1 << 20, "the message below names the limit");
-constexpr const char* kTooLarge = "larger than 1 MiB";
 
 std::string shown(const std::string& path) {
     return printable(path, 200);
@@ -397,10 +396,8 @@ void UserDefault::open(const std::string& path) {
             warning("settings file " + shown(path) + " is " + fileKind(st.st_mode) + ", not a regular file" + inMemory);
             return;
         }
-        if (ok && size_t(st.st_size) > kMaxFileBytes)
-            fault = kTooLarge;
-        else if (ok)
-            ok = readAtMost(fd, kMaxFileBytes, text, err);
+        // A byte past the limit is read, so that parseSettings refuses a file too large.
+        if (ok) ok = readAtMost(fd, kMaxFileBytes, text, err);
         SettingsMembers parsed;
         if (ok && fault.empty() && parseSettings(text, parsed, fault)) {
             ::close(fd);

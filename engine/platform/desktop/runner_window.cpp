@@ -28,6 +28,7 @@ bool leavingOurWay = false;
 void onForeignExit() {
     if (leavingOurWay) return;
     UserDefault::instance().waitForSaves();
+    Trace::instance().emit("exit", {{"status", 1}});
     Trace::instance().close();
     std::fprintf(stderr, "%sthe display went away; settings saved\n", messagePrefix().c_str());
     std::fflush(nullptr);
@@ -46,7 +47,7 @@ int runWindow(const RunOptions& options) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     catchEndingSignals();
     int status = 0;
-    active = openWindowLoop(withScreenSize(options), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, status);
+    active = openWindowLoop(options, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, status);
     if (!active) return status;
     // Registered after everything the window made, so it runs before their release at exit.
     std::atexit(onForeignExit);
