@@ -192,7 +192,8 @@ void setWindowHints() {
 }
 
 void stampFirstFrame() {
-    const char* path = std::getenv("PIZZA_FIRST_FRAME_STAMP");
+    const std::string& prefix = Application::current().envPrefix;
+    const char* path = prefix.empty() ? nullptr : std::getenv((prefix + "_FIRST_FRAME_STAMP").c_str());
     if (!path || !*path) return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

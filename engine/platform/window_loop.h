@@ -77,9 +77,9 @@ void presentFrame(const FramePainter& painter, SDL_Window* window, SDL_Renderer*
 // it is (on X11 by shared memory, part by part), not through a GPU texture uploaded whole each frame.
 void setWindowHints();
 
-// With PIZZA_FIRST_FRAME_STAMP naming a file, writes the monotonic clock's nanoseconds into it:
-// the window loop does so once its first frame is presented, so a start-up benchmark can time a
-// whole process from its exec to the first present.
+// With <envPrefix>_FIRST_FRAME_STAMP (AppConfig::envPrefix) naming a file, writes the monotonic clock's nanoseconds
+// into it: the window loop does so once its first frame is presented, so a start-up benchmark can time a whole process
+// from its exec to the first present.
 void stampFirstFrame();
 
 // Moves the game to the background or back, once per change.

@@ -12,7 +12,6 @@
 #include "engine/store/settings.h"
 
 namespace eng {
-#ifndef __EMSCRIPTEN__  // a page is never ended by a signal
 namespace {
 
 constexpr int kSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2,
@@ -67,11 +66,5 @@ void catchEndingSignals(double graceSeconds) {
 int endingSignal() {
     return caught.load();
 }
-#else
-void catchEndingSignals(double) {}
-int endingSignal() {
-    return 0;
-}
-#endif
 
 }  // namespace eng
