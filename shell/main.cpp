@@ -45,6 +45,13 @@ void usage(std::FILE* out) {
         "                        desktop's locale, else English; an unknown language shows English)\n"
         "  --hints on|off        a hand shows the next move after 6 s without progress (default off;\n"
         "                        on in a browser page)\n"
+        "  --family on|off       the options for children together: parental gate on, fit auto,\n"
+        "                        hints on, flash-safe on, touch sounds on (default off; on in a\n"
+        "                        browser page and the installed launcher); each given itself wins\n"
+        "  --flash-safe on|off   nothing blinks more than 3 times a second (default: --family)\n"
+        "  --touch-sounds on|off a sound for every touch that does something (default: --family)\n"
+        "  --reduced-motion on|off  calmer endless motion and bursts (default off; a browser\n"
+        "                        page follows the reader's setting)\n"
         "  --trace-draws         a `draw` line a frame in the trace: the area it blends\n"
         "  --check-assets DIR    decode every asset file; list missing, broken or wrongly sized ones\n",
         out);
@@ -180,6 +187,14 @@ int main(int argc, char** argv) {
             opt.fit = fit;
         } else if (a == "--parental-gate") {
             if (!onOff(opt.parentalGate)) return 2;
+        } else if (a == "--family") {
+            if (!onOff(opt.family)) return 2;
+        } else if (a == "--flash-safe") {
+            if (!onOff(opt.flashSafe)) return 2;
+        } else if (a == "--touch-sounds") {
+            if (!onOff(opt.touchSounds)) return 2;
+        } else if (a == "--reduced-motion") {
+            if (!onOff(opt.reducedMotion)) return 2;
         } else if (a == "--help" || a == "-h") {
             usage(stdout);
             return 0;
