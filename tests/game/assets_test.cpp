@@ -261,9 +261,9 @@ TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
         EXPECT_EQ(readAll(out / name), readAll(f.path())) << name;
         ++files;
     }
-    for (auto& e : manifest()) expected += e.isSound() ? 1 : 2 + (tools::isWorded(e) ? 15 * 2 : 0);
+    for (auto& e : manifest()) expected += e.isSound() ? 1 : 2 + (tools::isWorded(e) ? 16 * 2 : 0);
     EXPECT_EQ(files, expected);
-    EXPECT_EQ(expected, 177u + 168 + 15 * 40 * 2);
+    EXPECT_EQ(expected, 177u + 168 + 16 * 40 * 2);
     fs::remove_all(out);
 }
 
@@ -275,10 +275,10 @@ tools::WordTable wordsTable() {
     return table;
 }
 
-TEST(Assets, TheWordsTableGivesEveryWordedPictureItsWordsInSixteenLanguages) {
+TEST(Assets, TheWordsTableGivesEveryWordedPictureItsWordsInSeventeenLanguages) {
     tools::WordTable table = wordsTable();
-    const std::vector<std::string> languages = {"en", "es", "fr", "de", "it", "pt-BR",   "nl", "pl",
-                                                "tr", "ru", "uk", "ar", "hi", "zh-Hans", "ja", "ko"};
+    const std::vector<std::string> languages = {"en", "es", "fr", "de", "it",      "pt-BR", "nl", "pl",     "tr",
+                                                "ru", "uk", "ar", "hi", "zh-Hans", "ja",    "ko", "zh-Hant"};
     EXPECT_EQ(table.languages, languages);
     EXPECT_EQ(tools::builtInWords().languages, languages) << "the program carries the table it was built with";
     int worded = 0;
@@ -341,7 +341,7 @@ TEST(Assets, EveryLanguageHasEveryWordedPictureAtItsSize) {
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 15 * 40);
+    EXPECT_EQ(checked, 16 * 40);
 }
 
 TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
@@ -350,7 +350,7 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     fs::copy(PIZZA_ASSETS, dir, fs::copy_options::recursive);
     std::string report = (dir / "report.txt").string();
     EXPECT_EQ(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
-    EXPECT_NE(readAll(report).find("777 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
+    EXPECT_NE(readAll(report).find("817 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
         << readAll(report);
     fs::remove(dir / "p7_olive.png");
     fs::copy_file(dir / "c_star.png", dir / "c_ruber.png", fs::copy_options::overwrite_existing);
@@ -365,7 +365,7 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     EXPECT_NE(text.find("missing: ja/p5_text.png"), std::string::npos) << text;
     EXPECT_NE(text.find("wrong size: ar/p10_tap_to_eat.png is 300x80, expected 360x110"), std::string::npos) << text;
     EXPECT_NE(text.find("cannot decode: hi/e_btn_yes.png"), std::string::npos) << text;
-    EXPECT_NE(text.find("777 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
+    EXPECT_NE(text.find("817 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 
