@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "tools/words.h"
@@ -157,20 +158,40 @@ bool fitsBox(Layout& l, double size, const TextBox& box) {
     double pad = outlineWidth(size);
     double w = double(r.width) / PANGO_SCALE + pad, h = double(r.height) / PANGO_SCALE + pad;
     if (w > box.width || h > box.height) return false;
+    // The nearest point of the ink's rectangle to the clear circle's centre stays outside it.
+    const double x0 = box.cx - w / 2, x1 = box.cx + w / 2, y0 = box.cy - h / 2, y1 = box.cy + h / 2;
+    if (box.clearR > 0 && std::hypot(std::clamp(box.clearCx, x0, x1) - box.clearCx,
+                                     std::clamp(box.clearCy, y0, y1) - box.clearCy) < box.clearR)
+        return false;
     if (box.ovalRx <= 0) return true;
-    for (double sx : {-0.5, 0.5})
-        for (double sy : {-0.5, 0.5})
-            if (!insideOval(box, box.cx + sx * w, box.cy + sy * h)) return false;
+    for (double x : {x0, x1})
+        for (double y : {y0, y1})
+            if (!insideOval(box, x, y)) return false;
     return true;
 }
 
 // Sets the layout to the narrowest width that keeps the words on two lines, so that both lines
 // come out about as long. False when they do not break into two (one word, or too many).
+// Whether the second line starts after a space, a hyphen or a CJK comma or stop: Pango may break between
+// any two Chinese, Japanese or Korean characters, which would cut a word ("いい / え") in two.
+bool breaksBetweenWords(Layout& l) {
+    PangoLayoutLine* second = pango_layout_get_line_readonly(l.layout, 1);
+    const char* text = pango_layout_get_text(l.layout);
+    if (!second || second->start_index <= 0) return false;
+    const std::string before(text, size_t(second->start_index));
+    for (const char* mark : {" ", "-", "，", "、", "。", "！", "？", "：", "；"})
+        if (before.size() >= std::strlen(mark) &&
+            before.compare(before.size() - std::strlen(mark), std::string::npos, mark) == 0)
+            return true;
+    return false;
+}
+
 bool balanceOnTwoLines(Layout& l) {
     double natural = l.naturalWidth();
     for (int step = 0; step <= 24; ++step) {
         l.setWidth(natural * (0.5 + step / 48.0) + 1);
-        if (l.lines() <= 2) return l.lines() == 2;
+        if (l.lines() < 2) return false;
+        if (l.lines() == 2 && breaksBetweenWords(l)) return true;
     }
     return false;
 }

@@ -22,6 +22,8 @@ struct TextBox {
     // When rx is set, the words' ink (outline included) also stays inside this ellipse: a badge's
     // inner edge.
     double ovalCx = 0, ovalCy = 0, ovalRx = 0, ovalRy = 0;
+    // When r is set, the ink keeps out of this circle (a bay cut into a badge).
+    double clearCx = 0, clearCy = 0, clearR = 0;
 };
 
 // Where a caption came to stand in its picture, in the picture's pixels (its 1x size): for the
