@@ -35,6 +35,13 @@ bool isInput(const SDL_Event& e) {
     }
 }
 
+void toggleFullscreen(WindowLoop& loop) {
+    SDL_Window* window = loop.window.get();
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        warning(std::string("cannot switch full screen: ") + SDL_GetError());
+}
+
 // Returns false when the event ends the game.
 bool handleEvent(WindowLoop& loop, const SDL_Event& e) {
     Director& d = Director::instance();
@@ -90,6 +97,7 @@ bool handleEvent(WindowLoop& loop, const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             if (isBackKey(e.key.keysym.sym) && !e.key.repeat) d.handleKey(kKeyBack, true);
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat && loop.fullscreenKey) toggleFullscreen(loop);
             break;
         case SDL_KEYUP:
             if (isBackKey(e.key.keysym.sym)) d.handleKey(kKeyBack, false);

@@ -55,6 +55,8 @@ struct WindowLoop {
     // Windows that are minimised send that; a browser tab sends only hidden and shown, and late
     // (when it is visible again), so the page reports its visibility itself instead.
     bool hiddenMeansBackground = true;
+    // F11 switches between full screen and a window (a desktop's; a page leaves that key to the browser).
+    bool fullscreenKey = false;
     // False while touches must wait (the page is still fetching pictures); they are held, in order.
     std::function<bool()> inputReady;
     std::vector<SDL_Event> held;

@@ -25,6 +25,7 @@ struct RunOptions {
     std::optional<bool> parentalGate;  // a grown-up's check before every link out
     std::optional<Fit> fit;            // how the design space is laid over the screen
     bool traceDraws = false;           // a `draw` line a frame: what it blended, as a GPU renderer draws
+    bool fullscreen = false;           // the window opens full screen (a key switches it in the window)
 };
 
 }  // namespace eng
