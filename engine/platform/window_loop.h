@@ -79,6 +79,10 @@ void presentFrame(const FramePainter& painter, SDL_Window* window, SDL_Renderer*
 // it is (on X11 by shared memory, part by part), not through a GPU texture uploaded whole each frame.
 void setWindowHints();
 
+// A `fullscreen` line in the trace: whether the window fills the screen (at the start when asked
+// to, and at each switch).
+void traceFullscreen(SDL_Window* window);
+
 // With PIZZA_FIRST_FRAME_STAMP naming a file, writes the monotonic clock's nanoseconds into it:
 // the window loop does so once its first frame is presented, so a start-up benchmark can time a
 // whole process from its exec to the first present.

@@ -64,6 +64,7 @@ int runWindow(const RunOptions& options) {
     active = openWindowLoop(withScreenSize(options), flags, status);
     if (!active) return status;
     active->fullscreenKey = true;
+    if (options.fullscreen) traceFullscreen(active->window.get());
     setWindowIcon(active->window.get(), options.assets);
     // Registered after everything the window made, so it runs before their release at exit.
     std::atexit(onForeignExit);
