@@ -23,20 +23,25 @@
 
 namespace {
 
-// One line of the report: what is wrong, the file, and the detail.
+// One line of the report: what is wrong, the file, and the detail. Appended, not added to
+// literals: GCC 12 warns of an overlap in the inlined inserts.
 std::string fault(const char* kind, const std::string& name, const std::string& detail) {
-    return std::string(kind) + ": " + name + " " + detail;
+    std::string line = kind;
+    line.append(": ").append(name).append(" ").append(detail);
+    return line;
 }
 
 // "is cut short" reads "(cut short)" after the name.
-std::string withoutIs(const std::string& problem) {
-    return problem.starts_with("is ") ? problem.substr(3) : problem;
+std::string inParens(const std::string& problem) {
+    std::string text = "(";
+    text.append(problem.starts_with("is ") ? problem.substr(3) : problem).append(")");
+    return text;
 }
 
 // Empty when the picture decodes to the size the manifest gives, else what is wrong.
 std::string checkPicture(const std::string& path, const eng::AssetEntry& e) {
     eng::DecodedPicture picture = eng::decodePicture(path);
-    if (!picture.surface) return fault("cannot decode", e.name, "(" + withoutIs(picture.problem) + ")");
+    if (!picture.surface) return fault("cannot decode", e.name, inParens(picture.problem));
     SDL_Surface* img = picture.surface.get();
     std::string wrong;
     if (img->w != e.width || img->h != e.height)
@@ -51,14 +56,14 @@ std::string checkPicture(const std::string& path, const eng::AssetEntry& e) {
 std::string checkSound(const std::string& path, const eng::AssetEntry& e, bool audioOpen) {
     bool music = e.params.get("kind") == "tune";
     eng::SoundFile file = eng::readSoundFile(path, music ? eng::kMaxMusicSeconds : eng::kMaxEffectSeconds);
-    if (!file.problem.empty()) return fault("cannot decode", e.name, "(" + withoutIs(file.problem) + ")");
+    if (!file.problem.empty()) return fault("cannot decode", e.name, inParens(file.problem));
     if (!audioOpen)
-        return fault("cannot decode", e.name, "(no audio decoder: " + eng::printable(Mix_GetError(), 100) + ")");
+        return fault("cannot decode", e.name, inParens("no audio decoder: " + eng::printable(Mix_GetError(), 100)));
     SDL_RWops* in = SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size()));
     std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk(Mix_LoadWAV_RW(in, 1), Mix_FreeChunk);
-    if (!chunk) return fault("cannot decode", e.name, "(" + eng::printable(Mix_GetError(), 100) + ")");
+    if (!chunk) return fault("cannot decode", e.name, inParens(eng::printable(Mix_GetError(), 100)));
     bool empty = chunk->alen == 0;
-    return empty ? fault("cannot decode", e.name, "(no sound in it)") : "";
+    return empty ? fault("cannot decode", e.name, inParens("no sound in it")) : "";
 }
 
 }  // namespace

@@ -125,7 +125,9 @@ int prepareRun(const RunOptions& options) {
         return 1;
     }
     const std::string& folder = app->config().storeFolder;
-    UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath(folder) : options.store);
+    std::string store = options.store.empty() ? UserDefault::defaultPath(folder) : options.store;
+    if (store.empty()) warning("no home folder (HOME or an absolute XDG_DATA_HOME); settings are kept in memory only");
+    UserDefault::instance().open(store);
     if (options.seed) std::srand(*options.seed);
     registerEngineScenes();
     Platform platform = namedPlatform().value_or(options.headless ? Platform::Headless : Platform::Window);

@@ -35,6 +35,16 @@ bool isInput(const SDL_Event& e) {
     }
 }
 
+void toggleFullscreen(WindowLoop& loop) {
+    SDL_Window* window = loop.window.get();
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        warning(std::string("cannot switch full screen: ") + SDL_GetError());
+        return;
+    }
+    traceFullscreen(window);
+}
+
 // Returns false when the event ends the game.
 bool handleEvent(WindowLoop& loop, const SDL_Event& e) {
     Director& d = Director::instance();
@@ -90,6 +100,7 @@ bool handleEvent(WindowLoop& loop, const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             if (isBackKey(e.key.keysym.sym) && !e.key.repeat) d.handleKey(kKeyBack, true);
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat && loop.fullscreenKey) toggleFullscreen(loop);
             break;
         case SDL_KEYUP:
             if (isBackKey(e.key.keysym.sym)) d.handleKey(kKeyBack, false);
@@ -189,6 +200,12 @@ void presentFrame(const FramePainter& painter, SDL_Window* window, SDL_Renderer*
 
 void setWindowHints() {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
+void traceFullscreen(SDL_Window* window) {
+    Uint32 flags = SDL_GetWindowFlags(window);
+    Trace::instance().emit("fullscreen",
+                           {{"on", (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP}});
 }
 
 void stampFirstFrame() {

@@ -55,6 +55,8 @@ struct WindowLoop {
     // Windows that are minimised send that; a browser tab sends only hidden and shown, and late
     // (when it is visible again), so the page reports its visibility itself instead.
     bool hiddenMeansBackground = true;
+    // F11 switches between full screen and a window (a desktop's; a page leaves that key to the browser).
+    bool fullscreenKey = false;
     // False while touches must wait (the page is still fetching pictures); they are held, in order.
     std::function<bool()> inputReady;
     std::vector<SDL_Event> held;
@@ -76,6 +78,10 @@ void presentFrame(const FramePainter& painter, SDL_Window* window, SDL_Renderer*
 // Hints SDL needs before a window's renderer is made: a window surface is sent to the screen as
 // it is (on X11 by shared memory, part by part), not through a GPU texture uploaded whole each frame.
 void setWindowHints();
+
+// A `fullscreen` line in the trace: whether the window fills the screen (at the start when asked
+// to, and at each switch).
+void traceFullscreen(SDL_Window* window);
 
 // With <envPrefix>_FIRST_FRAME_STAMP (AppConfig::envPrefix) naming a file, writes the monotonic clock's nanoseconds
 // into it: the window loop does so once its first frame is presented, so a start-up benchmark can time a whole process

@@ -329,11 +329,12 @@ void UserDefault::forgetWriterAfterFork() {
 }
 
 std::string UserDefault::defaultPath(const std::string& folder) {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // The base directory rules: a relative XDG_DATA_HOME is ignored, as is a relative HOME.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return std::string(xdg) + "/" + folder + "/settings.json";
-    if (const char* home = std::getenv("HOME"); home && *home)
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return std::string(home) + "/.local/share/" + folder + "/settings.json";
-    return folder + "-settings.json";
+    return "";
 }
 
 void UserDefault::open(const std::string& path) {

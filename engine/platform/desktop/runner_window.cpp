@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "engine/assets/picture_header.h"
 #include "engine/diag/log.h"
 #include "engine/diag/trace.h"
 #include "engine/platform/desktop/ending_signals.h"
@@ -34,6 +36,17 @@ void onForeignExit() {
     std::fflush(nullptr);
     ::_exit(1);
 }
+// The game's icon on the window (the title bar, the task switcher); a window without one if the
+// picture cannot be decoded, which the asset check reports.
+void setWindowIcon(SDL_Window* window, const std::string& assets) {
+    const std::string& icon = Application::instance()->config().icon;
+    if (icon.empty()) return;
+    DecodedPicture picture = decodePicture(assets + "/" + icon);
+    if (picture.surface)
+        SDL_SetWindowIcon(window, picture.surface.get());
+    else
+        warning("no window icon: " + icon + " " + picture.problem);
+}
 }  // namespace
 
 int runWindow(const RunOptions& options) {
@@ -47,8 +60,13 @@ int runWindow(const RunOptions& options) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     catchEndingSignals();
     int status = 0;
-    active = openWindowLoop(options, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, status);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    active = openWindowLoop(withScreenSize(options), flags, status);
     if (!active) return status;
+    active->fullscreenKey = true;
+    if (options.fullscreen) traceFullscreen(active->window.get());
+    setWindowIcon(active->window.get(), options.assets);
     // Registered after everything the window made, so it runs before their release at exit.
     std::atexit(onForeignExit);
     const double freq = double(SDL_GetPerformanceFrequency());
