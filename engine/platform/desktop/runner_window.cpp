@@ -27,6 +27,7 @@ bool leavingOurWay = false;
 // process ends without them.
 void onForeignExit() {
     if (leavingOurWay) return;
+    claimEnding();
     UserDefault::instance().waitForSaves();
     Trace::instance().emit("exit", {{"status", 1}});
     Trace::instance().close();
@@ -40,6 +41,7 @@ int runWindow(const RunOptions& options) {
     setUrlOpener(openWithSystemOpener);
     setQuitHandler([](int code) {
         leavingOurWay = true;
+        claimEnding();
         endProcess(code, [] { active.reset(); });
     });
     UserDefault::instance().setWriteBehind(true);  // a flush to disk must not stall a frame
@@ -48,7 +50,10 @@ int runWindow(const RunOptions& options) {
     catchEndingSignals();
     int status = 0;
     active = openWindowLoop(options, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, status);
-    if (!active) return status;
+    if (!active) {
+        claimEnding();  // main returns, and the statics go
+        return status;
+    }
     // Registered after everything the window made, so it runs before their release at exit.
     std::atexit(onForeignExit);
     const double freq = double(SDL_GetPerformanceFrequency());
