@@ -29,6 +29,7 @@ bool leavingOurWay = false;
 // process ends without them.
 void onForeignExit() {
     if (leavingOurWay) return;
+    claimEnding();
     UserDefault::instance().waitForSaves();
     Trace::instance().emit("exit", {{"status", 1}});
     Trace::instance().close();
@@ -53,6 +54,7 @@ int runWindow(const RunOptions& options) {
     setUrlOpener(openWithSystemOpener);
     setQuitHandler([](int code) {
         leavingOurWay = true;
+        claimEnding();
         endProcess(code, [] { active.reset(); });
     });
     UserDefault::instance().setWriteBehind(true);  // a flush to disk must not stall a frame
@@ -62,8 +64,11 @@ int runWindow(const RunOptions& options) {
     int status = 0;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    active = openWindowLoop(withScreenSize(options), flags, status);
-    if (!active) return status;
+    active = openWindowLoop(options, flags, status);
+    if (!active) {
+        claimEnding();  // main returns, and the statics go
+        return status;
+    }
     active->fullscreenKey = true;
     if (options.fullscreen) traceFullscreen(active->window.get());
     setWindowIcon(active->window.get(), options.assets);
