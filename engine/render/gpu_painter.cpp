@@ -80,11 +80,15 @@ size_t GpuPainter::cheapestSplit(size_t head, const SDL_Rect& frame) const {
 void GpuPainter::splitOffPost(const SDL_Rect& frame) {
     post_.clear();
     takeFills(now_, post_);
+    const bool fading = !post_.empty();
     splitOff(now_, firstParticles(now_), &post_);
     size_t head = 0;
     while (head < now_.size() && head < lastWhole_.size() && now_[head].sameAs(lastWhole_[head])) ++head;
-    if (head <= 1) {
-        // Sharing no more than the clearing with the last frame, this is another scene.
+    if (head <= 1 || fading) {
+        // Sharing no more than the clearing with the last frame, this is another scene. Under a
+        // fade the black costs a screen every frame and the scene coming next is built with the
+        // rest, so what changed lately goes back into the kept frame at once (which costs no
+        // more in this frame than drawing it over the copy), and it stays there.
         hotFrames_ = 0;
     } else if (head < now_.size() || head < lastWhole_.size()) {
         size_t best = cheapestSplit(head, frame);

@@ -213,8 +213,12 @@ void SoftPainter::showScene(SDL_Renderer* renderer, SDL_Surface* target, const s
         stats_.copied += double(r.w) * double(r.h);
     }
     if (damage.empty() || fills.empty()) return;
+    SDL_RenderFlush(renderer);  // what SDL has queued lies below
     for (const DrawOp& op : fills) {
-        drawNow(renderer, op);
+        if (canDarken(target))
+            darken(target, op.color.a);
+        else
+            drawNow(renderer, op);
         stats_.area += blendedArea(op, frame);
     }
     SDL_RenderFlush(renderer);
