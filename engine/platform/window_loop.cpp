@@ -120,7 +120,7 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
     if (!options.script.empty()) {
         std::vector<ScriptCommand> commands;
         if (!loadScript(options.script, commands)) return nullptr;
-        loop->ops = expandScript(commands);
+        loop->script = ScriptClock(expandScript(commands));
     }
     status = 1;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -226,19 +226,14 @@ FrameResult runFrame(WindowLoop& loop) {
         else
             quit = !handleEvent(loop, e) || quit;
     }
-    // The script plays in real time: its events fire as their frames come round.
-    while (loop.opIndex < loop.ops.size() && loop.opFrames == 0) {
-        const PlayOp& op = loop.ops[loop.opIndex];
-        if (op.kind == PlayOp::Quit) {
+    // The script plays in game time, as it does headless: however fast the frames come, its
+    // steps meet the game where they were written for it.
+    while (const PlayOp* op = loop.script.nextDue()) {
+        if (op->kind == PlayOp::Quit) {
             quit = true;
             break;
         }
-        ++loop.opIndex;
-        if (op.kind == PlayOp::Frames) {
-            loop.opFrames = op.frames;
-            break;
-        }
-        applyOp(op, loop.options, nullptr);
+        applyOp(*op, loop.options, nullptr);
     }
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = double(now - loop.last) / double(SDL_GetPerformanceFrequency());
@@ -249,7 +244,7 @@ FrameResult runFrame(WindowLoop& loop) {
     if (loop.background) return quit ? FrameResult::Quit : FrameResult::Idle;
     d.tick(dt);
     Audio::instance().poll();
-    if (loop.opFrames > 0) --loop.opFrames;
+    loop.script.played(dt);
     if (drawFrame(loop.painter, loop.window.get(), loop.renderer.get())) {
         presentFrame(loop.painter, loop.window.get(), loop.renderer.get());
         if (!loop.shown) {
