@@ -1,6 +1,9 @@
 #include "engine/assets/pictures_ahead.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/assets/texture.h"
 
@@ -21,6 +24,7 @@ PicturesAhead& PicturesAhead::instance() {
 
 void PicturesAhead::sceneChanged(const ScenePictures* scene, bool throughFade) {
     TextureCache::instance().releaseUnused();
+    returnFreedMemory();
     scene_ = scene, fading_ = scene && throughFade;
     hiddenWaiting_ = scene && !throughFade;
     if (!scene) return;
@@ -67,6 +71,15 @@ void PicturesAhead::uploadOne(SDL_Renderer* renderer) {
         largest->textureFor(renderer);
     else
         largest->decode();
+}
+
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    // glibc keeps freed blocks for the next allocation, and once a large block has been freed it
+    // serves even whole pictures from its heaps, which shrink only from the top: a picture freed
+    // below a live one would stay resident until the process ends. The pages go back here.
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace eng

@@ -26,7 +26,8 @@ public:
 class PicturesAhead {
 public:
     static PicturesAhead& instance();
-    // A scene has gone or come: pictures no live scene holds are let go and the new scene's are started decoding.
+    // A scene has gone or come: pictures no live scene holds are let go (their memory given back
+    // to the system) and the new scene's are started decoding.
     // `scene` (null once none is left) must stay valid until the next call; `throughFade` says a fade hides it for its
     // first half.
     void sceneChanged(const ScenePictures* scene, bool throughFade);
@@ -41,5 +42,8 @@ private:
     // After a cut, the scene's hidden pictures wait until its first frame has been drawn.
     bool hiddenWaiting_ = false;
 };
+
+// Gives the memory of freed pictures back to the system, where the allocator would keep it.
+void returnFreedMemory();
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/assets/sdl_handles.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/runner_common.h"
 #include "engine/render/frame_painter.h"
 #include "engine/runtime/run_options.h"
@@ -36,9 +37,7 @@ struct WindowLoop {
     ~WindowLoop();
 
     RunOptions options;
-    std::vector<PlayOp> ops;  // a play script in real time; empty when the player plays
-    size_t opIndex = 0;
-    long opFrames = 0;
+    ScriptClock script;  // a play script, followed in game time; empty when the player plays
 
     // Declared in the order they are made; members are released in the reverse.
     SdlVideo video;

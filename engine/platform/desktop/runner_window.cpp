@@ -1,5 +1,5 @@
 // Play in a desktop window: SDL video, the accelerated renderer where there is one, SDL_mixer
-// audio. The loop here only paces the frames; a minimised window idles until it comes back.
+// audio. The loop here only paces the frames (frame_pacer.h); a minimised window idles until it comes back.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -74,20 +74,19 @@ int runWindow(const RunOptions& options) {
     setWindowIcon(active->window.get(), options.assets);
     // Registered after everything the window made, so it runs before their release at exit.
     std::atexit(onForeignExit);
-    const double freq = double(SDL_GetPerformanceFrequency());
+    FramePacer pacer = performanceCounterPacer();
+    pacer.start();
     for (;;) {
-        Uint64 start = SDL_GetPerformanceCounter();
         FrameResult result = runFrame(*active);
         if (result == FrameResult::Quit || endingSignal()) break;
         if (result == FrameResult::Idle) {
             SDL_Delay(50);
+            pacer.start();
             continue;
         }
-        // Without vsync, hold the loop to the director's frame interval.
-        double spent = double(SDL_GetPerformanceCounter() - start) / freq;
         double interval =
             Director::instance().animationInterval() > 0 ? Director::instance().animationInterval() : 1.0 / 60;
-        if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000));
+        pacer.waitForNext(interval);
     }
     Application::quit(0);
     return 0;
