@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#ifdef PIZZA_PNG_INFLATE_CHECK
+#ifdef ENGINE_PNG_INFLATE_CHECK
 #include <zlib.h>
 #endif
 
@@ -110,7 +110,7 @@ std::string pngWholeProblem(const unsigned char* d, size_t n) {
     }
 }
 
-#ifdef PIZZA_PNG_INFLATE_CHECK
+#ifdef ENGINE_PNG_INFLATE_CHECK
 // The bytes a PNG's image data inflates to at its header's size: each row a filter byte and its
 // packed pixels, of each of the seven passes when interlaced. 0 for a header no decoder takes.
 uint64_t pngImageBytes(const unsigned char* d) {
@@ -291,7 +291,7 @@ DecodedPicture decodePictureBytes(const unsigned char* data, size_t size) {
     std::string whole =
         h.format == PictureFormat::Png ? pngWholeProblem(data, size) : jpegWalk(data, size, true).problem;
     if (!whole.empty()) return failed(whole);
-#ifdef PIZZA_PNG_INFLATE_CHECK
+#ifdef ENGINE_PNG_INFLATE_CHECK
     if (h.format == PictureFormat::Png)
         if (std::string overflow = pngDataProblem(data, size, h); !overflow.empty()) return failed(overflow);
 #endif
