@@ -27,6 +27,27 @@ std::string primary(const std::string& tag) {
     return tag.substr(0, tag.find('-'));
 }
 
+// Chinese is written in two scripts, and a locale often names only its region: zh-TW, zh-HK and
+// zh-MO read the traditional characters, the rest (zh-CN, zh-SG, plain zh) the simplified ones.
+// The tag with its script made explicit ("zh-tw" -> "zh-hant"); other tags as they are.
+std::string withScript(const std::string& tag) {
+    if (primary(tag) != "zh") return tag;
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        size_t dash = tag.find('-', start);
+        parts.push_back(tag.substr(start, dash == std::string::npos ? std::string::npos : dash - start));
+        if (dash == std::string::npos) break;
+        start = dash + 1;
+    }
+    bool traditional = false;
+    for (const std::string& part : parts) {
+        if (part == "hans") return "zh-hans";
+        if (part == "hant") return "zh-hant";
+        traditional = traditional || part == "tw" || part == "hk" || part == "mo";
+    }
+    return traditional ? "zh-hant" : "zh-hans";
+}
+
 std::vector<std::string> split(const std::string& list) {
     std::vector<std::string> out;
     size_t start = 0;
@@ -76,11 +97,16 @@ std::string matchLanguage(const std::vector<std::string>& wanted, const std::vec
         if (tag.empty()) continue;
         if (primary(tag) == kBase) return kBase;
         for (const std::string& folder : sorted)
-            if (normalTag(folder) == tag) return folder;
+            if (normalTag(folder) == tag || normalTag(folder) == withScript(tag)) return folder;
         for (const std::string& folder : sorted)
             if (primary(normalTag(folder)) == primary(tag)) return folder;
     }
     return kBase;
+}
+
+bool readsRightToLeft(const std::string& language) {
+    const std::string p = primary(normalTag(language));
+    return p == "ar" || p == "he" || p == "fa" || p == "ur";
 }
 
 void applyChildOptions(const RunOptions& options, Platform platform, const EnvReader& env) {

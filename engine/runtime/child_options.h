@@ -42,9 +42,13 @@ std::vector<std::string> wantedLanguages(const std::string& langOption, Platform
 
 // The first wanted language that the pictures come in: "en" (the base pictures), a folder of
 // `available` with the same tag, else one of the same language in another region or script
-// (pt-PT finds pt-BR, zh-CN finds zh-Hans). Locale spellings are understood (de_DE.UTF-8@euro).
+// (pt-PT finds pt-BR, zh-CN finds zh-Hans; Chinese by its script, which a region implies: zh-TW
+// and zh-HK find zh-Hant). Locale spellings are understood (de_DE.UTF-8@euro).
 // "en" when none is served: an unknown language is no fault.
 std::string matchLanguage(const std::vector<std::string>& wanted, const std::vector<std::string>& available);
+
+// Whether the language's script runs from right to left (Arabic, Hebrew, Persian, Urdu), by its tag.
+bool readsRightToLeft(const std::string& language);
 
 // Resolves every option for the platform and sets them. The asset root must be set first: the
 // folders it holds are the languages there are.

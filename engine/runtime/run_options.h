@@ -29,6 +29,7 @@ struct RunOptions {
     std::optional<bool> touchSounds;    // a sound for every touch that does something
     std::optional<bool> reducedMotion;  // calmer endless motion and bursts (not part of the family)
     bool traceDraws = false;            // a `draw` line a frame: what it blended, as a GPU renderer draws
+    bool fullscreen = false;            // the window opens full screen (a key switches it in the window)
 };
 
 }  // namespace eng

@@ -50,21 +50,38 @@ TEST(ChildOptions, TheLanguageAskedForComesFromTheOptionElseTheWindowsLocale) {
 }
 
 TEST(ChildOptions, TheFirstLanguageThePicturesComeInIsChosenElseEnglish) {
-    const std::vector<std::string> folders = {"zh-Hans", "pt-BR", "de", "ar", "ja"};
+    const std::vector<std::string> folders = {"zh-Hans", "pt-BR", "de", "ar", "ja", "zh-Hant"};
     struct Case {
         std::vector<std::string> wanted;
         std::string chosen;
     };
     const Case cases[] = {
-        {{"de"}, "de"},          {{"de_AT.UTF-8@euro"}, "de"},
-        {{"DE-de"}, "de"},       {{"pt_PT"}, "pt-BR"},
-        {{"pt-br"}, "pt-BR"},    {{"zh-CN"}, "zh-Hans"},
-        {{"zh"}, "zh-Hans"},     {{"xx", "ja-JP"}, "ja"},
-        {{"en-GB", "de"}, "en"}, {{"sv"}, "en"},
-        {{"", "-"}, "en"},       {{}, "en"},
+        {{"de"}, "de"},
+        {{"de_AT.UTF-8@euro"}, "de"},
+        {{"DE-de"}, "de"},
+        {{"pt_PT"}, "pt-BR"},
+        {{"pt-br"}, "pt-BR"},
+        {{"zh-CN"}, "zh-Hans"},
+        {{"zh"}, "zh-Hans"},
+        {{"xx", "ja-JP"}, "ja"},
+        {{"zh_TW.UTF-8"}, "zh-Hant"},
+        {{"zh-HK"}, "zh-Hant"},
+        {{"zh-MO"}, "zh-Hant"},
+        {{"zh-Hant"}, "zh-Hant"},
+        {{"zh-Hant-CN"}, "zh-Hant"},
+        {{"zh_CN.UTF-8"}, "zh-Hans"},
+        {{"zh-SG"}, "zh-Hans"},
+        {{"zh-Hans-HK"}, "zh-Hans"},
+        {{"en-GB", "de"}, "en"},
+        {{"sv"}, "en"},
+        {{"", "-"}, "en"},
+        {{}, "en"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(matchLanguage(c.wanted, folders), c.chosen) << testing::PrintToString(c.wanted);
+    // Where only one script is served, Chinese of either script finds it.
+    EXPECT_EQ(matchLanguage({"zh-TW"}, {"zh-Hans", "ja"}), "zh-Hans");
+    EXPECT_EQ(matchLanguage({"zh-CN"}, {"zh-Hant", "ja"}), "zh-Hant");
 }
 
 class AssetLanguage : public EngineTest {

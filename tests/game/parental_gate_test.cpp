@@ -149,6 +149,39 @@ TEST_F(Gate, ClosesWithNothingOpenedByItsButtonTheBackKeyOrAnyOtherTouch) {
     }
 }
 
+// A reader reads the words as their script runs (Arabic from the right) and taps each word's digit
+// in that order: the gate opens. Tapped the other way round, it closes at the first tap.
+TEST_F(Gate, AReaderWhoTapsTheWordsInTheirReadingOrderPassesInEveryScript) {
+    struct Case {
+        const char* language;
+        bool fromRight;
+    } cases[] = {{"en", false}, {"de", false}, {"ar", true}, {"hi", false}, {"ja", false}, {"zh-Hant", false}};
+    for (const Case& c : cases)
+        for (bool backwards : {false, true}) {
+            in_process::launch(3);
+            eng::setChildOptions({.parentalGate = true, .language = c.language});
+            in_process::frames(30);
+            play(Script().tap(home::moreGames));
+            ParentalGate* gate = ParentalGate::showing();
+            ASSERT_NE(gate, nullptr) << c.language;
+            // The words as they stand, in the reader's order; each picture names its digit.
+            std::vector<std::pair<float, int>> words;
+            for (auto& child : gate->children())
+                if (std::string name = child->assetName(); name.rfind("g_word_", 0) == 0)
+                    words.push_back({c.fromRight ? -child->position().x : child->position().x, name[7] - '0'});
+            ASSERT_EQ(words.size(), size_t(gateAt::digits)) << c.language;
+            std::sort(words.begin(), words.end());
+            if (backwards) std::reverse(words.begin(), words.end());
+            events.clear();
+            Script s;
+            for (auto& [at, digit] : words) s.tap(gateAt::keys[digit]);
+            play(s);
+            EXPECT_EQ(events.size() >= 1 ? events[0] : "", backwards ? "gate cancelled wrong" : "gate passed")
+                << c.language << (backwards ? ", read the wrong way" : "");
+            in_process::shutDown();
+        }
+}
+
 TEST_F(Gate, BehindTheExitDialogItOpensOverItAndLeavesItAsItWas) {
     play(Script().back().wait(1.1).tap(home::moreGames));
     ASSERT_TRUE(exitShown());
