@@ -125,7 +125,9 @@ int prepareRun(const RunOptions& options) {
         return 1;
     }
     const std::string& folder = app->config().storeFolder;
-    UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath(folder) : options.store);
+    std::string store = options.store.empty() ? UserDefault::defaultPath(folder) : options.store;
+    if (store.empty()) warning("no home folder (HOME or an absolute XDG_DATA_HOME); settings are kept in memory only");
+    UserDefault::instance().open(store);
     if (options.seed) std::srand(*options.seed);
     registerEngineScenes();
     Platform platform = namedPlatform().value_or(options.headless ? Platform::Headless : Platform::Window);
@@ -148,7 +150,7 @@ bool jumpToStart(const RunOptions& options) {
     return true;
 }
 
-bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
+bool loadScript(const std::string& path, std::vector<ScriptCommand>& out, ScriptAbilities abilities) {
     std::string name = printable(path, 200), text;
     // A FIFO or a device is refused at once instead of waited on.
     if (ReadFault fault; !readRegularFile(path, kMaxScriptBytes, text, fault)) {
@@ -156,7 +158,7 @@ bool loadScript(const std::string& path, std::vector<ScriptCommand>& out) {
         return false;
     }
     ScriptError error;
-    if (!parseScript(text, out, error)) {
+    if (!parseScript(text, out, error, abilities)) {
         std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), error.line, error.message.c_str());
         return false;
     }

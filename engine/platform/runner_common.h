@@ -42,8 +42,9 @@ void setRunPlatform(Platform platform);
 int prepareRun(const RunOptions& options);
 // Jumps to options.start; false (with a message) when no such scene exists.
 bool jumpToStart(const RunOptions& options);
-// Reads and checks the script; prints the bad line and returns false.
-bool loadScript(const std::string& path, std::vector<ScriptCommand>& out);
+// Reads and checks the script for a runner that can do what `abilities` says; prints the bad line
+// and returns false.
+bool loadScript(const std::string& path, std::vector<ScriptCommand>& out, ScriptAbilities abilities = {});
 
 // Carries out one operation that is not Frames or Quit. `frame` renders shots; may be null.
 void applyOp(const PlayOp& op, const RunOptions& options, OffscreenFrame* frame);

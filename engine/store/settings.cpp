@@ -34,7 +34,6 @@ namespace {
 constexpr const char* kTempInfix = ".tmp-";
 constexpr size_t kTempRandom = 6;
 static_assert(UserDefault::kMaxFileBytes == 1 << 20, "the message below names the limit");
-constexpr const char* kTooLarge = "larger than 1 MiB";
 
 std::string shown(const std::string& path) {
     return printable(path, 200);
@@ -330,11 +329,12 @@ void UserDefault::forgetWriterAfterFork() {
 }
 
 std::string UserDefault::defaultPath(const std::string& folder) {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // The base directory rules: a relative XDG_DATA_HOME is ignored, as is a relative HOME.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return std::string(xdg) + "/" + folder + "/settings.json";
-    if (const char* home = std::getenv("HOME"); home && *home)
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return std::string(home) + "/.local/share/" + folder + "/settings.json";
-    return folder + "-settings.json";
+    return "";
 }
 
 void UserDefault::open(const std::string& path) {
@@ -372,10 +372,8 @@ void UserDefault::open(const std::string& path) {
             warning("settings file " + shown(path) + " is " + fileKind(st.st_mode) + ", not a regular file" + inMemory);
             return;
         }
-        if (ok && size_t(st.st_size) > kMaxFileBytes)
-            fault = kTooLarge;
-        else if (ok)
-            ok = readAtMost(fd, kMaxFileBytes, text, err);
+        // A byte past the limit is read, so that parseSettings refuses a file too large.
+        if (ok) ok = readAtMost(fd, kMaxFileBytes, text, err);
         SettingsMembers parsed;
         if (ok && fault.empty() && parseSettings(text, parsed, fault)) {
             ::close(fd);
