@@ -128,7 +128,10 @@ struct DeviceClock {
     std::atomic<long> latencies{0};
     UnderrunClock passes;  // only the mixer's thread touches it
     bool sounding = false;
-    SoftLimiter limiter{kRate, 2};  // only the mixer's thread touches it
+    // Only the mixer's thread touches it. Its ceiling, 0.84 (-1.5 dBFS), holds the samples there;
+    // between them a limited wave rises up to about half a decibel higher, so the true peak stays
+    // under -1 dBTP. No sound of the game alone reaches it.
+    SoftLimiter limiter{kRate, 2, 0.84f};
 };
 
 // Runs on the mixer's thread after each buffer is mixed.
@@ -267,6 +270,13 @@ public:
         int right = int(std::lround((std::clamp(pan, -1.f, 1.f) + 1) * 127.5f));
         Mix_SetPanning(channel, Uint8(255 - right), Uint8(right));
         return channel;
+    }
+    void stopEffect(int channel, const std::string& path) override {
+        // The channel may have been given to another sound since (after a stop of them all).
+        auto it = sounds_.find(path);
+        if (channel < 0 || channel == kMusicChannel || it == sounds_.end()) return;
+        if (it->second && Mix_Playing(channel) && Mix_GetChunk(channel) == it->second->chunk())
+            Mix_HaltChannel(channel);
     }
     void stopAllEffects() override {
         for (int channel = 0; channel < kChannels; ++channel)

@@ -213,14 +213,14 @@ TEST(Assets, SoundsDecode) {
         EXPECT_EQ(long(span.length), tag->length()) << e.name;
         // Loops last exactly their length: no encoder padding to click at the seam.
         if (e.name == "m_pouring.mp3" || e.name == "m_mixture.mp3" || e.name == "m_oven_1.mp3" ||
-            e.name == "m_bg.mp3") {
+            e.name == "m_rolling.mp3" || e.name == "m_spreading.mp3" || e.name == "m_bg.mp3") {
             double expected = e.name == "m_bg.mp3" ? 64.0 : 1.9;
             EXPECT_EQ(tag->length(), long(std::lround(expected * 44100))) << e.name;
             EXPECT_NEAR(span.length / 44100.0, expected, 1.0 / 44100) << e.name;
         }
         Mix_FreeChunk(chunk);
     }
-    EXPECT_EQ(sounds, 9);
+    EXPECT_EQ(sounds, 14);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -264,7 +264,7 @@ TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
     }
     for (auto& e : manifest()) expected += e.isSound() ? 1 : 2 + (eng::isWorded(e) ? 16 * 2 : 0);
     EXPECT_EQ(files, expected);
-    EXPECT_EQ(expected, 177u + 168 + 16 * 40 * 2);
+    EXPECT_EQ(expected, 182u + 168 + 16 * 40 * 2);
     fs::remove_all(out);
 }
 
@@ -350,7 +350,7 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     fs::copy(PIZZA_ASSETS, dir, fs::copy_options::recursive);
     std::string report = (dir / "report.txt").string();
     EXPECT_EQ(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
-    EXPECT_NE(readAll(report).find("817 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
+    EXPECT_NE(readAll(report).find("822 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
         << readAll(report);
     fs::remove(dir / "p7_olive.png");
     fs::copy_file(dir / "c_star.png", dir / "c_ruber.png", fs::copy_options::overwrite_existing);
@@ -365,7 +365,7 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     EXPECT_NE(text.find("missing: ja/p5_text.png"), std::string::npos) << text;
     EXPECT_NE(text.find("wrong size: ar/p10_tap_to_eat.png is 300x80, expected 360x110"), std::string::npos) << text;
     EXPECT_NE(text.find("cannot decode: hi/e_btn_yes.png"), std::string::npos) << text;
-    EXPECT_NE(text.find("817 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
+    EXPECT_NE(text.find("822 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 
