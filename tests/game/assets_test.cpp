@@ -632,3 +632,29 @@ TEST(Assets, TheWhiteSauceReadsWhite) {
         EXPECT_LE(chroma / n, 10) << name;
     }
 }
+
+// The gate asks its digits in Chinese, Japanese and Korean by what a five-year-old of those
+// languages cannot read: never a plain numeral (一 to 十, 일 to 구), nor the digit asked itself;
+// where the word is a sum, the sum comes out as the digit.
+TEST(Assets, TheGatesWordsInChineseJapaneseAndKoreanAreNoNumeralsAChildReads) {
+    tools::WordTable table = wordsTable();
+    const char* const names[10] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    const std::vector<std::string> plain = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十",
+                                            "일", "이", "삼", "사", "오", "육", "칠", "팔", "구", "영"};
+    for (const char* language : {"zh-Hans", "zh-Hant", "ja", "ko"})
+        for (int d = 0; d < 10; ++d) {
+            const std::string* word = table.find(names[d], language);
+            ASSERT_NE(word, nullptr) << language << " " << d;
+            for (const std::string& numeral : plain)
+                EXPECT_EQ(word->find(numeral), std::string::npos) << language << " " << d << ": " << *word;
+            EXPECT_EQ(word->find(char('0' + d)), std::string::npos) << language << " " << d << ": " << *word;
+            // A sum: digits, an operator (U+2212 minus, U+00D7 times, U+00F7 divided by), digits.
+            std::smatch m;
+            static const std::regex sum("([0-9]+)(\u2212|\u00d7|\u00f7)([0-9]+)");
+            if (!std::regex_match(*word, m, sum)) continue;
+            int a = std::stoi(m[1]), b = std::stoi(m[3]);
+            int value = m[2] == "\u2212" ? a - b : m[2] == "\u00d7" ? a * b : (b && a % b == 0 ? a / b : -1);
+            EXPECT_EQ(value, d) << language << ": " << *word;
+            EXPECT_NE(a + b, d) << language << ": " << *word << " is also the sum of its numbers";
+        }
+}
