@@ -53,12 +53,8 @@ wait "$web_pid" || web_status=$?
 echo "--- browser test (tests/web) ---"
 cat "$web_log"
 rm -f "$web_log"
-if [ "$web_status" = 77 ]; then
-  echo "NOTE: the browser test was SKIPPED (see above)."
-elif [ "$web_status" != 0 ]; then
-  echo "the browser test failed"
-  exit "$web_status"
-fi
+# A browser test that cannot install its tools is skipped here and a failure on CI.
+"$root/scripts/step_verdict.sh" "the browser test" "$web_status"
 
 # The nginx host against the site the browser test built, as serve_web.py serves it.
 echo "--- nginx host (tests/host) ---"
@@ -69,22 +65,13 @@ else
   echo "no built site (the browser test was skipped)"
   host_status=77
 fi
-if [ "$host_status" = 77 ]; then
-  echo "NOTE: the nginx check was SKIPPED."
-  [ "${CI:-}" = true ] && exit 1
-elif [ "$host_status" != 0 ]; then
-  echo "the nginx check failed"
-  exit "$host_status"
-fi
+"$root/scripts/step_verdict.sh" "the nginx check" "$host_status"
 
 if [ -n "$package_pid" ]; then
   package_status=0
   wait "$package_pid" || package_status=$?
   echo "--- Debian packages (scripts/check_package.sh) ---"
   cat "$package_log"
-  if [ "$package_status" != 0 ]; then
-    echo "the package check failed"
-    exit "$package_status"
-  fi
+  "$root/scripts/step_verdict.sh" "the package check" "$package_status"
 fi
 exit "$fuzz_status"

@@ -54,6 +54,13 @@ void usage(std::FILE* out) {
         "                        desktop's locale, else English; an unknown language shows English)\n"
         "  --hints on|off        a hand shows the next move after 6 s without progress (default off;\n"
         "                        on in a browser page)\n"
+        "  --family on|off       the options for children together: parental gate on, fit auto,\n"
+        "                        hints on, flash-safe on, touch sounds on (default off; on in a\n"
+        "                        browser page and the installed launcher); each given itself wins\n"
+        "  --flash-safe on|off   nothing blinks more than 3 times a second (default: --family)\n"
+        "  --touch-sounds on|off a sound for every touch that does something (default: --family)\n"
+        "  --reduced-motion on|off  calmer endless motion and bursts (default off; a browser\n"
+        "                        page follows the reader's setting)\n"
         "  --trace-draws         a `draw` line a frame in the trace: the area it blends\n"
         "  --check-assets DIR    decode every asset file; list missing, broken or wrongly sized ones\n"
         "  --version             print the version and exit\n"
@@ -135,6 +142,10 @@ const std::vector<Option>& optionTable() {
         {"--lang", true, into(&eng::RunOptions::lang)},
         {"--hints", true, onOff("--hints", &eng::RunOptions::hints)},
         {"--parental-gate", true, onOff("--parental-gate", &eng::RunOptions::parentalGate)},
+        {"--family", true, onOff("--family", &eng::RunOptions::family)},
+        {"--flash-safe", true, onOff("--flash-safe", &eng::RunOptions::flashSafe)},
+        {"--touch-sounds", true, onOff("--touch-sounds", &eng::RunOptions::touchSounds)},
+        {"--reduced-motion", true, onOff("--reduced-motion", &eng::RunOptions::reducedMotion)},
         {"--fullscreen", false, [](C& c, S) { return c.run.fullscreen = true; }},
         {"--check-assets", true,
          [](C& c, S v) {

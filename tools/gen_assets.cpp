@@ -8,8 +8,10 @@
 // family of pictures, gen/sounds, gen/sheet.
 //
 //   gen_assets MANIFEST OUTDIR [--sheet FILE] [--word-sheets DIR] [--compare REFDIR FILE] [--full-colour]
+//              [--layout FILE]
 //
 // --word-sheets writes DIR/words-<language>.png: every picture with words, in that language.
+// --layout writes where every picture's words came to stand, as tab-separated lines.
 // --full-colour writes every PNG in full colour (the drawing itself, as a reference); --compare
 // puts the pictures that differ most from those in REFDIR beside them, magnified, in FILE.
 
@@ -35,7 +37,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
-    std::string sheet, wordSheets, compareWith, comparison;
+    std::string sheet, wordSheets, compareWith, comparison, layout;
     gen::PictureOptions pictures;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
             wordSheets = argv[++i];
         else if (a == "--compare" && i + 2 < argc)
             compareWith = argv[++i], comparison = argv[++i];
+        else if (a == "--layout" && i + 1 < argc)
+            layout = argv[++i];
         else if (a == "--full-colour")
             pictures.fullColour = true;
         else
@@ -54,7 +58,7 @@ int main(int argc, char** argv) {
     if (paths.size() != 2) {
         std::fprintf(stderr,
                      "usage: gen_assets MANIFEST OUTDIR [--sheet FILE] [--word-sheets DIR] [--compare REFDIR FILE] "
-                     "[--full-colour]\n");
+                     "[--full-colour] [--layout FILE]\n");
         return 2;
     }
     std::vector<eng::AssetEntry> entries;
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
     // Each file is independent: share them out over the cores.
     unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<int> failed(workers, 0);
+    std::vector<std::string> reports(workers);
     std::vector<std::thread> pool;
     for (unsigned w = 0; w < workers; ++w)
         pool.emplace_back([&, w] {
@@ -99,6 +104,7 @@ int main(int argc, char** argv) {
                               : gen::writePicture(e, path, pictures, job.language) &&
                                     gen::writePicture(e, job.folder + "/2x/" + e.name, pictures, job.language, 2);
                 if (!ok) ++failed[w];
+                reports[w] += gen::takeLayoutReport();
             }
             gen::releaseFonts();
         });
@@ -114,6 +120,28 @@ int main(int argc, char** argv) {
         for (size_t l = 0; l < words.languages.size(); ++l) {
             std::string from = l == 0 ? dir : dir + "/" + words.languages[l];
             if (!gen::writeSheet(worded, from, wordSheets + "/words-" + words.languages[l] + ".png", 240, 6)) ++bad;
+        }
+    }
+    if (!layout.empty()) {
+        // In the jobs' order, whatever thread drew them: the same bytes every run.
+        std::vector<std::string> lines;
+        for (const std::string& r : reports)
+            for (size_t start = 0, end; start < r.size(); start = end + 1) {
+                end = r.find('\n', start);
+                lines.push_back(r.substr(start, end - start));
+            }
+        std::sort(lines.begin(), lines.end());
+        std::FILE* f = std::fopen(layout.c_str(), "w");
+        if (!f) {
+            std::fprintf(stderr, "gen_assets: cannot write %s\n", layout.c_str());
+            ++bad;
+        } else {
+            std::fputs(
+                "# picture\twidth\theight\tlanguage\twords\tbox x0 y0 x1 y1\tink x0 y0 x1 y1\tsize\tlines\tline "
+                "height\n",
+                f);
+            for (const std::string& l : lines) std::fprintf(f, "%s\n", l.c_str());
+            std::fclose(f);
         }
     }
     if (!comparison.empty() && !gen::writeComparison(entries, dir, compareWith, comparison, 12)) ++bad;

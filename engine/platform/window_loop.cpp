@@ -124,47 +124,56 @@ void setBackground(WindowLoop& loop, bool background) {
     sendToBackground(background);
 }
 
-std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 windowFlags, int& status) {
+std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& asked, Uint32 windowFlags, int& status) {
+    // No size asked for opens the game's usual window; a size asked for, the design size too, is
+    // taken as it is.
+    const bool usual = asked.width <= 0 || asked.height <= 0;
+    const RunOptions options = withScreenSize(asked);
     auto loop = std::make_unique<WindowLoop>();
     loop->options = options;
     status = 2;
     if (!options.script.empty()) {
         std::vector<ScriptCommand> commands;
-        if (!loadScript(options.script, commands)) return nullptr;
-        loop->ops = expandScript(commands);
+        if (!loadScript(options.script, commands, {.shots = false})) return nullptr;
+        loop->script = ScriptClock(expandScript(commands));
     }
     status = 1;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     setWindowHints();
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
-        return nullptr;
-    }
-    loop->video.started = true;
+    auto startVideo = [&loop, &options, usual, windowFlags] {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
+            return false;
+        }
+        loop->video.started = true;
+        const AppConfig& config = Application::instance()->config();
+        int w = usual ? int(config.windowSize.width) : options.width;
+        int h = usual ? int(config.windowSize.height) : options.height;
+        loop->window.reset(
+            SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, windowFlags));
+        if (!loop->window) {
+            std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
+            return false;
+        }
+        return true;
+    };
+    // Nothing in a launch draws. The game launches before the renderer is made, the slowest step
+    // of the start-up, and where pictures decode on worker threads before SDL's video starts too
+    // (its connection to the display takes as long again), so the first scene's pictures decode
+    // meanwhile and the first frame only uploads and draws them.
+    auto launch = [&options, &status] {
+        Audio::instance().setBackend(makeMixerBackend());
+        if (int s = prepareRun(options); s >= 0) {
+            status = s;
+            return false;
+        }
+        return true;
+    };
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-
-    const AppConfig& config = Application::instance()->config();
-    // The design size itself asks for the game's usual window; any other size is taken as it is.
-    bool usual = options.width == int(config.designSize.width) && options.height == int(config.designSize.height);
-    int w = usual ? int(config.windowSize.width) : options.width;
-    int h = usual ? int(config.windowSize.height) : options.height;
-    loop->window.reset(
-        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, windowFlags));
-    if (!loop->window) {
-        std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
-        return nullptr;
-    }
+    if (Texture::decodesInBackground() ? !launch() || !startVideo() : !startVideo() || !launch()) return nullptr;
     SDL_Window* window = loop->window.get();
-    Audio::instance().setBackend(makeMixerBackend());
-
-    // The game launches before the renderer is made: making it is the slowest step of the
-    // start-up, and the first scene's pictures decode on the worker threads meanwhile, so the
-    // first frame only uploads and draws them. Nothing in a launch draws.
-    if (int s = prepareRun(options); s >= 0) {
-        status = s;
-        return nullptr;
-    }
+    int w = 0, h = 0;
     loop->renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!loop->renderer) loop->renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     if (!loop->renderer) {
@@ -172,11 +181,12 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 win
         return nullptr;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(loop->renderer.get(), &info) == 0)
-        Trace::instance().emit(
-            "renderer", {{"name", info.name}, {"redraws_what_changed", FramePainter::canRetain(loop->renderer.get())}});
     // Touches arrive in window points; the director works in the view's pixels.
     SDL_GetWindowSize(window, &w, &h);
+    if (SDL_GetRendererInfo(loop->renderer.get(), &info) == 0)
+        Trace::instance().emit("renderer", {{"name", info.name},
+                                            {"redraws_what_changed", FramePainter::canRetain(loop->renderer.get())},
+                                            {"window", {w, h}}});
     Director::instance().setFrameSize(float(w), float(h));
     if (!jumpToStart(options)) {
         status = 2;
@@ -206,7 +216,8 @@ void traceFullscreen(SDL_Window* window) {
 }
 
 void stampFirstFrame() {
-    const char* path = std::getenv("PIZZA_FIRST_FRAME_STAMP");
+    const std::string& prefix = Application::current().envPrefix;
+    const char* path = prefix.empty() ? nullptr : std::getenv((prefix + "_FIRST_FRAME_STAMP").c_str());
     if (!path || !*path) return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -243,19 +254,14 @@ FrameResult runFrame(WindowLoop& loop) {
         else
             quit = !handleEvent(loop, e) || quit;
     }
-    // The script plays in real time: its events fire as their frames come round.
-    while (loop.opIndex < loop.ops.size() && loop.opFrames == 0) {
-        const PlayOp& op = loop.ops[loop.opIndex];
-        if (op.kind == PlayOp::Quit) {
+    // The script plays in game time, as it does headless: however fast the frames come, its
+    // steps meet the game where they were written for it.
+    while (const PlayOp* op = loop.script.nextDue()) {
+        if (op->kind == PlayOp::Quit) {
             quit = true;
             break;
         }
-        ++loop.opIndex;
-        if (op.kind == PlayOp::Frames) {
-            loop.opFrames = op.frames;
-            break;
-        }
-        applyOp(op, loop.options, nullptr);
+        applyOp(*op, loop.options, nullptr);
     }
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = double(now - loop.last) / double(SDL_GetPerformanceFrequency());
@@ -266,7 +272,7 @@ FrameResult runFrame(WindowLoop& loop) {
     if (loop.background) return quit ? FrameResult::Quit : FrameResult::Idle;
     d.tick(dt);
     Audio::instance().poll();
-    if (loop.opFrames > 0) --loop.opFrames;
+    loop.script.played(dt);
     if (drawFrame(loop.painter, loop.window.get(), loop.renderer.get())) {
         presentFrame(loop.painter, loop.window.get(), loop.renderer.get());
         if (!loop.shown) {

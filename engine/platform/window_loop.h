@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/assets/sdl_handles.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/runner_common.h"
 #include "engine/render/frame_painter.h"
 #include "engine/runtime/run_options.h"
@@ -36,9 +37,7 @@ struct WindowLoop {
     ~WindowLoop();
 
     RunOptions options;
-    std::vector<PlayOp> ops;  // a play script in real time; empty when the player plays
-    size_t opIndex = 0;
-    long opFrames = 0;
+    ScriptClock script;  // a play script, followed in game time; empty when the player plays
 
     // Declared in the order they are made; members are released in the reverse.
     SdlVideo video;
@@ -63,7 +62,7 @@ struct WindowLoop {
 };
 
 // Opens the window and launches the game; null (with the exit status in `status`) when it cannot.
-std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& options, Uint32 windowFlags, int& status);
+std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& asked, Uint32 windowFlags, int& status);
 
 enum class FrameResult { Drawn, Idle, Quit };
 // Handles the events that came in, plays the script's due steps, steps the game and draws.
@@ -83,9 +82,9 @@ void setWindowHints();
 // to, and at each switch).
 void traceFullscreen(SDL_Window* window);
 
-// With PIZZA_FIRST_FRAME_STAMP naming a file, writes the monotonic clock's nanoseconds into it:
-// the window loop does so once its first frame is presented, so a start-up benchmark can time a
-// whole process from its exec to the first present.
+// With <envPrefix>_FIRST_FRAME_STAMP (AppConfig::envPrefix) naming a file, writes the monotonic clock's nanoseconds
+// into it: the window loop does so once its first frame is presented, so a start-up benchmark can time a whole process
+// from its exec to the first present.
 void stampFirstFrame();
 
 // Moves the game to the background or back, once per change.

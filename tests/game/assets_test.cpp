@@ -262,9 +262,9 @@ TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
         EXPECT_EQ(readAll(out / name), readAll(f.path())) << name;
         ++files;
     }
-    for (auto& e : manifest()) expected += e.isSound() ? 1 : 2 + (eng::isWorded(e) ? 15 * 2 : 0);
+    for (auto& e : manifest()) expected += e.isSound() ? 1 : 2 + (eng::isWorded(e) ? 16 * 2 : 0);
     EXPECT_EQ(files, expected);
-    EXPECT_EQ(expected, 177u + 168 + 15 * 40 * 2);
+    EXPECT_EQ(expected, 177u + 168 + 16 * 40 * 2);
     fs::remove_all(out);
 }
 
@@ -276,10 +276,10 @@ eng::WordTable wordsTable() {
     return table;
 }
 
-TEST(Assets, TheWordsTableGivesEveryWordedPictureItsWordsInSixteenLanguages) {
+TEST(Assets, TheWordsTableGivesEveryWordedPictureItsWordsInSeventeenLanguages) {
     eng::WordTable table = wordsTable();
-    const std::vector<std::string> languages = {"en", "es", "fr", "de", "it", "pt-BR",   "nl", "pl",
-                                                "tr", "ru", "uk", "ar", "hi", "zh-Hans", "ja", "ko"};
+    const std::vector<std::string> languages = {"en", "es", "fr", "de", "it",      "pt-BR", "nl", "pl",     "tr",
+                                                "ru", "uk", "ar", "hi", "zh-Hans", "ja",    "ko", "zh-Hant"};
     EXPECT_EQ(table.languages, languages);
     EXPECT_EQ(built_in::words().languages, languages) << "the program carries the table it was built with";
     int worded = 0;
@@ -341,7 +341,7 @@ TEST(Assets, EveryLanguageHasEveryWordedPictureAtItsSize) {
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 15 * 40);
+    EXPECT_EQ(checked, 16 * 40);
 }
 
 TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
@@ -350,7 +350,7 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     fs::copy(PIZZA_ASSETS, dir, fs::copy_options::recursive);
     std::string report = (dir / "report.txt").string();
     EXPECT_EQ(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
-    EXPECT_NE(readAll(report).find("777 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
+    EXPECT_NE(readAll(report).find("817 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
         << readAll(report);
     fs::remove(dir / "p7_olive.png");
     fs::copy_file(dir / "c_star.png", dir / "c_ruber.png", fs::copy_options::overwrite_existing);
@@ -365,7 +365,7 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     EXPECT_NE(text.find("missing: ja/p5_text.png"), std::string::npos) << text;
     EXPECT_NE(text.find("wrong size: ar/p10_tap_to_eat.png is 300x80, expected 360x110"), std::string::npos) << text;
     EXPECT_NE(text.find("cannot decode: hi/e_btn_yes.png"), std::string::npos) << text;
-    EXPECT_NE(text.find("777 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
+    EXPECT_NE(text.find("817 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 
@@ -497,3 +497,76 @@ TEST(Assets, WhiteLabelsAndIconsStandOutFromTheirButtonsAndCaptions) {
 }
 
 }  // namespace
+
+// Where the generator set every word of every picture in every language, from its own layout
+// report: the ink with its outline lies inside its box and at least 2 pixels inside its picture;
+// on the menu's badge inside the oval's outline and clear of the music toggle's bay.
+TEST(Assets, EveryWordStandsInsideItsPictureWithAMargin) {
+    std::ifstream in(PIZZA_WORD_LAYOUT);
+    ASSERT_TRUE(in) << PIZZA_WORD_LAYOUT;
+    std::map<std::string, int> perLanguage;
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> c;
+        std::stringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) c.push_back(cell);
+        ASSERT_EQ(c.size(), 16u) << line;
+        const std::string& picture = c[0];
+        const double w = std::stod(c[1]), h = std::stod(c[2]);
+        double v[8];
+        for (int i = 0; i < 8; ++i) v[i] = std::stod(c[5 + size_t(i)]);
+        const double bx0 = v[0], by0 = v[1], bx1 = v[2], by1 = v[3], x0 = v[4], y0 = v[5], x1 = v[6], y1 = v[7];
+        const std::string what = picture + " (" + c[3] + ") \"" + c[4] + "\"";
+        ++rows, ++perLanguage[c[3]];
+        EXPECT_TRUE(x0 >= 2 && y0 >= 2 && x1 <= w - 2 && y1 <= h - 2) << what << " runs to the picture's edge";
+        EXPECT_TRUE(x0 >= bx0 - 0.5 && y0 >= by0 - 0.5 && x1 <= bx1 + 0.5 && y1 <= by1 + 0.5)
+            << what << " leaves its box";
+        if (picture == "h_logo.png") {
+            // The badge: an ellipse 8 pixels in from the picture's edge, outlined 6 wide; the
+            // toggle's bay a circle of 63 around (440, 30).
+            for (double x : {x0, x1})
+                for (double y : {y0, y1}) {
+                    double dx = (x - w / 2) / (w / 2 - 14), dy = (y - h / 2) / (h / 2 - 14);
+                    EXPECT_LE(dx * dx + dy * dy, 1.0) << what << " runs onto the badge's outline";
+                }
+            double nx = std::clamp(440.0, x0, x1), ny = std::clamp(30.0, y0, y1);
+            EXPECT_GT(std::hypot(nx - 440, ny - 30), 66.0) << what << " runs into the toggle's bay";
+        }
+    }
+    EXPECT_EQ(rows, 43 * 17 + 10);  // and the keypad's ten numerals, the same in every language
+    EXPECT_EQ(perLanguage.size(), 17u);
+}
+
+// The mixer as the finger holds it over the bowl (its picture's centre 50 points left of and 30
+// below the finger): the whisks' lowest pixels stand on the bowl, wherever over the bowl's upper
+// half the finger mixes, not below it.
+TEST(Assets, TheMixersWhisksEndInTheBowlWhereTheFingerMixes) {
+    RgbaPicture machine = loadRgba((fs::path(PIZZA_ASSETS) / "p1_machine.png").string());
+    RgbaPicture dish = loadRgba((fs::path(PIZZA_ASSETS) / "p1_dish.png").string());
+    ASSERT_EQ(machine.w, 200);
+    ASSERT_EQ(dish.w, 420);
+    auto alpha = [](const RgbaPicture& p, int x, int y) {
+        return x < 0 || y < 0 || x >= p.w || y >= p.h ? 0 : p.px[(size_t(y) * p.w + x) * 4 + 3];
+    };
+    // The lowest opaque row of the mixer, and its opaque pixels there.
+    int tipRow = -1;
+    std::vector<int> tipColumns;
+    for (int y = machine.h - 1; y >= 0 && tipRow < 0; --y)
+        for (int x = 0; x < machine.w; ++x)
+            if (alpha(machine, x, y) > 128) tipRow = y, tipColumns.push_back(x);
+    ASSERT_GE(tipRow, 0);
+    const eng::Vec2 dishAt = layout::play1::dish, grip = layout::play1::mixerGrip;
+    for (float fx : {280.f, 340.f, 400.f, 460.f})
+        for (float fy : {dishAt.y, dishAt.y + 50, dishAt.y + 100}) {
+            const float left = fx + grip.x - machine.w / 2.f, top = fy + grip.y + machine.h / 2.f;
+            for (int x : tipColumns) {
+                // From the mixer's picture to the screen (y up), and on into the dish's picture.
+                float sx = left + x + 0.5f, sy = top - tipRow - 0.5f;
+                int dx = int(sx - (dishAt.x - dish.w / 2.f)), dy = int((dishAt.y + dish.h / 2.f) - sy);
+                ASSERT_GT(alpha(dish, dx, dy), 128)
+                    << "finger at " << fx << ", " << fy << ": a whisk ends at " << sx << ", " << sy << ", off the bowl";
+            }
+        }
+}

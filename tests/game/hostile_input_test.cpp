@@ -20,7 +20,10 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/assets/picture_header.h"
 #include "support/engine_fixture.h"
+#include "support/picture_files.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -34,8 +37,7 @@ struct Result {
 class Hostile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pizza-hostile-XXXXXX";
-        dir = mkdtemp(tmpl);
+        dir = testing_support::makeTempFolder("pizza-hostile");
         std::ofstream(dir + "/script.txt") << "wait 0.5\ntap 491 272\nwait 1.5\ndump\n";
     }
     void TearDown() override {
@@ -304,14 +306,21 @@ TEST_F(Hostile, CheckAssetsDecodesEveryFileAndNamesEachFault) {
         for (int i = 0; i < 4; ++i) png[16 + i] = char(16000 >> (24 - 8 * i)), png[20 + i] = png[16 + i];
         std::ofstream(art / "e_overlay.png", std::ios::binary) << png;
     }
+    {
+        // Its own size, with image data that inflates to many times what that size needs.
+        int w = 0, h = 0;
+        ASSERT_TRUE(eng::readPictureSize((art / "c_btn_next.png").string(), w, h));
+        std::ofstream(art / "c_btn_next.png", std::ios::binary) << testfiles::inflatingPng(w, h, size_t(16) << 20);
+    }
     auto r = run({"--check-assets", art.string()});
     EXPECT_EQ(r.status, 1);
     for (const char* line :
          {"cannot decode: h_logo.png (", "cannot decode: h_bg.jpg (not a PNG or JPEG picture)",
           "cannot decode: c_star.png (not a PNG or JPEG picture)", "cannot decode: m_click.mp3 (",
-          "cannot decode: m_bg.mp3 (", "missing: p7_olive.png", "cannot decode: e_overlay.png (too large (16000x16000"})
+          "cannot decode: m_bg.mp3 (", "missing: p7_olive.png", "cannot decode: e_overlay.png (too large (16000x16000",
+          "cannot decode: c_btn_next.png (damaged (its image data holds more than its "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
-    EXPECT_NE(r.out.find("1 missing, 6 that cannot be used"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 missing, 7 that cannot be used"), std::string::npos) << r.out;
 }
 
 // What used to pass the check or stop it: a FIFO (it blocked for ever) or a folder (it was

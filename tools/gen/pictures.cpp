@@ -48,6 +48,16 @@ SDL_Surface* toSdlSurface(cairo_surface_t* s, bool flatten) {
 
 }  // namespace
 
+namespace {
+thread_local std::string layoutReport;
+}  // namespace
+
+std::string takeLayoutReport() {
+    std::string out;
+    out.swap(layoutReport);
+    return out;
+}
+
 bool writePicture(const eng::AssetEntry& e, const std::string& path, const PictureOptions& options,
                   const std::string& language, int scale) {
     auto it = drawers().find(e.drawer);
@@ -64,6 +74,15 @@ bool writePicture(const eng::AssetEntry& e, const std::string& path, const Pictu
     params.values[kLanguageParam] = language;
     it->second(cr, e.width, e.height, params, rng);
     cairo_destroy(cr);
+    for (const PlacedWords& w : takePlacedWords()) {
+        if (scale != 1) continue;
+        char line[1024];
+        std::snprintf(line, sizeof line,
+                      "%s\t%d\t%d\t%s\t%s\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%.2f\n",
+                      e.name.c_str(), e.width, e.height, w.language.c_str(), w.words.c_str(), w.boxX0, w.boxY0, w.boxX1,
+                      w.boxY1, w.inkX0, w.inkY0, w.inkX1, w.inkY1, w.size, w.lines, w.lineHeight);
+        layoutReport += line;
+    }
     if (takeCaptionFailures()) {
         cairo_surface_destroy(s);
         std::fprintf(stderr, "gen_assets: %s (%s): its words could not be drawn\n", e.name.c_str(), language.c_str());

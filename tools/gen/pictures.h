@@ -38,4 +38,8 @@ struct PictureOptions {
 bool writePicture(const eng::AssetEntry& e, const std::string& path, const PictureOptions& options,
                   const std::string& language = "en", int scale = 1);
 
+// Where the words of the 1x pictures written on this thread since the last call came to stand,
+// one line each: picture, its width and height, then the PlacedWords fields, tab-separated.
+std::string takeLayoutReport();
+
 }  // namespace gen

@@ -1,5 +1,5 @@
 // Play in a desktop window: SDL video, the accelerated renderer where there is one, SDL_mixer
-// audio. The loop here only paces the frames; a minimised window idles until it comes back.
+// audio. The loop here only paces the frames (frame_pacer.h); a minimised window idles until it comes back.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -29,7 +29,9 @@ bool leavingOurWay = false;
 // process ends without them.
 void onForeignExit() {
     if (leavingOurWay) return;
+    claimEnding();
     UserDefault::instance().waitForSaves();
+    Trace::instance().emit("exit", {{"status", 1}});
     Trace::instance().close();
     std::fprintf(stderr, "%sthe display went away; settings saved\n", messagePrefix().c_str());
     std::fflush(nullptr);
@@ -52,6 +54,7 @@ int runWindow(const RunOptions& options) {
     setUrlOpener(openWithSystemOpener);
     setQuitHandler([](int code) {
         leavingOurWay = true;
+        claimEnding();
         endProcess(code, [] { active.reset(); });
     });
     UserDefault::instance().setWriteBehind(true);  // a flush to disk must not stall a frame
@@ -61,27 +64,29 @@ int runWindow(const RunOptions& options) {
     int status = 0;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    active = openWindowLoop(withScreenSize(options), flags, status);
-    if (!active) return status;
+    active = openWindowLoop(options, flags, status);
+    if (!active) {
+        claimEnding();  // main returns, and the statics go
+        return status;
+    }
     active->fullscreenKey = true;
     if (options.fullscreen) traceFullscreen(active->window.get());
     setWindowIcon(active->window.get(), options.assets);
     // Registered after everything the window made, so it runs before their release at exit.
     std::atexit(onForeignExit);
-    const double freq = double(SDL_GetPerformanceFrequency());
+    FramePacer pacer = performanceCounterPacer();
+    pacer.start();
     for (;;) {
-        Uint64 start = SDL_GetPerformanceCounter();
         FrameResult result = runFrame(*active);
         if (result == FrameResult::Quit || endingSignal()) break;
         if (result == FrameResult::Idle) {
             SDL_Delay(50);
+            pacer.start();
             continue;
         }
-        // Without vsync, hold the loop to the director's frame interval.
-        double spent = double(SDL_GetPerformanceCounter() - start) / freq;
         double interval =
             Director::instance().animationInterval() > 0 ? Director::instance().animationInterval() : 1.0 / 60;
-        if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000));
+        pacer.waitForNext(interval);
     }
     Application::quit(0);
     return 0;
