@@ -330,6 +330,17 @@ DecodedPicture decodePicture(const std::string& path) {
     return decodePictureBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
+void holdPictureFormats() {
+    static const bool held = [] {
+        for (Uint32 f :
+             {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_BGRA32, SDL_PIXELFORMAT_RGBA8888,
+              SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888})
+            SDL_AllocFormat(f);  // never freed
+        return true;
+    }();
+    (void)held;
+}
+
 std::string placeholderWarning(const std::string& name, const std::string& path, const std::string& folder,
                                const std::string& problem, bool missing) {
     std::error_code ec;
