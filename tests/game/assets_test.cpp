@@ -134,6 +134,30 @@ Difference compare(const Rgba& a, const Rgba& ref) {
     return d;
 }
 
+// The game's checks hand libpng the image data they inflated (see inflatePngData): every shipped
+// picture, in every folder, decodes to the pixels SDL_image gives for the file itself.
+TEST(Assets, EveryShippedPngDecodesToTheSamePixelsAsSdlImageAlone) {
+    int checked = 0;
+    for (auto& f : std::filesystem::recursive_directory_iterator(PIZZA_ASSETS)) {
+        if (f.path().extension() != ".png") continue;
+        std::ifstream in(f.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        eng::DecodedPicture ours =
+            eng::decodePictureBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        eng::SurfacePtr plain(IMG_LoadPNG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size()))));
+        ASSERT_TRUE(ours.surface && plain) << f.path() << ": " << ours.problem;
+        plain.reset(SDL_ConvertSurfaceFormat(plain.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        ASSERT_EQ(ours.surface->h, plain->h);
+        for (int y = 0; y < plain->h; ++y)
+            ASSERT_EQ(std::memcmp(static_cast<uint8_t*>(ours.surface->pixels) + y * ours.surface->pitch,
+                                  static_cast<uint8_t*>(plain->pixels) + y * plain->pitch, size_t(plain->w) * 4),
+                      0)
+                << f.path() << " row " << y;
+        ++checked;
+    }
+    EXPECT_GT(checked, 300);
+}
+
 TEST(Assets, PalettePicturesLookLikeTheFullColourDrawing) {
     // The shipped pictures are palette PNGs; the generator's full-colour output is the drawing
     // itself. Through SDL_image, both must give the same picture: colour within a small average
