@@ -661,7 +661,7 @@ TEST(Assets, TheWhiteSauceReadsWhite) {
 // languages cannot read: never a plain numeral (一 to 十, 일 to 구), nor the digit asked itself;
 // where the word is a sum, the sum comes out as the digit.
 TEST(Assets, TheGatesWordsInChineseJapaneseAndKoreanAreNoNumeralsAChildReads) {
-    tools::WordTable table = wordsTable();
+    eng::WordTable table = wordsTable();
     const char* const names[10] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
     const std::vector<std::string> plain = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十",
                                             "일", "이", "삼", "사", "오", "육", "칠", "팔", "구", "영"};
