@@ -41,9 +41,9 @@ builds=($!)
 build script "$root/engine/platform/script.cpp" "$root/engine/base/printable.cpp" &
 builds+=($!)
 # shellcheck disable=SC2046
-build picture "$root/engine/assets/picture_header.cpp" "$root/engine/assets/file_io.cpp" "$root/engine/base/printable.cpp" \
+build picture -DENGINE_PNG_INFLATE_CHECK "$root/engine/assets/picture_header.cpp" "$root/engine/assets/file_io.cpp" "$root/engine/base/printable.cpp" \
   "$root/engine/assets/sdl_handles.cpp" \
-  $(sdl sdl2 SDL2_image) &
+  $(sdl sdl2 SDL2_image zlib) &
 builds+=($!)
 # shellcheck disable=SC2046
 build sound "$root/engine/audio/sound_file.cpp" "$root/engine/audio/audio_gapless.cpp" "$root/engine/assets/file_io.cpp" \

@@ -42,10 +42,6 @@ wait "$web_pid" || web_status=$?
 echo "--- browser test (tests/web) ---"
 cat "$web_log"
 rm -f "$web_log"
-if [ "$web_status" = 77 ]; then
-  echo "NOTE: the browser test was SKIPPED (see above)."
-elif [ "$web_status" != 0 ]; then
-  echo "the browser test failed"
-  exit "$web_status"
-fi
+# A browser test that cannot install its tools is skipped here and a failure on CI.
+"$root/scripts/step_verdict.sh" "the browser test" "$web_status"
 exit "$fuzz_status"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The X server goes away under the running window game (the session ends, the server crashes):
 # the game must end without a crash in its clean-up (it used to segfault every time), with the
-# choice it had just made saved and its trace written out. Its own Xvfb, which the test kills.
+# choice it had just made saved and its trace written out to its exit line (status 1). Its own Xvfb, which the test kills.
 set -euo pipefail
 pizza="$1"
 assets="$2"
@@ -46,4 +46,7 @@ if [ "$status" -ge 128 ]; then
 fi
 grep -q '"Pizza":1' "$work/store.json" || { echo "the choice was lost:"; cat "$work/store.json" 2>/dev/null; exit 1; }
 grep -q '"ev":"store"' "$work/trace.jsonl" || { echo "the trace was lost"; exit 1; }
+[ "$status" = 1 ] || { echo "the game ended with status $status, not 1, when the display went away"; exit 1; }
+tail -n1 "$work/trace.jsonl" | grep -q '"ev":"exit","status":1}' ||
+  { echo "the trace does not end with the exit:"; tail -n3 "$work/trace.jsonl"; exit 1; }
 echo "the game ended with status $status when the display went away; the choice is saved"

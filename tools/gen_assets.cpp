@@ -22,12 +22,13 @@
 #include <thread>
 #include <vector>
 
+#include "built_in_assets.h"
+#include "engine/assets/manifest.h"
+#include "engine/assets/words.h"
 #include "tools/gen/pictures.h"
 #include "tools/gen/sheet.h"
 #include "tools/gen/sounds.h"
 #include "tools/gen/text.h"
-#include "tools/manifest.h"
-#include "tools/words.h"
 
 // Fontconfig (2.14) keeps part of every font file added to a set of one's own even after the set
 // is destroyed; the leak checker of a sanitizer build is told so, and nothing else.
@@ -60,13 +61,13 @@ int main(int argc, char** argv) {
                      "[--full-colour] [--layout FILE]\n");
         return 2;
     }
-    std::vector<tools::AssetEntry> entries;
+    std::vector<eng::AssetEntry> entries;
     std::string error;
-    if (!tools::readManifest(paths[0], entries, error)) {
+    if (!eng::readManifest(paths[0], entries, error)) {
         std::fprintf(stderr, "gen_assets: %s\n", error.c_str());
         return 2;
     }
-    const tools::WordTable& words = tools::builtInWords();
+    const eng::WordTable& words = built_in::words();
     if (words.languages.empty()) {
         std::fprintf(stderr, "gen_assets: the built-in words table does not parse (see the Assets tests)\n");
         return 2;
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     // One job a file: every entry in the base language, the worded ones again in each other one;
     // every picture at its size and at twice it.
     struct Job {
-        const tools::AssetEntry* entry;
+        const eng::AssetEntry* entry;
         std::string language, folder;  // folder: OUTDIR or OUTDIR/<language>
     };
     std::vector<Job> jobs;
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
     for (size_t l = 1; l < words.languages.size(); ++l) {
         const std::string& language = words.languages[l];
         for (const auto& e : entries)
-            if (tools::isWorded(e)) jobs.push_back({&e, language, dir + "/" + language});
+            if (eng::isWorded(e)) jobs.push_back({&e, language, dir + "/" + language});
     }
     for (const Job& job : jobs) std::filesystem::create_directories(job.folder + "/2x");
     // Each file is independent: share them out over the cores.
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
             gen::quantiseOnThisThreadOnly();
             for (size_t i = w; i < jobs.size(); i += workers) {
                 const Job& job = jobs[i];
-                const tools::AssetEntry& e = *job.entry;
+                const eng::AssetEntry& e = *job.entry;
                 std::string path = job.folder + "/" + e.name;
                 bool ok = e.isSound()
                               ? gen::writeSound(e, path)
@@ -112,9 +113,9 @@ int main(int argc, char** argv) {
     for (int f : failed) bad += f;
     if (!sheet.empty() && !gen::writeSheet(entries, dir, sheet)) ++bad;
     if (!wordSheets.empty()) {
-        std::vector<tools::AssetEntry> worded;
+        std::vector<eng::AssetEntry> worded;
         for (const auto& e : entries)
-            if (tools::isWorded(e)) worded.push_back(e);
+            if (eng::isWorded(e)) worded.push_back(e);
         std::filesystem::create_directories(wordSheets);
         for (size_t l = 0; l < words.languages.size(); ++l) {
             std::string from = l == 0 ? dir : dir + "/" + words.languages[l];

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#ifdef ENGINE_PNG_INFLATE_CHECK
+#include <zlib.h>
+#endif
 
 #include "engine/assets/file_io.h"
 #include "engine/base/printable.h"
@@ -74,9 +77,10 @@ PictureHeader jpegWalk(const unsigned char* d, size_t n, bool whole) {
         size_t length = be16(d + at);
         if (length < 2) return h.problem = kDamaged, h;
         if (isFrameMarker(c) && !framed) {
-            if (length < 7) return h.problem = kDamaged, h;
-            if (at + 7 > n) return h.problem = kCutShort, h;
+            if (length < 8) return h.problem = kDamaged, h;
+            if (at + 8 > n) return h.problem = kCutShort, h;
             h.format = PictureFormat::Jpeg, h.height = int(be16(d + at + 3)), h.width = int(be16(d + at + 5));
+            h.components = d[at + 7];
             framed = true;
             if (!whole) return h;
         }
@@ -106,6 +110,70 @@ std::string pngWholeProblem(const unsigned char* d, size_t n) {
     }
 }
 
+#ifdef ENGINE_PNG_INFLATE_CHECK
+// The bytes a PNG's image data inflates to at its header's size: each row a filter byte and its
+// packed pixels, of each of the seven passes when interlaced. 0 for a header no decoder takes.
+uint64_t pngImageBytes(const unsigned char* d) {
+    uint64_t w = be32(d + 16), h = be32(d + 20);
+    int depth = d[24], type = d[25], interlaced = d[28];
+    int channels = type == 0 ? 1 : type == 2 ? 3 : type == 3 ? 1 : type == 4 ? 2 : type == 6 ? 4 : 0;
+    uint64_t bits = uint64_t(channels) * uint64_t(depth);
+    auto rows = [bits](uint64_t pw, uint64_t ph) { return pw && ph ? ph * (1 + (pw * bits + 7) / 8) : 0; };
+    if (!interlaced) return rows(w, h);
+    // Adam7: each pass's first column and row and its steps.
+    const int pass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    uint64_t total = 0;
+    for (const auto& p : pass) {
+        uint64_t pw = w > uint64_t(p[0]) ? (w - p[0] + p[2] - 1) / p[2] : 0;
+        uint64_t ph = h > uint64_t(p[1]) ? (h - p[1] + p[3] - 1) / p[3] : 0;
+        total += rows(pw, ph);
+    }
+    return total;
+}
+
+// libpng inflates all of a PNG's image data, however much more it holds than the header's size
+// needs (it only warns of it afterwards): a file of a few megabytes can inflate to gigabytes and
+// take minutes. The data is inflated here first, never further than one byte past what the
+// size needs, and a picture whose data goes on is refused. What else is wrong with the data the
+// decoder says.
+std::string pngDataProblem(const unsigned char* d, size_t n, const PictureHeader& h) {
+    const uint64_t needed = pngImageBytes(d);
+    if (!needed) return {};
+    z_stream z = {};
+    if (inflateInit(&z) != Z_OK) return {};
+    unsigned char sink[1 << 15];
+    bool over = false, ended = false;
+    for (size_t at = 8; !over && !ended && n - at >= 12;) {
+        uint32_t length = be32(d + at);
+        if (std::memcmp(d + at + 4, "IEND", 4) == 0) break;
+        if (std::memcmp(d + at + 4, "IDAT", 4) == 0) {
+            z.next_in = const_cast<unsigned char*>(d + at + 8);
+            z.avail_in = length;
+            while (z.avail_in > 0) {
+                uint64_t room = needed + 1 - z.total_out;
+                z.next_out = sink;
+                z.avail_out = unsigned(room < sizeof sink ? room : sizeof sink);
+                int rc = inflate(&z, Z_NO_FLUSH);
+                if (z.total_out > needed) {
+                    over = true;
+                    break;
+                }
+                if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR)) {
+                    ended = true;
+                    break;
+                }
+            }
+        }
+        at += 12 + size_t(length);
+    }
+    inflateEnd(&z);
+    if (!over) return {};
+    return "is damaged (its image data holds more than its " + std::to_string(h.width) + "x" +
+           std::to_string(h.height) + " pixels)";
+}
+#endif
+
 void checkSize(PictureHeader& h) {
     if (!h.problem.empty()) return;
     if (h.width <= 0 || h.height <= 0) {
@@ -114,6 +182,26 @@ void checkSize(PictureHeader& h) {
         h.problem = "is too large (" + std::to_string(h.width) + "x" + std::to_string(h.height) + ", at most " +
                     std::to_string(kMaxPictureSide) + " pixels a side)";
     }
+}
+
+// libjpeg gives a CMYK or YCCK photograph's pixels as the four inks it stores (YCCK turned into
+// CMYK), C, M, Y and K in each pixel's bytes, which SDL_image hands on as if they were colours
+// and alpha: the colours came out wrong. Print tools store the inks inverted (Adobe's way, which
+// every CMYK JPEG is read as, as browsers do), so each colour is its ink times the black ink. A
+// decoder that makes the colours itself gives three bytes a pixel, and its picture is kept.
+SurfacePtr coloursOfInks(const SDL_Surface& inks) {
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, inks.w, inks.h, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!out) return out;
+    for (int y = 0; y < inks.h; ++y) {
+        const auto* in = static_cast<const uint8_t*>(inks.pixels) + y * inks.pitch;
+        auto* px = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < inks.w; ++x, in += 4, px += 4) {
+            unsigned k = in[3];
+            for (int i = 0; i < 3; ++i) px[i] = uint8_t((in[i] * k + 127) / 255);
+            px[3] = 255;
+        }
+    }
+    return out;
 }
 
 DecodedPicture failed(std::string problem) {
@@ -203,12 +291,18 @@ DecodedPicture decodePictureBytes(const unsigned char* data, size_t size) {
     std::string whole =
         h.format == PictureFormat::Png ? pngWholeProblem(data, size) : jpegWalk(data, size, true).problem;
     if (!whole.empty()) return failed(whole);
+#ifdef ENGINE_PNG_INFLATE_CHECK
+    if (h.format == PictureFormat::Png)
+        if (std::string overflow = pngDataProblem(data, size, h); !overflow.empty()) return failed(overflow);
+#endif
     SDL_RWops* in = SDL_RWFromConstMem(data, int(size));
     // Only the decoder of the format the header was read as: a file that another decoder would
     // take for its own is never decoded at a size no header said.
     SurfacePtr loaded(h.format == PictureFormat::Png ? IMG_LoadPNG_RW(in) : IMG_LoadJPG_RW(in));
     SDL_RWclose(in);
     if (!loaded) return failed("cannot be decoded (" + printable(IMG_GetError(), 100) + ")");
+    if (h.components == 4 && loaded->format->BytesPerPixel == 4) loaded = coloursOfInks(*loaded);
+    if (!loaded) return failed("cannot be decoded (" + printable(SDL_GetError(), 100) + ")");
     if (loaded->w != h.width || loaded->h != h.height) {
         return failed("decodes to another size (" + std::to_string(loaded->w) + "x" + std::to_string(loaded->h) +
                       ") than its header says (" + std::to_string(h.width) + "x" + std::to_string(h.height) + ")");

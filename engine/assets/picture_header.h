@@ -23,6 +23,9 @@ enum class PictureFormat { None, Png, Jpeg };
 struct PictureHeader {
     PictureFormat format = PictureFormat::None;
     int width = 0, height = 0;
+    // A JPEG's colour components: 1 grey, 3 colour, 4 CMYK (a print tool's photograph, stored
+    // as it is or as YCCK). 0 for a PNG.
+    int components = 0;
     // Empty when the picture may be decoded; else what is wrong, as words that follow the file's
     // name: "is not a PNG or JPEG picture", "is too large (...)", "is a FIFO, not a regular file".
     std::string problem;

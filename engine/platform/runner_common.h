@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/script.h"
+#include "engine/runtime/child_options.h"
 #include "engine/runtime/run_options.h"
 
 namespace eng {
@@ -32,13 +33,18 @@ RunOptions withScreenSize(const RunOptions& options);
 // comes back: traced, then handed to the application. Every runner sends these through here.
 void sendToBackground(bool background);
 
+// A runner of a platform other than the window and headless play names it before the run is
+// prepared; its defaults of the children's options follow from it.
+void setRunPlatform(Platform platform);
+
 // Opens trace and store, sets the asset folder and the seed, and launches the game.
 // Returns -1 to go on, or the exit status to stop with.
 int prepareRun(const RunOptions& options);
 // Jumps to options.start; false (with a message) when no such scene exists.
 bool jumpToStart(const RunOptions& options);
-// Reads and checks the script; prints the bad line and returns false.
-bool loadScript(const std::string& path, std::vector<ScriptCommand>& out);
+// Reads and checks the script for a runner that can do what `abilities` says; prints the bad line
+// and returns false.
+bool loadScript(const std::string& path, std::vector<ScriptCommand>& out, ScriptAbilities abilities = {});
 
 // Carries out one operation that is not Frames or Quit. `frame` renders shots; may be null.
 void applyOp(const PlayOp& op, const RunOptions& options, OffscreenFrame* frame);

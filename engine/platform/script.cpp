@@ -39,8 +39,12 @@ const std::map<std::string, Shape>& shapes() {
 }
 
 // The script's own words in a message: short and escaped, whatever the file held.
+// Appended, not added to a literal: GCC 12 warns of an overlap in the inlined insert.
 std::string quoted(const std::string& word) {
-    return "'" + printable(word, 40) + "'";
+    std::string out = "'";
+    out += printable(word, 40);
+    out += '\'';
+    return out;
 }
 
 // Input events a command stands for once expanded (see expandScript).
@@ -77,7 +81,8 @@ bool validShotName(const std::string& name) {
 
 }  // namespace
 
-bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, ScriptError& error) {
+bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, ScriptError& error,
+                 ScriptAbilities abilities) {
     std::istringstream lines(source.starts_with("\xEF\xBB\xBF") ? source.substr(3) : source);
     std::string raw;
     int number = 0;
@@ -103,6 +108,8 @@ bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, Scr
         ScriptCommand cmd{shape.kind, number, {0, 0, 0, 0, 0}, 0, {}};
         size_t args = w.size() - 1;
         if (shape.text) {
+            if (!abilities.shots)
+                return fail("'shot' works only in headless play (--headless): a window takes no screenshots");
             if (args != 1) return fail(quoted(w[0]) + " takes one file name");
             if (!validShotName(w[1]))
                 return fail(quoted(w[1]) + " is not a plain .png file name (letters, digits, '_', '-', '.')");
@@ -123,12 +130,15 @@ bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, Scr
         }
         switch (cmd.kind) {
             case ScriptCommand::Wait:
-                if (cmd.numbers[0] < 0 || cmd.numbers[0] > 36000) return fail("wait takes 0 to 36000 seconds");
+                if (cmd.numbers[0] < 0) return fail("wait takes 0 or more seconds");
                 break;
             case ScriptCommand::Frames:
-            case ScriptCommand::Key:
-                if (cmd.numbers[0] < 0 || cmd.numbers[0] != std::floor(cmd.numbers[0]) || cmd.numbers[0] > 2160000)
+                if (cmd.numbers[0] < 0 || cmd.numbers[0] != std::floor(cmd.numbers[0]))
                     return fail(quoted(w[0]) + " takes a whole number");
+                break;
+            case ScriptCommand::Key:
+                if (cmd.numbers[0] < 0 || cmd.numbers[0] != std::floor(cmd.numbers[0]) || cmd.numbers[0] > kMaxKeyCode)
+                    return fail("key takes a whole key code from 0 to " + std::to_string(kMaxKeyCode));
                 break;
             case ScriptCommand::Drag:
                 if (cmd.numbers[4] < 1 || cmd.numbers[4] != std::floor(cmd.numbers[4]) ||
@@ -140,11 +150,13 @@ bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, Scr
         events += inputEvents(cmd);
         if (events > kMaxScriptInputEvents)
             return fail("the script holds more than " + std::to_string(kMaxScriptInputEvents) + " input events");
-        // Every input event is followed by a frame.
-        frames += inputEvents(cmd) + (cmd.kind == ScriptCommand::Wait     ? std::lround(cmd.numbers[0] * 60)
-                                      : cmd.kind == ScriptCommand::Frames ? long(cmd.numbers[0])
-                                                                          : 0);
-        if (frames > kMaxScriptFrames)
+        // Every input event is followed by a frame. A command asking for more than the whole
+        // allowance is refused by the same rule before it is counted, so no count overflows.
+        double asked = cmd.kind == ScriptCommand::Wait     ? std::round(cmd.numbers[0] * 60)
+                       : cmd.kind == ScriptCommand::Frames ? cmd.numbers[0]
+                                                           : 0;
+        if (asked <= double(kMaxScriptFrames)) frames += inputEvents(cmd) + long(asked);
+        if (asked > double(kMaxScriptFrames) || frames > kMaxScriptFrames)
             return fail("the script asks for more than " + std::to_string(kMaxScriptSeconds / 3600) +
                         " hours of game time");
         out.push_back(std::move(cmd));

@@ -30,12 +30,20 @@ constexpr long kMaxDragMoves = 1000;
 constexpr long kMaxScriptInputEvents = 200000;
 
 // Game time a script may ask for in all (waits, frames, and the frame after each input event):
-// four hours of frames at 60 a second.
+// four hours of frames at 60 a second. This one rule decides; no command has a cap of its own.
 constexpr long kMaxScriptSeconds = 4 * 3600;
 constexpr long kMaxScriptFrames = kMaxScriptSeconds * 60;
+// The key codes of the engine's key events (its key table fits in a byte).
+constexpr int kMaxKeyCode = 255;
+
+// What the runner can carry out: a window has no off-screen frame to take a `shot` from.
+struct ScriptAbilities {
+    bool shots = true;
+};
 
 // A UTF-8 byte-order mark in front (some editors write one) is taken as nothing.
 // Returns false and fills error on the first bad line (line 0: the script as a whole).
-bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, ScriptError& error);
+bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, ScriptError& error,
+                 ScriptAbilities abilities = {});
 
 }  // namespace eng

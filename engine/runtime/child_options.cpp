@@ -118,13 +118,16 @@ void applyChildOptions(const RunOptions& options, Platform platform, const EnvRe
             it->is_directory(ec) && !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])))
             folders.push_back(name);
     // Children play the web build on phones and tablets of every shape, with store pages one tap
-    // away; the desktop window and headless play keep the design's behaviour.
-    const bool web = platform == Platform::Web;
+    // away; the desktop window and headless play keep the design's behaviour unless asked.
+    const bool family = options.family.value_or(platform == Platform::Web);
     ChildOptions o;
-    o.parentalGate = options.parentalGate.value_or(web);
-    o.fit = options.fit.value_or(web ? Fit::Auto : Fit::Exact);
+    o.parentalGate = options.parentalGate.value_or(family);
+    o.fit = options.fit.value_or(family ? Fit::Auto : Fit::Exact);
     o.language = matchLanguage(wantedLanguages(options.lang, platform, env), folders);
-    o.hints = options.hints.value_or(web);
+    o.hints = options.hints.value_or(family);
+    o.flashSafe = options.flashSafe.value_or(family);
+    o.touchSounds = options.touchSounds.value_or(family);
+    o.reducedMotion = options.reducedMotion.value_or(false);
     setChildOptions(o);
 }
 

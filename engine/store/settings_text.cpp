@@ -159,10 +159,14 @@ private:
 
 bool parseSettings(const std::string& text, SettingsMembers& out, std::string& fault) {
     static_assert(kMaxSettingsBytes == 1 << 20, "the message names the limit");
+    // The one rule of the file's size: the store reads a byte past the limit, so this decides.
     if (text.size() > kMaxSettingsBytes) {
         fault = "larger than 1 MiB";
         return false;
     }
+    // Some editors begin a file they save with a UTF-8 byte-order mark; it is no part of the JSON.
+    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) return parseSettings(text.substr(kByteOrderMark.size()), out, fault);
     Scanner scan(text);
     auto refuse = [&](const char* why) {
         fault = scan.tooDeep() ? "nested deeper than " + std::to_string(kMaxSettingsDepth) + " levels" : why;

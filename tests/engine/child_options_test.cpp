@@ -154,4 +154,58 @@ TEST_F(AssetLanguage, StartUpTakesEachOptionAskedForElseThePlatformsDefault) {
     setChildOptions({});
 }
 
+// The family switch on each platform: off in headless play and a bare window (the design's own
+// behaviour), on in a browser and in the installed launcher (a window given --family on); an
+// option given itself wins over the switch either way, and reduced motion is never part of it.
+TEST_F(AssetLanguage, TheFamilySwitchGivesEachPlatformItsDefaultsAndEachOptionGivenWins) {
+    struct Case {
+        const char* what;
+        Platform platform;
+        std::optional<bool> family;
+        RunOptions given;  // the single options given beside the switch
+        bool gate, hints, flashSafe, touchSounds, reducedMotion;
+        Fit fit;
+    };
+    RunOptions none, gateOff, calm, loudAndBlinking;
+    gateOff.parentalGate = false;
+    gateOff.fit = Fit::Keep;
+    calm.reducedMotion = true;
+    calm.hints = true;
+    loudAndBlinking.flashSafe = false;
+    loudAndBlinking.touchSounds = false;
+    const Case cases[] = {
+        {"headless", Platform::Headless, {}, none, false, false, false, false, false, Fit::Exact},
+        {"bare window", Platform::Window, {}, none, false, false, false, false, false, Fit::Exact},
+        {"browser", Platform::Web, {}, none, true, true, true, true, false, Fit::Auto},
+        {"installed launcher", Platform::Window, true, none, true, true, true, true, false, Fit::Auto},
+        {"headless, family on", Platform::Headless, true, none, true, true, true, true, false, Fit::Auto},
+        {"browser, family off", Platform::Web, false, none, false, false, false, false, false, Fit::Exact},
+        {"launcher, gate off, fit keep", Platform::Window, true, gateOff, false, true, true, true, false, Fit::Keep},
+        {"headless, calm with hints", Platform::Headless, {}, calm, false, true, false, false, true, Fit::Exact},
+        {"browser, sounds and flash-safe off",
+         Platform::Web,
+         {},
+         loudAndBlinking,
+         true,
+         true,
+         false,
+         false,
+         false,
+         Fit::Auto},
+    };
+    for (const Case& c : cases) {
+        RunOptions o = c.given;
+        o.family = c.family;
+        applyChildOptions(o, c.platform, {});
+        const ChildOptions& is = childOptions();
+        EXPECT_EQ(is.parentalGate, c.gate) << c.what;
+        EXPECT_EQ(is.hints, c.hints) << c.what;
+        EXPECT_EQ(is.flashSafe, c.flashSafe) << c.what;
+        EXPECT_EQ(is.touchSounds, c.touchSounds) << c.what;
+        EXPECT_EQ(is.reducedMotion, c.reducedMotion) << c.what;
+        EXPECT_EQ(fitName(is.fit), fitName(c.fit)) << c.what;
+    }
+    setChildOptions({});
+}
+
 }  // namespace

@@ -51,4 +51,37 @@ TEST_F(EndingSignal, AStuckGameEndsOnItWithItsChoicesSaved) {
     EXPECT_EQ(nlohmann::json::parse(readAll(store), nullptr, false).value("Meat", -1), 3) << readAll(store);
 }
 
+// A signal, then the game's own way out taking longer than the grace time to release what it
+// holds (a window, the statics std::exit destroys, the settings store among them): the watcher
+// used to go on regardless, waiting on a store that may be gone and ending the game by the
+// signal in the middle of its way out. The way out claims the end first, so the game ends its
+// own way; a second signal still cuts it short.
+TEST_F(EndingSignal, TheWayOutOnceTakenIsNotCutShortByTheWatcher) {
+    const std::string store = dir + "/settings.json";
+    for (bool second : {false, true}) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            eng::catchEndingSignals(0.05);
+            auto& settings = eng::UserDefault::instance();
+            settings.setWriteBehind(true);
+            settings.open(store);
+            settings.setIntegerForKey("Meat", 2);
+            ::raise(SIGTERM);  // noted, as a frame would see it
+            eng::claimEnding();
+            settings.flush();
+            if (second) ::raise(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));  // a slow release
+            std::exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (second)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(nlohmann::json::parse(readAll(store), nullptr, false).value("Meat", -1), 2) << readAll(store);
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/assets/picture_header.h"
 #include "engine/assets/texture.h"
 #include "support/engine_fixture.h"
+#include "support/picture_files.h"
 
 using namespace eng;
 
@@ -119,6 +120,8 @@ TEST_F(PictureLimits, AHugePictureIsRefusedBeforeDecodingWithOneWarning) {
     };
     const Case cases[] = {{"huge_limits.png", 16000, 16000},
                           {"wide_limits.png", kMaxPictureSide + 1, 2},
+                          {"tall_limits.png", 2, kMaxPictureSide + 1},
+                          {"tall_limits.jpg", 2, kMaxPictureSide + 1},
                           {"huge_limits.jpg", 16000, 16000}};
     for (const auto& c : cases) {
         pictureFile(dir, c.name, 8, 8, c.claimW, c.claimH);
@@ -128,11 +131,82 @@ TEST_F(PictureLimits, AHugePictureIsRefusedBeforeDecodingWithOneWarning) {
         EXPECT_EQ(tex->width(), 64) << c.name;
     }
     auto warnings = trace("warning");
-    ASSERT_EQ(warnings.size(), 3u);
+    ASSERT_EQ(warnings.size(), std::size(cases));
     for (auto& w : warnings) EXPECT_NE(w["text"].get<std::string>().find("too large"), std::string::npos) << w;
-    // At the limit is fine.
+    // At the limit is fine, either way.
     pictureFile(dir, "edge_limits.png", kMaxPictureSide, 1);
     EXPECT_FALSE(TextureCache::instance().addImage("edge_limits.png")->isPlaceholder());
+    pictureFile(dir, "edge_tall_limits.png", 1, kMaxPictureSide);
+    EXPECT_FALSE(TextureCache::instance().addImage("edge_tall_limits.png")->isPlaceholder());
+}
+
+// A PNG whose image data goes on past what its header's size needs: libpng inflated all of it
+// (an 8 MB file took 15 s) and showed the picture with a warning of its own. It is refused as
+// soon as the data passes the size, with one warning; the same picture with the data it needs
+// decodes.
+TEST_F(PictureLimits, APngWhoseDataInflatesPastItsSizeIsThePlaceholderWithOneWarning) {
+    const size_t extra = size_t(32) << 20;
+    for (const char* name : {"inflating.png", "exact.png"}) {
+        std::ofstream(dir + "/" + name, std::ios::binary)
+            << testfiles::inflatingPng(42, 20, name[0] == 'i' ? extra : 0);
+        auto picture = TextureCache::instance().addImage(name);
+        picture->decode();
+        EXPECT_EQ(picture->isPlaceholder(), name[0] == 'i') << name;
+    }
+    EXPECT_LT(std::filesystem::file_size(dir + "/inflating.png"), 64u << 10);
+    auto warnings = trace("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    std::string text = warnings[0]["text"];
+    EXPECT_NE(text.find("\"inflating.png\""), std::string::npos) << text;
+    EXPECT_NE(text.find("is damaged (its image data holds more than its 42x20 pixels)"), std::string::npos) << text;
+    // Pictures with exactly the data they need, of every bit depth and colour type, interlaced
+    // (the seven passes of rows) or not, at sizes that leave passes empty, still decode.
+    struct Kind {
+        int depth, type;
+    };
+    const Kind kinds[] = {{1, PNG_COLOR_TYPE_GRAY},    {2, PNG_COLOR_TYPE_GRAY},      {4, PNG_COLOR_TYPE_PALETTE},
+                          {8, PNG_COLOR_TYPE_PALETTE}, {16, PNG_COLOR_TYPE_GRAY},     {8, PNG_COLOR_TYPE_GRAY_ALPHA},
+                          {16, PNG_COLOR_TYPE_RGB},    {8, PNG_COLOR_TYPE_RGB_ALPHA}, {16, PNG_COLOR_TYPE_RGB_ALPHA}};
+    const std::pair<int, int> sizes[] = {{1, 1}, {3, 2}, {37, 29}, {8, 8}, {9, 1}};
+    for (const Kind& k : kinds)
+        for (auto [w, h] : sizes)
+            for (bool interlaced : {false, true}) {
+                std::string png = testfiles::libpngFile(w, h, k.depth, k.type, interlaced);
+                DecodedPicture decoded =
+                    decodePictureBytes(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+                EXPECT_TRUE(decoded.surface) << "depth " << k.depth << " type " << k.type << " " << w << "x" << h
+                                             << (interlaced ? " interlaced: " : ": ") << decoded.problem;
+            }
+}
+
+// Photographs saved by print tools hold inks, not colours: CMYK, or YCCK. Their colours used to
+// come out wrong (red as blue) without a word; they are shown as the inks make them.
+TEST_F(PictureLimits, CmykAndYcckPhotographsShowTheirColours) {
+    struct Case {
+        const char* name;
+        unsigned char ink[4];
+        uint8_t rgb[3];
+    };
+    const Case cases[] = {{"red", {0, 255, 255, 0}, {255, 0, 0}},
+                          {"green", {255, 0, 255, 0}, {0, 255, 0}},
+                          {"blue", {255, 255, 0, 0}, {0, 0, 255}},
+                          {"grey", {0, 0, 0, 128}, {127, 127, 127}},
+                          {"darkYellow", {0, 0, 255, 64}, {191, 191, 0}}};
+    for (const Case& c : cases)
+        for (bool ycck : {false, true}) {
+            std::string name = std::string(c.name) + (ycck ? "_ycck.jpg" : "_cmyk.jpg");
+            std::string bytes = testfiles::cmykJpeg(16, 8, c.ink, ycck);
+            PictureHeader header =
+                parsePictureHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+            EXPECT_EQ(header.components, 4) << name;
+            DecodedPicture picture =
+                decodePictureBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+            ASSERT_TRUE(picture.surface) << name << ": " << picture.problem;
+            ASSERT_EQ(picture.surface->format->format, SDL_PIXELFORMAT_RGBA32);
+            const auto* px = static_cast<const uint8_t*>(picture.surface->pixels) + 4 * picture.surface->pitch + 4 * 8;
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(px[i], c.rgb[i], 6) << name << " channel " << i;
+            EXPECT_EQ(px[3], 255) << name;
+        }
 }
 
 TEST_F(PictureLimits, EachKindOfBadPictureSaysWhatIsWrong) {

@@ -52,6 +52,18 @@ TEST(Script, LimitsRefuseHugeScriptsLinesAndDrags) {
         // Within every other limit, a script used to ask for up to twelve days of frames.
         {"wait 7200\nwait 7200\ntap 1 2\n", 3, "more than 4 hours of game time"},
         {"frames 864000\nframes 1\n", 2, "more than 4 hours of game time"},
+        // One rule decides game time, for one command as for many: a wait used to have a cap of
+        // its own (ten hours), which the total always met first.
+        {"wait 14400.01\n", 1, "more than 4 hours of game time"},
+        {"wait 40000\n", 1, "more than 4 hours of game time"},
+        {"wait 1e300\n", 1, "more than 4 hours of game time"},
+        {"frames 864001\n", 1, "more than 4 hours of game time"},
+        {"frames 1e300\n", 1, "more than 4 hours of game time"},
+        // Key codes are the engine's, 0 to 255.
+        {"key 256\n", 1, "key code from 0 to 255"},
+        {"key 2000000\n", 1, "key code from 0 to 255"},
+        {"key -1\n", 1, "key code from 0 to 255"},
+        {"key 6.5\n", 1, "key code from 0 to 255"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> out;
@@ -67,11 +79,26 @@ TEST(Script, TakesFourHoursAndAByteOrderMark) {
     std::vector<ScriptCommand> out;
     ScriptError error;
     EXPECT_TRUE(parseScript("wait 14399\nframes 58\ntap 1 2\n", out, error)) << error.message;
+    for (const char* edge : {"wait 14400\n", "frames 864000\n", "wait 14400.005\n", "key 0\nkey 255\nwait 14399.9\n"}) {
+        out.clear();
+        EXPECT_TRUE(parseScript(edge, out, error)) << edge << ": " << error.message;
+    }
     out.clear();
     ASSERT_TRUE(parseScript("\xEF\xBB\xBFwait 1\ntap 3 4\n", out, error)) << error.message;
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].kind, ScriptCommand::Wait);
     EXPECT_EQ(out[1].line, 2);
+}
+
+// A window takes no screenshots: a `shot` line is refused for it when the script is checked.
+TEST(Script, AShotIsRefusedWhereTheRunnerTakesNone) {
+    std::vector<ScriptCommand> out;
+    ScriptError error;
+    EXPECT_TRUE(parseScript("wait 1\nshot a.png\n", out, error)) << error.message;
+    out.clear();
+    EXPECT_FALSE(parseScript("wait 1\nshot a.png\n", out, error, {.shots = false}));
+    EXPECT_EQ(error.line, 2);
+    EXPECT_NE(error.message.find("'shot' works only in headless play"), std::string::npos) << error.message;
 }
 
 // A bad word is shown short and escaped: no raw control bytes, no NUL cutting the message short.

@@ -104,6 +104,65 @@ TEST_F(SettingsTest, WhatIsWrittenIsAlwaysReadBack) {
         << warnings[0];
 }
 
+// The limit is 1 MiB either way: a file of exactly that is read and one a byte larger is moved
+// aside; a save that makes exactly that is written and one a byte larger is not.
+TEST_F(SettingsTest, TheSizeLimitHoldsToTheByte) {
+    const size_t limit = size_t(1) << 20;
+    auto& store = UserDefault::instance();
+    auto padded = [](size_t size) { return "{\"Pad\":\"" + std::string(size - 10, 'x') + "\"}"; };
+    std::ofstream(path()) << padded(limit);
+    store.open(path());
+    EXPECT_TRUE(trace("warning").empty());
+    EXPECT_EQ(readAll(path()), padded(limit));
+    std::ofstream(path()) << padded(limit + 1);
+    store.open(path());
+    auto warnings = trace("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0]["text"].get<std::string>().find("is damaged (larger than 1 MiB)"), std::string::npos)
+        << warnings[0];
+    EXPECT_EQ(readAll(path() + ".corrupt"), padded(limit + 1));
+
+    // Written back: {"Pad":"x...","Pizza":1} and a line end, 21 bytes besides the padding.
+    for (size_t size : {limit, limit + 1}) {
+        std::ofstream(path()) << "{\"Pad\":\"" + std::string(size - 21, 'x') + "\"}";
+        store.open(path());
+        store.setIntegerForKey("Pizza", 1);
+        bool written = readAll(path()).find("\"Pizza\":1") != std::string::npos;
+        EXPECT_EQ(written, size == limit) << size;
+        if (written) {
+            EXPECT_EQ(readAll(path()).size(), limit);
+        }
+    }
+    EXPECT_EQ(trace("warning").size(), 2u);  // the one that was not written
+}
+
+// Some editors save a file with a UTF-8 byte-order mark in front: the choices in it are read.
+TEST_F(SettingsTest, AFileWithAByteOrderMarkIsRead) {
+    std::ofstream(path(), std::ios::binary) << "\xEF\xBB\xBF{\"Meat\": 2, \"Cup\": 3}\n";
+    auto& store = UserDefault::instance();
+    store.open(path());
+    EXPECT_TRUE(trace("warning").empty());
+    EXPECT_FALSE(fs::exists(path() + ".corrupt"));
+    EXPECT_EQ(store.getIntegerForKey("Meat", 0), 2);
+    EXPECT_EQ(store.getIntegerForKey("Cup", 0), 3);
+    store.setIntegerForKey("Pizza", 1);
+    EXPECT_EQ(readAll(path()), "{\"Cup\":3,\"Meat\":2,\"Pizza\":1}\n");
+}
+
+// The interval the README gives: 10 s of game time between two warnings of failed saves.
+TEST_F(SettingsTest, FailedSavesAreSaidAtMostOnceInTenSeconds) {
+    std::ofstream(dir + "/plainfile") << "x";
+    auto& store = UserDefault::instance();
+    store.open(dir + "/plainfile/settings.json");
+    store.setIntegerForKey("Pizza", 1);
+    seconds(9.9);
+    store.setIntegerForKey("Pizza", 0);
+    EXPECT_EQ(trace("warning").size(), 1u);
+    seconds(0.2);
+    store.setIntegerForKey("Pizza", 1);
+    EXPECT_EQ(trace("warning").size(), 2u);
+}
+
 // A disk that stays full: the first failed save is said at once, the next ones no more often than
 // once in ten seconds of game time, each warning counting the failures since the one before.
 TEST_F(SettingsTest, EveryFailedSaveIsSaidRateLimited) {

@@ -17,26 +17,27 @@
 #include <set>
 #include <sstream>
 
+#include "built_in_assets.h"
+#include "engine/assets/manifest.h"
 #include "engine/assets/picture_header.h"
 #include "engine/assets/sdl_handles.h"
+#include "engine/assets/words.h"
 #include "engine/audio/audio_gapless.h"
 #include "engine/audio/sound_file.h"
 #include "scenes/scene_layout.h"
 #include "stages/stage_layout.h"
 #include "support/engine_fixture.h"
 #include "support/rgba_picture.h"
-#include "tools/manifest.h"
-#include "tools/words.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<tools::AssetEntry> manifest() {
-    std::vector<tools::AssetEntry> entries;
+std::vector<eng::AssetEntry> manifest() {
+    std::vector<eng::AssetEntry> entries;
     std::string error;
-    EXPECT_TRUE(tools::readManifest(std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", entries, error)) << error;
+    EXPECT_TRUE(eng::readManifest(std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", entries, error)) << error;
     return entries;
 }
 
@@ -83,7 +84,7 @@ TEST(Assets, PicturesDecodeToTheManifestsSize) {
         std::string path = std::string(PIZZA_ASSETS) + "/" + e.name;
         std::string bytes = readAll(path);
         ASSERT_GT(bytes.size(), 8u) << e.name;
-        if (tools::endsWith(e.name, ".jpg"))
+        if (eng::endsWith(e.name, ".jpg"))
             EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF") << e.name;
         else
             EXPECT_EQ(bytes.substr(1, 3), "PNG") << e.name;
@@ -144,7 +145,7 @@ TEST(Assets, PalettePicturesLookLikeTheFullColourDrawing) {
         0);
     int palette = 0, checked = 0;
     for (auto& e : manifest()) {
-        if (e.isSound() || tools::endsWith(e.name, ".jpg")) continue;
+        if (e.isSound() || eng::endsWith(e.name, ".jpg")) continue;
         std::string bytes = readAll(fs::path(PIZZA_ASSETS) / e.name);
         palette += bytes.size() > 25 && bytes[25] == 3;  // IHDR colour type 3: indexed
         Rgba shipped = loadRgba((fs::path(PIZZA_ASSETS) / e.name).string()), full = loadRgba((out / e.name).string());
@@ -261,30 +262,30 @@ TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
         EXPECT_EQ(readAll(out / name), readAll(f.path())) << name;
         ++files;
     }
-    for (auto& e : manifest()) expected += e.isSound() ? 1 : 2 + (tools::isWorded(e) ? 16 * 2 : 0);
+    for (auto& e : manifest()) expected += e.isSound() ? 1 : 2 + (eng::isWorded(e) ? 16 * 2 : 0);
     EXPECT_EQ(files, expected);
     EXPECT_EQ(expected, 177u + 168 + 16 * 40 * 2);
     fs::remove_all(out);
 }
 
 // The words table as the repository holds it.
-tools::WordTable wordsTable() {
-    tools::WordTable table;
+eng::WordTable wordsTable() {
+    eng::WordTable table;
     std::string error;
-    EXPECT_TRUE(tools::parseWords(readAll(fs::path(PIZZA_SOURCE_DIR) / "assets" / "words.tsv"), table, error)) << error;
+    EXPECT_TRUE(eng::parseWords(readAll(fs::path(PIZZA_SOURCE_DIR) / "assets" / "words.tsv"), table, error)) << error;
     return table;
 }
 
 TEST(Assets, TheWordsTableGivesEveryWordedPictureItsWordsInSeventeenLanguages) {
-    tools::WordTable table = wordsTable();
+    eng::WordTable table = wordsTable();
     const std::vector<std::string> languages = {"en", "es", "fr", "de", "it",      "pt-BR", "nl", "pl",     "tr",
                                                 "ru", "uk", "ar", "hi", "zh-Hans", "ja",    "ko", "zh-Hant"};
     EXPECT_EQ(table.languages, languages);
-    EXPECT_EQ(tools::builtInWords().languages, languages) << "the program carries the table it was built with";
+    EXPECT_EQ(built_in::words().languages, languages) << "the program carries the table it was built with";
     int worded = 0;
     std::set<std::string> used;
     for (auto& e : manifest())
-        for (auto& key : tools::wordKeys(e)) {
+        for (auto& key : eng::wordKeys(e)) {
             ++worded;
             used.insert(key);
             for (auto& l : languages) EXPECT_NE(table.find(key, l), nullptr) << e.name << ": " << key << " in " << l;
@@ -306,26 +307,26 @@ TEST(Assets, TheWordsTableRefusesRowsAParentCouldGetWrong) {
         {"YES\texit box\tYES\tJA\nYES\texit box\tYES\tJA\n", "words line 4: \"YES\" is listed twice"},
     };
     for (const Case& c : cases) {
-        tools::WordTable t;
+        eng::WordTable t;
         std::string error;
-        bool ok = tools::parseWords(header + c.rows, t, error);
+        bool ok = eng::parseWords(header + c.rows, t, error);
         EXPECT_EQ(ok, !*c.error) << c.rows;
         EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error) << c.rows;
         if (ok) {
             EXPECT_EQ(*t.find("YES", "de"), "JA");
         }
     }
-    tools::WordTable t;
+    eng::WordTable t;
     std::string error;
-    EXPECT_FALSE(tools::parseWords("YES\tJA\n", t, error));
+    EXPECT_FALSE(eng::parseWords("YES\tJA\n", t, error));
 }
 
 TEST(Assets, EveryLanguageHasEveryWordedPictureAtItsSize) {
     int checked = 0;
-    for (auto& language : tools::builtInWords().languages) {
+    for (auto& language : built_in::words().languages) {
         if (language == "en") continue;  // the base folder, checked above
         for (auto& e : manifest()) {
-            if (!tools::isWorded(e)) continue;
+            if (!eng::isWorded(e)) continue;
             fs::path path = fs::path(PIZZA_ASSETS) / language / e.name;
             SDL_Surface* img = IMG_Load(path.c_str());
             ASSERT_NE(img, nullptr) << path << ": " << IMG_GetError();
@@ -334,9 +335,8 @@ TEST(Assets, EveryLanguageHasEveryWordedPictureAtItsSize) {
             SDL_FreeSurface(img);
             // Other words, another picture (Spanish "NO" is the English one).
             bool sameWords = true;
-            for (auto& key : tools::wordKeys(e))
-                sameWords =
-                    sameWords && *tools::builtInWords().find(key, language) == *tools::builtInWords().find(key, "en");
+            for (auto& key : eng::wordKeys(e))
+                sameWords = sameWords && *built_in::words().find(key, language) == *built_in::words().find(key, "en");
             EXPECT_EQ(readAll(path) == readAll(fs::path(PIZZA_ASSETS) / e.name), sameWords) << path;
             ++checked;
         }
@@ -383,7 +383,7 @@ struct Box {
     float x0, y0, x1, y1;
 };
 
-Box boxOf(const std::map<std::string, tools::AssetEntry>& byName, const Placed& p, float scale = 1) {
+Box boxOf(const std::map<std::string, eng::AssetEntry>& byName, const Placed& p, float scale = 1) {
     const auto& e = byName.at(p.name);
     float hw = e.width * scale / 2, hh = e.height * scale / 2;
     return {p.at.x - hw, p.at.y - hh, p.at.x + hw, p.at.y + hh};
@@ -394,7 +394,7 @@ bool overlap(const Box& a, const Box& b) {
 }
 
 TEST(Assets, ControlsInARowAndTheNextButtonStayClearOfEachOther) {
-    std::map<std::string, tools::AssetEntry> byName;
+    std::map<std::string, eng::AssetEntry> byName;
     for (auto& e : manifest()) byName[e.name] = e;
     namespace at = layout;
     auto row = [](const std::string& prefix, const eng::Vec2(&places)[4]) {
@@ -637,7 +637,7 @@ TEST(Assets, TheWhiteSauceReadsWhite) {
 // languages cannot read: never a plain numeral (一 to 十, 일 to 구), nor the digit asked itself;
 // where the word is a sum, the sum comes out as the digit.
 TEST(Assets, TheGatesWordsInChineseJapaneseAndKoreanAreNoNumeralsAChildReads) {
-    tools::WordTable table = wordsTable();
+    eng::WordTable table = wordsTable();
     const char* const names[10] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
     const std::vector<std::string> plain = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十",
                                             "일", "이", "삼", "사", "오", "육", "칠", "팔", "구", "영"};

@@ -17,6 +17,7 @@
 #include "scenes/scene_layout.h"
 #include "support/engine_fixture.h"
 #include "support/script.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,10 +30,7 @@ struct Ending {
 
 class EndingSignals : public ::testing::TestWithParam<Ending> {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/pizza-signals-XXXXXX";
-        dir = ::mkdtemp(tmpl);
-    }
+    void SetUp() override { dir = testing_support::makeTempFolder("pizza-signals"); }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir, ec);

@@ -14,12 +14,16 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <thread>
 
+#include "engine/assets/picture_header.h"
 #include "support/engine_fixture.h"
+#include "support/picture_files.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -33,8 +37,7 @@ struct Result {
 class Hostile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pizza-hostile-XXXXXX";
-        dir = mkdtemp(tmpl);
+        dir = testing_support::makeTempFolder("pizza-hostile");
         std::ofstream(dir + "/script.txt") << "wait 0.5\ntap 491 272\nwait 1.5\ndump\n";
     }
     void TearDown() override {
@@ -43,7 +46,8 @@ protected:
     }
 
     // Runs pizza with the arguments. A run that hangs is ended by an alarm set before exec.
-    Result run(std::vector<std::string> args) {
+    // `inChild` changes the child's environment or folder before the exec.
+    Result run(std::vector<std::string> args, const std::function<void()>& inChild = {}) {
         args.insert(args.begin(), PIZZA_BINARY);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -55,6 +59,7 @@ protected:
             int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(out, 1), ::dup2(err, 2);
             ::alarm(60);
+            if (inChild) inChild();
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
@@ -220,17 +225,63 @@ TEST_F(Hostile, AFailedTraceIsNotOpenedAgain) {
     EXPECT_EQ(readAll(trace).find("{\"t\":0.0,\"ev\":\"log\""), 0u) << readAll(trace);
 }
 
-TEST_F(Hostile, AMissingAssetFolderIsNamedOnce) {
-    auto r = play({"--assets", dir + "/no-art", "--trace", dir + "/trace.jsonl"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::istringstream trace(readAll(dir + "/trace.jsonl"));
-    std::vector<std::string> warnings;
-    for (std::string line; std::getline(trace, line);) {
-        auto ev = nlohmann::json::parse(line);
-        if (ev["ev"] == "warning") warnings.push_back(ev["text"]);
+// No asset folder at all is no game of placeholders: the run stops before anything plays, and
+// says which folder. An empty settings name would have meant the player's own file.
+TEST_F(Hostile, NoAssetFolderAndAnEmptyStoreNameAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--assets", dir + "/no-art"}, "the asset folder "},
+        {{"--assets", dir + "/script.txt"}, "the asset folder "},
+        {{"--store", ""}, "--store takes a file name, not ''"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--trace", dir + "/trace.jsonl"});
+        auto r = play(args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        expectShortMessage(r.err);
+        EXPECT_FALSE(fs::exists(dir + "/trace.jsonl")) << "nothing played";
+        EXPECT_FALSE(fs::exists(dir + "/s.json"));
     }
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "asset folder " + dir + "/no-art is missing: every picture shows as a placeholder");
+}
+
+// With no home folder to keep them in (no HOME, no absolute XDG_DATA_HOME), the settings live in
+// memory: one warning, and no file anywhere, the working folder included.
+TEST_F(Hostile, WithoutAHomeTheSettingsStayInMemory) {
+    fs::create_directory(dir + "/work");
+    for (const char* xdg : {"", "relative-data"}) {
+        auto r = run(
+            {"--headless", "--script", dir + "/script.txt", "--assets", PIZZA_ASSETS, "--trace", dir + "/trace.jsonl"},
+            [&] {
+                ::unsetenv("HOME");
+                *xdg ? ::setenv("XDG_DATA_HOME", xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+                if (::chdir((dir + "/work").c_str()) != 0) ::_exit(126);
+            });
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::istringstream trace(readAll(dir + "/trace.jsonl"));
+        std::vector<std::string> warnings;
+        for (std::string line; std::getline(trace, line);) {
+            auto ev = nlohmann::json::parse(line);
+            if (ev["ev"] == "warning") warnings.push_back(ev["text"]);
+        }
+        ASSERT_EQ(warnings.size(), 1u) << xdg;
+        EXPECT_NE(warnings[0].find("kept in memory only"), std::string::npos) << warnings[0];
+        EXPECT_TRUE(fs::is_empty(dir + "/work")) << "nothing written in the working folder";
+    }
+}
+
+TEST_F(Hostile, VersionIsTheBuildsAndHelpEndsWell) {
+    auto version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("pizza " PIZZA_VERSION, 0), 0u) << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
+    auto help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--fullscreen"), std::string::npos);
 }
 
 // --check-assets on a copy of the art with broken files of every kind.
@@ -255,14 +306,21 @@ TEST_F(Hostile, CheckAssetsDecodesEveryFileAndNamesEachFault) {
         for (int i = 0; i < 4; ++i) png[16 + i] = char(16000 >> (24 - 8 * i)), png[20 + i] = png[16 + i];
         std::ofstream(art / "e_overlay.png", std::ios::binary) << png;
     }
+    {
+        // Its own size, with image data that inflates to many times what that size needs.
+        int w = 0, h = 0;
+        ASSERT_TRUE(eng::readPictureSize((art / "c_btn_next.png").string(), w, h));
+        std::ofstream(art / "c_btn_next.png", std::ios::binary) << testfiles::inflatingPng(w, h, size_t(16) << 20);
+    }
     auto r = run({"--check-assets", art.string()});
     EXPECT_EQ(r.status, 1);
     for (const char* line :
          {"cannot decode: h_logo.png (", "cannot decode: h_bg.jpg (not a PNG or JPEG picture)",
           "cannot decode: c_star.png (not a PNG or JPEG picture)", "cannot decode: m_click.mp3 (",
-          "cannot decode: m_bg.mp3 (", "missing: p7_olive.png", "cannot decode: e_overlay.png (too large (16000x16000"})
+          "cannot decode: m_bg.mp3 (", "missing: p7_olive.png", "cannot decode: e_overlay.png (too large (16000x16000",
+          "cannot decode: c_btn_next.png (damaged (its image data holds more than its "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
-    EXPECT_NE(r.out.find("1 missing, 6 that cannot be used"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 missing, 7 that cannot be used"), std::string::npos) << r.out;
 }
 
 // What used to pass the check or stop it: a FIFO (it blocked for ever) or a folder (it was

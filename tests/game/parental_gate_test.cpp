@@ -239,4 +239,22 @@ TEST(GateOption, IsASwitchOfTheCommandLineAndTheTraceNamesEachStep) {
     }
 }
 
+// The family switch on the command line of headless play: on, it brings the gate; the gate given
+// itself wins over it; its value is checked as the other switches' are.
+TEST(GateOption, TheFamilySwitchBringsTheGateUnlessTheGateIsGivenItself) {
+    const std::string rate = Script().wait(0.5).tap(home::rateUs);
+    auto family = playScript(rate, {"--family", "on"});
+    ASSERT_EQ(family.status, 0) << family.err;
+    EXPECT_EQ(family.of("gate").size(), 1u);
+    EXPECT_TRUE(family.of("url").empty());
+    auto gateOff = playScript(rate, {"--family", "on", "--parental-gate", "off"});
+    EXPECT_TRUE(gateOff.of("gate").empty());
+    EXPECT_EQ(gateOff.of("url").size(), 1u);
+    for (const char* option : {"--family", "--flash-safe", "--touch-sounds", "--reduced-motion"}) {
+        auto refused = playScript("wait 0.1\n", {option, "yes"});
+        EXPECT_EQ(refused.status, 2) << option;
+        EXPECT_NE(refused.err.find(option), std::string::npos) << refused.err;
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/diag/trace.h"
 #include "engine/scene/node.h"
 #include "engine/store/settings.h"
+#include "support/temp_folder.h"
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -19,8 +20,7 @@ std::string readAll(const std::string& path) {
 
 void EngineTest::SetUp() {
     eng::setLogEcho(false);
-    char tmpl[] = "/tmp/pizza-test-XXXXXX";
-    dir = mkdtemp(tmpl);
+    dir = testing_support::makeTempFolder("pizza-test");
     tracePath = dir + "/trace.jsonl";
     eng::Trace::instance().open(tracePath);
     eng::Trace::instance().resetClock();

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/temp_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -52,8 +54,7 @@ std::vector<double> HeadlessRun::times(const std::string& ev, const std::string&
 HeadlessRun playScript(const std::string& script, const std::vector<std::string>& extraArgs,
                        const std::string& storeJson) {
     HeadlessRun run;
-    char tmpl[] = "/tmp/pizza-play-XXXXXX";
-    run.dir = mkdtemp(tmpl);
+    run.dir = testing_support::makeTempFolder("pizza-play");
     runFolders.dirs.push_back(run.dir);
     std::ofstream(run.dir + "/script.txt") << script;
     if (!storeJson.empty()) std::ofstream(run.dir + "/store.json") << storeJson;

@@ -58,7 +58,7 @@ std::string takeLayoutReport() {
     return out;
 }
 
-bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options,
+bool writePicture(const eng::AssetEntry& e, const std::string& path, const PictureOptions& options,
                   const std::string& language, int scale) {
     auto it = drawers().find(e.drawer);
     if (it == drawers().end()) {
@@ -94,7 +94,7 @@ bool writePicture(const tools::AssetEntry& e, const std::string& path, const Pic
     // a palette PNG where the palette keeps it looking the same, else (or where the manifest says
     // palette=no) full colour with an alpha channel even where it is opaque (cairo's own writer
     // would drop it).
-    bool jpeg = tools::endsWith(e.name, ".jpg");
+    bool jpeg = eng::endsWith(e.name, ".jpg");
     SDL_Surface* out = toSdlSurface(s, jpeg);
     bool ok = out != nullptr;
     if (ok && jpeg) {

@@ -13,7 +13,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "tools/words.h"
+#include "built_in_assets.h"
+#include "engine/assets/words.h"
 
 namespace gen {
 namespace {
@@ -236,7 +237,7 @@ Fitted fit(Layout& l, const TextBox& box, double size) {
 }
 
 const std::string* wordsOf(const std::string& key, const std::string& language) {
-    const std::string* words = tools::builtInWords().find(key, language);
+    const std::string* words = built_in::words().find(key, language);
     if (!words)
         std::fprintf(stderr, "gen_assets: no %s words for \"%s\" in the words table\n", language.c_str(), key.c_str());
     return words;

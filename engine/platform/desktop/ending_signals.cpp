@@ -12,7 +12,6 @@
 #include "engine/store/settings.h"
 
 namespace eng {
-#ifndef __EMSCRIPTEN__  // a page is never ended by a signal
 namespace {
 
 constexpr int kSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2,
@@ -20,6 +19,9 @@ constexpr int kSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGUS
 
 std::atomic<int> caught{0};
 int wakeWrite = -1;
+// Who ends the process: nobody yet, the game's own way out, or the watcher.
+enum Owner { Nobody, WayOut, Watcher };
+std::atomic<int> owner{Nobody};
 
 void onSignal(int sig) {
     int saved = errno;
@@ -39,7 +41,14 @@ void watch(int wakeRead, double grace) {
     pollfd again{wakeRead, POLLIN, 0};
     while (::poll(&again, 1, int(grace * 1000)) < 0 && errno == EINTR) {
     }
-    UserDefault::instance().waitForSaves();
+    int none = Nobody;
+    if (owner.compare_exchange_strong(none, Watcher)) {
+        UserDefault::instance().waitForSaves();
+    } else {
+        // The game is on its way out, its settings saved: only a second signal cuts it short.
+        while (::read(wakeRead, &byte, 1) != 1) {
+        }
+    }
     int sig = caught.load();
     ::signal(sig, SIG_DFL);
     ::raise(sig);
@@ -67,11 +76,11 @@ void catchEndingSignals(double graceSeconds) {
 int endingSignal() {
     return caught.load();
 }
-#else
-void catchEndingSignals(double) {}
-int endingSignal() {
-    return 0;
+
+void claimEnding() {
+    int none = Nobody;
+    if (owner.compare_exchange_strong(none, WayOut) || none == WayOut) return;
+    for (;;) ::pause();
 }
-#endif
 
 }  // namespace eng

@@ -15,4 +15,12 @@ void catchEndingSignals(double graceSeconds = kEndingSignalGrace);
 // The first ending signal caught, or 0.
 int endingSignal();
 
+// The end of the process has one owner: the game's own way out, or the watcher once the grace
+// time is up, whichever claims it first. The way out claims it before it releases anything (the
+// window, then the statics that std::exit destroys, the settings store among them): from then on
+// the watcher touches nothing of the game's and ends the process only at a second signal. Should
+// the watcher have claimed it first, this never returns: the watcher is saving the settings and
+// then ends the process by the signal.
+void claimEnding();
+
 }  // namespace eng
