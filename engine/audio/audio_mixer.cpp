@@ -145,7 +145,8 @@ void SDLCALL afterMix(void* data, Uint8* stream, int len) {
     const int frames = len / std::max(1, channels * int(SDL_AUDIO_BITSIZE(format) / 8));
     if (format == AUDIO_S16SYS && channels == 2) c.limiter.process(reinterpret_cast<int16_t*>(stream), size_t(frames));
     if (Uint64 asked = c.pendingSince.exchange(0)) {
-        double latency = double(now - asked) / freq;
+        const SoundPlatform* platform = soundPlatform();
+        double latency = double(now - asked) / freq + (platform ? platform->queuedSeconds() : 0);
         c.worstLatency = std::max(c.worstLatency.load(), latency);
         c.latencySum = c.latencySum + latency;
         ++c.latencies;
@@ -292,6 +293,7 @@ public:
         s.callbacks = clock_.callbacks;
         s.underruns = clock_.underruns;
         s.lastUnderrunDry = clock_.lastDry;
+        if (const SoundPlatform* platform = soundPlatform()) platform->underruns(s.underruns, s.lastUnderrunDry);
         s.effectLatencies = clock_.latencies;
         s.worstEffectLatency = clock_.worstLatency;
         s.meanEffectLatency = s.effectLatencies ? clock_.latencySum / double(s.effectLatencies) : 0;
