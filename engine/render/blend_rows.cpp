@@ -55,9 +55,9 @@ inline uint32_t darkenPixel(uint32_t d, unsigned rest, bool keepAlpha, unsigned 
     return px;
 }
 
-void darkenScalar(uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
+void darkenScalar(const uint32_t* from, uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
     const unsigned rest = 255 - alpha;
-    for (int k = 0; k < n; ++k) out[k] = darkenPixel(out[k], rest, keepAlpha, alpha);
+    for (int k = 0; k < n; ++k) out[k] = darkenPixel(from[k], rest, keepAlpha, alpha);
 }
 
 #if ENG_BLEND_X86
@@ -115,7 +115,7 @@ void blendSse2(const uint32_t* line, const int* columns, uint32_t* out, int n, c
     blendScalar(line, columns + k, out + k, n - k, mod);
 }
 
-void darkenSse2(uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
+void darkenSse2(const uint32_t* from, uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
     const __m128i zero = _mm_setzero_si128(), rest = _mm_set1_epi16(short(255 - alpha));
     // The alpha byte takes the fill's own alpha on top; a frame without one keeps it zero.
     const __m128i plus = keepAlpha ? _mm_set_epi16(short(alpha), 0, 0, 0, short(alpha), 0, 0, 0) : zero;
@@ -123,12 +123,12 @@ void darkenSse2(uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
     int k = 0;
     for (; k + 4 <= n; k += 4) {
         auto* at = reinterpret_cast<__m128i*>(out + k);
-        __m128i d = _mm_loadu_si128(at);
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
         __m128i lo = _mm_add_epi16(div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest)), plus);
         __m128i hi = _mm_add_epi16(div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest)), plus);
         _mm_storeu_si128(at, _mm_and_si128(_mm_packus_epi16(lo, hi), colour));
     }
-    darkenScalar(out + k, n - k, alpha, keepAlpha);
+    darkenScalar(from + k, out + k, n - k, alpha, keepAlpha);
 }
 
 #define ENG_AVX2 __attribute__((target("avx2")))
@@ -213,19 +213,19 @@ ENG_AVX2 void blendAvx2(const uint32_t* line, const int* columns, uint32_t* out,
         blendAvx2Rows<true>(line, columns, out, n, mod);
 }
 
-ENG_AVX2 void darkenAvx2(uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
+ENG_AVX2 void darkenAvx2(const uint32_t* from, uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
     const __m256i zero = _mm256_setzero_si256(), rest = _mm256_set1_epi16(short(255 - alpha));
     const __m256i plus = keepAlpha ? _mm256_set1_epi64x(int64_t(alpha) << 48) : zero;
     const __m256i colour = keepAlpha ? _mm256_set1_epi32(-1) : _mm256_set1_epi32(0x00ffffff);
     int k = 0;
     for (; k + 8 <= n; k += 8) {
         auto* at = reinterpret_cast<__m256i*>(out + k);
-        __m256i d = _mm256_loadu_si256(at);
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + k));
         __m256i lo = _mm256_add_epi16(div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), rest)), plus);
         __m256i hi = _mm256_add_epi16(div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), rest)), plus);
         _mm256_storeu_si256(at, _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour));
     }
-    darkenSse2(out + k, n - k, alpha, keepAlpha);
+    darkenSse2(from + k, out + k, n - k, alpha, keepAlpha);
 }
 
 bool hasAvx2() {
