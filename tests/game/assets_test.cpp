@@ -144,7 +144,7 @@ TEST(Assets, EveryShippedPngDecodesToTheSamePixelsAsSdlImageAlone) {
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
         eng::DecodedPicture ours =
             eng::decodePictureBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-        eng::SurfacePtr plain(IMG_LoadPNG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size()))));
+        eng::SurfacePtr plain(IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, "PNG"));
         ASSERT_TRUE(ours.surface && plain) << f.path() << ": " << ours.problem;
         plain.reset(SDL_ConvertSurfaceFormat(plain.get(), SDL_PIXELFORMAT_RGBA32, 0));
         ASSERT_EQ(ours.surface->h, plain->h);
