@@ -16,6 +16,7 @@ const eng::AppConfig kConfig{
     .designSize = layout::screen::size,
     .title = "Pizza Maker",
     .windowSize = {360, 616},
+    .icon = "icon_192.png",
     .programName = "pizza",
     .storeFolder = "pizza",
     .envPrefix = "PIZZA",

@@ -4,7 +4,6 @@
 
 #include "app/hints.h"
 #include "engine/diag/log.h"
-#include "engine/runtime/child_options.h"
 #include "engine/scene/director.h"
 #include "scenes/home.h"
 #include "scenes/progress_class_scene.h"
@@ -83,7 +82,7 @@ const Screen& screen(SceneId id) {
 // Every screen the game makes comes through here: the one place the showing hand is added.
 std::unique_ptr<eng::Scene> make(SceneId id) {
     std::unique_ptr<eng::Scene> scene = screen(id).make();
-    if (scene && eng::childOptions().hints) addHints(*scene, id);
+    if (scene) addHints(*scene);
     return scene;
 }
 

@@ -11,10 +11,8 @@ using namespace eng;
 
 namespace {
 
-// "c_hand.png": the fingertip's place in the picture, as an anchor (from the bottom left), and
-// the room the hand takes below its fingertip.
+// "c_hand.png": the fingertip's place in the picture, as an anchor (from the bottom left).
 constexpr Vec2 kTipAnchor{0.32f, 0.98f};
-constexpr float kHandRoom = 150;
 // A tap: the finger comes down on the point and lifts again, once a period.
 constexpr double kTapPeriod = 1.2;
 constexpr float kTapLift = 18;
@@ -40,26 +38,15 @@ Vec2 alongPath(const std::vector<Vec2>& p, float along) {
 
 }  // namespace
 
-HintMove tapOn(const Rect& box) {
-    HintMove m;
-    // The hand hangs below the box where the screen has room for it, else it reaches down from
-    // above; the fingertip is just inside the edge it comes from.
-    float inset = box.size.height * 0.18f;
-    float y = box.minY() >= kHandRoom ? box.minY() + inset : box.maxY() - inset;
-    m.path = {{box.origin.x + box.size.width / 2, y}};
-    m.target = box;
-    return m;
-}
+HintHand::HintHand(const HintedScreen& screen) : screen_(screen) {}
 
-HintHand::HintHand(HintSource source) : source_(std::move(source)) {}
-
-std::unique_ptr<HintHand> HintHand::create(HintSource source) {
-    std::unique_ptr<HintHand> hint(new HintHand(std::move(source)));
+std::unique_ptr<HintHand> HintHand::create(const HintedScreen& screen) {
+    std::unique_ptr<HintHand> hint(new HintHand(screen));
     auto hand = Sprite::create("c_hand.png");
     hand->setAnchorPoint(kTipAnchor);
     hand->setVisible(false);
     hint->hand_ = hint->addChild(std::move(hand));
-    hint->progress_ = hint->source_.progress ? hint->source_.progress() : 0;
+    hint->progress_ = screen.hintProgress();
     // Asked first (the hand lies above the screen) and never claims: the touch goes on to the
     // screen as if the hand were not there.
     auto listener = std::make_shared<TouchListener>();
@@ -103,7 +90,7 @@ void HintHand::place(double t) {
     // Upright below the point, or turned over above it: a tap's hand away from its target, a
     // drag's where the screen ends below.
     bool upright = move_.kind == HintMove::Kind::Tap ? tip.y <= move_.target.origin.y + move_.target.size.height / 2
-                                                     : tip.y >= kHandRoom;
+                                                     : tip.y >= hint::kHandRoom;
     hand_->setRotation(upright ? 0 : 180);
     tip_ = tip;
     hand_->setPosition({tip.x, tip.y + (upright ? -lift : lift)});
@@ -113,10 +100,10 @@ void HintHand::place(double t) {
 }
 
 void HintHand::update(double dt) {
-    long progress = source_.progress ? source_.progress() : 0;
+    long progress = screen_.hintProgress();
     bool touched = touched_;
     touched_ = false;
-    if ((source_.away && source_.away()) || Director::instance().isTransitioning()) {
+    if (screen_.hintAway() || Director::instance().isTransitioning()) {
         hide();
         idle_ = 0;
         progress_ = progress;
@@ -131,7 +118,7 @@ void HintHand::update(double dt) {
         case Phase::Waiting:
             idle_ += dt;
             if (idle_ >= kIdleSeconds) {
-                if (auto move = source_.next ? source_.next() : std::nullopt; move && !move->path.empty()) {
+                if (auto move = screen_.nextMove(); move && !move->path.empty()) {
                     move_ = *move;
                     phase_ = Phase::Showing;
                     t_ = 0;
@@ -141,7 +128,7 @@ void HintHand::update(double dt) {
             break;
         case Phase::Showing: {
             // The screen may have moved on in a way its progress does not count: follow it.
-            auto move = source_.next ? source_.next() : std::nullopt;
+            auto move = screen_.nextMove();
             if (!move || move->path.empty()) {
                 phase_ = Phase::Fading, fade_ = 0;
                 break;
@@ -170,4 +157,23 @@ void HintHand::dumpFields(nlohmann::json& out) const {
     nlohmann::json path = nlohmann::json::array();
     for (Vec2 p : move->path) path.push_back({p.x, p.y});
     out["path"] = path;
+}
+
+namespace {
+// Above the screen's own layer and its exit dialog.
+constexpr int kHandZ = 1000;
+}  // namespace
+
+void addHintHand(Scene& scene) {
+    for (auto& child : scene.children())
+        if (auto* screen = dynamic_cast<const HintedScreen*>(child.get())) {
+            scene.addChild(HintHand::create(*screen), kHandZ);
+            return;
+        }
+}
+
+HintHand* hintHandOf(Scene& scene) {
+    for (auto& child : scene.children())
+        if (auto* hand = dynamic_cast<HintHand*>(child.get())) return hand;
+    return nullptr;
 }

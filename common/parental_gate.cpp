@@ -6,6 +6,7 @@
 #include "common/layout.h"
 #include "engine/assets/texture.h"
 #include "engine/diag/trace.h"
+#include "engine/runtime/child_options.h"
 #include "engine/scene/director.h"
 #include "engine/scene/touch.h"
 
@@ -64,10 +65,14 @@ bool ParentalGate::init() {
     panel->setPosition(place::panel);
     closeButton = addChild(Sprite::create("g_btn_close.png"), 2);
     closeButton->setPosition(place::close);
+    // The words, and the dots that count them off, run in the language's reading order: from the
+    // right in Arabic, so a reader's first tap is the first word asked.
+    const bool fromRight = readsRightToLeft(childOptions().language);
     for (int i = 0; i < place::digits; ++i) {
-        addChild(Sprite::create(kWords[asked_[size_t(i)]]), 2)->setPosition(place::wordX[i], place::wordsY);
+        const int slot = fromRight ? place::digits - 1 - i : i;
+        addChild(Sprite::create(kWords[asked_[size_t(i)]]), 2)->setPosition(place::wordX[slot], place::wordsY);
         dots[i] = addChild(Sprite::create(dotName(false)), 2);
-        dots[i]->setPosition(place::dotX[i], place::dotsY);
+        dots[i]->setPosition(place::dotX[slot], place::dotsY);
     }
     for (int k = 0; k < 10; ++k) {
         keys[k] = addChild(Sprite::create(kKeys[k]), 2);

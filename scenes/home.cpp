@@ -77,6 +77,10 @@ bool Home::init() {
     return true;
 }
 
+std::optional<HintMove> Home::nextMove() const {
+    return tapOn(hint::restBox(playItem));
+}
+
 void Home::eventHandler(Node* sender) {
     Audio::instance().playEffect("m_click.mp3");
     if (sender == playItem) {

@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "common/exit_overlay.h"
+#include "common/hint_moves.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
 #include "scenes/scene_layout.h"
 
-class Home : public eng::Layer {
+class Home : public eng::Layer, public HintedScreen {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Home> create();
@@ -21,10 +22,14 @@ public:
     void backMenuCallback(eng::Node* sender) { exit.backMenuCallback(sender); }
     void onKeyReleased(int code) override { exit.keyReleased(code); }
 
+    // The hand's move: Play, the one way on.
+    std::optional<HintMove> nextMove() const override;
+    long hintProgress() const override { return 0; }
+    bool hintAway() const override { return exit.exitShown; }
+
     eng::Sprite* logo = nullptr;
     eng::Sprite* character = nullptr;
     eng::Sprite* eyes = nullptr;
-    eng::MenuItemImage* playItem = nullptr;
     eng::MenuItemImage* moreGamesItem = nullptr;
     eng::MenuItemImage* rateUsItem = nullptr;
     eng::MenuItemImage* soundOnItem = nullptr;
@@ -35,4 +40,7 @@ public:
     eng::Vec2 moreGamesPosition = layout::home::moreGames;
     eng::Vec2 rateUsPosition = layout::home::rateUs;
     eng::Vec2 musicPosition = layout::home::music;
+
+private:
+    eng::MenuItemImage* playItem = nullptr;
 };

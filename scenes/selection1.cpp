@@ -43,6 +43,11 @@ bool Selection1::init() {
     return true;
 }
 
+std::optional<HintMove> Selection1::nextMove() const {
+    if (shapeChosen) return std::nullopt;
+    return tapOn(hint::restBox(roundButton));
+}
+
 bool Selection1::touchBegan(Vec2 at) {
     Rect first = roundButton->boundingBox(), second = squareButton->boundingBox();
     if (first.containsPoint(at) && !shapeChosen) {

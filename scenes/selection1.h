@@ -4,22 +4,26 @@
 
 #include <memory>
 
+#include "common/hint_moves.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 
-class Selection1 : public eng::Layer {
+class Selection1 : public eng::Layer, public HintedScreen {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     static std::unique_ptr<Selection1> create();
     bool init() override;
     void onKeyReleased(int code) override;
 
+    // The hand's move: the round shape, until a shape is chosen.
+    std::optional<HintMove> nextMove() const override;
+    long hintProgress() const override { return long(shapeChosen); }
+
+private:
     eng::Sprite* roundButton = nullptr;
     eng::Sprite* squareButton = nullptr;
     eng::Sprite* tick = nullptr;
     bool shapeChosen = false;
-
-private:
     bool touchBegan(eng::Vec2 at);
     bool leaving = false;
 };

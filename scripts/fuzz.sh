@@ -41,7 +41,7 @@ builds=($!)
 build script "$root/engine/platform/script.cpp" "$root/engine/base/printable.cpp" &
 builds+=($!)
 # shellcheck disable=SC2046
-build picture -DPIZZA_PNG_INFLATE_CHECK "$root/engine/assets/picture_header.cpp" "$root/engine/assets/file_io.cpp" "$root/engine/base/printable.cpp" \
+build picture -DENGINE_PNG_INFLATE_CHECK "$root/engine/assets/picture_header.cpp" "$root/engine/assets/file_io.cpp" "$root/engine/base/printable.cpp" \
   "$root/engine/assets/sdl_handles.cpp" \
   $(sdl sdl2 SDL2_image zlib) &
 builds+=($!)

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xfonts-base x11-utils xdotool twm
+  debhelper lintian desktop-file-utils appstream nginx libnginx-mod-http-brotli-static
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,29 +13,35 @@
 #include <string>
 #include <vector>
 
+#include "built_in_assets.h"
+#include "engine/assets/manifest.h"
 #include "engine/assets/picture_header.h"
 #include "engine/assets/sdl_handles.h"
+#include "engine/assets/words.h"
 #include "engine/audio/sound_file.h"
 #include "engine/base/printable.h"
-#include "tools/manifest.h"
-#include "tools/words.h"
 
 namespace {
 
-// One line of the report: what is wrong, the file, and the detail.
+// One line of the report: what is wrong, the file, and the detail. Appended, not added to
+// literals: GCC 12 warns of an overlap in the inlined inserts.
 std::string fault(const char* kind, const std::string& name, const std::string& detail) {
-    return std::string(kind) + ": " + name + " " + detail;
+    std::string line = kind;
+    line.append(": ").append(name).append(" ").append(detail);
+    return line;
 }
 
 // "is cut short" reads "(cut short)" after the name.
-std::string withoutIs(const std::string& problem) {
-    return problem.starts_with("is ") ? problem.substr(3) : problem;
+std::string inParens(const std::string& problem) {
+    std::string text = "(";
+    text.append(problem.starts_with("is ") ? problem.substr(3) : problem).append(")");
+    return text;
 }
 
 // Empty when the picture decodes to the size the manifest gives, else what is wrong.
-std::string checkPicture(const std::string& path, const tools::AssetEntry& e) {
+std::string checkPicture(const std::string& path, const eng::AssetEntry& e) {
     eng::DecodedPicture picture = eng::decodePicture(path);
-    if (!picture.surface) return fault("cannot decode", e.name, "(" + withoutIs(picture.problem) + ")");
+    if (!picture.surface) return fault("cannot decode", e.name, inParens(picture.problem));
     SDL_Surface* img = picture.surface.get();
     std::string wrong;
     if (img->w != e.width || img->h != e.height)
@@ -47,25 +53,25 @@ std::string checkPicture(const std::string& path, const tools::AssetEntry& e) {
 
 // Decodes the whole sound (as the game does, music and effects alike) into the format of a
 // silent device, after the checks the game makes first. The tune is the music; the rest are effects.
-std::string checkSound(const std::string& path, const tools::AssetEntry& e, bool audioOpen) {
+std::string checkSound(const std::string& path, const eng::AssetEntry& e, bool audioOpen) {
     bool music = e.params.get("kind") == "tune";
     eng::SoundFile file = eng::readSoundFile(path, music ? eng::kMaxMusicSeconds : eng::kMaxEffectSeconds);
-    if (!file.problem.empty()) return fault("cannot decode", e.name, "(" + withoutIs(file.problem) + ")");
+    if (!file.problem.empty()) return fault("cannot decode", e.name, inParens(file.problem));
     if (!audioOpen)
-        return fault("cannot decode", e.name, "(no audio decoder: " + eng::printable(Mix_GetError(), 100) + ")");
+        return fault("cannot decode", e.name, inParens("no audio decoder: " + eng::printable(Mix_GetError(), 100)));
     SDL_RWops* in = SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size()));
     std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk(Mix_LoadWAV_RW(in, 1), Mix_FreeChunk);
-    if (!chunk) return fault("cannot decode", e.name, "(" + eng::printable(Mix_GetError(), 100) + ")");
+    if (!chunk) return fault("cannot decode", e.name, inParens(eng::printable(Mix_GetError(), 100)));
     bool empty = chunk->alen == 0;
-    return empty ? fault("cannot decode", e.name, "(no sound in it)") : "";
+    return empty ? fault("cannot decode", e.name, inParens("no sound in it")) : "";
 }
 
 }  // namespace
 
 int checkAssets(const std::string& dir) {
-    std::vector<tools::AssetEntry> entries;
+    std::vector<eng::AssetEntry> entries;
     std::string error;
-    if (!tools::parseManifest(tools::builtInManifest(), entries, error)) {
+    if (!eng::parseManifest(built_in::manifestText(), entries, error)) {
         std::fprintf(stderr, "pizza: %s\n", error.c_str());
         return 2;
     }
@@ -82,15 +88,15 @@ int checkAssets(const std::string& dir) {
                      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
     // The base folder holds everything; each other language's folder the pictures with words.
     struct File {
-        const tools::AssetEntry* entry;
+        const eng::AssetEntry* entry;
         std::string name;  // as reported: "de/p5_text.png"
     };
     std::vector<File> files;
     for (const auto& e : entries) files.push_back({&e, e.name});
-    const std::vector<std::string>& languages = tools::builtInWords().languages;
+    const std::vector<std::string>& languages = built_in::words().languages;
     for (size_t l = 1; l < languages.size(); ++l)
         for (const auto& e : entries)
-            if (tools::isWorded(e)) files.push_back({&e, languages[l] + "/" + e.name});
+            if (eng::isWorded(e)) files.push_back({&e, languages[l] + "/" + e.name});
     int missing = 0, bad = 0;
     for (const File& f : files) {
         std::string path = dir + "/" + f.name;
@@ -100,7 +106,7 @@ int checkAssets(const std::string& dir) {
             ++missing;
             continue;
         }
-        tools::AssetEntry e = *f.entry;
+        eng::AssetEntry e = *f.entry;
         e.name = f.name;
         std::string wrong = e.isSound() ? checkSound(path, e, audioOpen) : checkPicture(path, e);
         if (!wrong.empty()) {

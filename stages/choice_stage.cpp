@@ -51,6 +51,17 @@ Sprite*& ChoiceStage::ownLayer() {
     return finalLayer;
 }
 
+std::optional<HintMove> ChoiceStage::nextMove() const {
+    if (choiceBusy()) return std::nullopt;
+    if (nextButton->isVisible()) return hint::tapShown(nextButton);
+    if (!hint::grown(choiceButtons[0])) return std::nullopt;
+    return tapOn(hint::restBox(choiceButtons[0]));
+}
+
+long ChoiceStage::hintProgress() const {
+    return long(nextButton->isVisible()) * 2 + choiceBusy();
+}
+
 bool ChoiceStage::touchBegan(Vec2 at) {
     return rowThenNext(
         at, choiceButtons, true, nextButton, [this](int k) { showChoice(k); }, [this] { leave(); });

@@ -44,12 +44,18 @@ struct ChoiceStageConfig {
 class ChoiceStage : public StageLayer {
 public:
     bool init() override;
+    // The hand's move: the first choice once the row has grown in, Next once a choice is on;
+    // none while a choice is under way.
+    std::optional<HintMove> nextMove() const override;
+    long hintProgress() const override;
 
 protected:
     choices::Shape pizzaShape = choices::Shape::Round;
     explicit ChoiceStage(const ChoiceStageConfig& config) : config_(config) {}
     // The touch rule: the buttons in order, then Next. A stage with rules of its own replaces it.
     virtual bool touchBegan(eng::Vec2 at);
+    // A choice is still being shown (the sauce spreading): the hand waits for it.
+    virtual bool choiceBusy() const { return false; }
     void leave();
     eng::Sprite*& ownLayer();
 

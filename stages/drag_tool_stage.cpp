@@ -10,6 +10,13 @@ void DragToolStage::setUpDragInput() {
                [this] { touchEnded(); });
 }
 
+std::optional<HintMove> DragToolStage::nextMove() const {
+    if (drag_.done()) return hint::tapShown(drag_.next);
+    if (drag_.held()) return std::nullopt;
+    return hint::strokeOver(
+        drag_.tool, [this](Vec2 at) { return overWorkArea(at); }, 3);
+}
+
 bool DragToolStage::touchBegan(Vec2 at) {
     DragTool& d = drag_;
     if (d.tool->boundingBox().containsPoint(at) && d.phase == DragTool::Phase::Resting) {

@@ -31,8 +31,9 @@ struct DragTool {
 
 class DragToolStage : public StageLayer {
 public:
-    // Whether a move of the held tool at `at` does work (what the showing hand strokes over).
-    bool countsAsWork(eng::Vec2 at) const { return overWorkArea(at); }
+    // The hand's move: the tool picked up and stroked over the work area, then Next; none while
+    // the tool is held.
+    std::optional<HintMove> nextMove() const override;
 
 protected:
     // Registers the three touch handlers below (see StageLayer::setUpInput).

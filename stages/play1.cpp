@@ -233,6 +233,31 @@ void Play1::setLayerOpacity(int opacity) {
     for (IngredientState& s : ingredients_) s.dishLayer->setOpacity(opacity);
 }
 
+std::optional<HintMove> Play1::nextMove() const {
+    if (pourBusy || isMixing()) return std::nullopt;
+    // Each ingredient may start once the one before is in (the oil at once); the water has no
+    // started flag, its pour keeps the stage busy.
+    for (int i = 0; i < kIngredients; ++i) {
+        auto which = Ingredient(i);
+        bool previousIn = i == 0 || done(Ingredient(i - 1));
+        if (previousIn && !started(which) && !done(which)) return tapOn(rect(which));
+    }
+    if (waterDone() && !mixDone()) return hint::circleOver(machineRect_, mixingArea());
+    if (mixDone()) return hint::tapShown(nextButton);
+    return std::nullopt;
+}
+
+long Play1::hintProgress() const {
+    // Every flag of the touch rule, and how far the mixing has come.
+    long n = mixtureOpacity;
+    for (int i = 0; i < kIngredients; ++i) {
+        auto which = Ingredient(i);
+        if (which != Ingredient::Water) n = n * 2 + started(which);
+        n = n * 2 + done(which);
+    }
+    return (n * 2 + mixDone()) * 2 + pourBusy;
+}
+
 Rect Play1::mixingArea() const {
     return Animations::rectSize(dish, 0, tuning::play1::mixingAreaRise, 0, 0);
 }

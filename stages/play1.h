@@ -47,19 +47,10 @@ public:
     bool waterDone() const { return done(Ingredient::Water); }
     bool isMixing() const { return mixer_ == Mixer::Mixing || mixer_ == Mixer::MixedInHand; }
     bool mixDone() const { return mixer_ == Mixer::MixedInHand || mixer_ == Mixer::Mixed; }
-    // The touch rectangles, each taken once its container has come to rest.
-    const eng::Rect& oilRect() const { return rect(Ingredient::Oil); }
-    const eng::Rect& flourRect() const { return rect(Ingredient::Flour); }
-    const eng::Rect& saltRect() const { return rect(Ingredient::Salt); }
-    const eng::Rect& sugarRect() const { return rect(Ingredient::Sugar); }
-    const eng::Rect& milkRect() const { return rect(Ingredient::Milk); }
-    const eng::Rect& waterRect() const { return rect(Ingredient::Water); }
-    const eng::Rect& machineRect() const { return machineRect_; }
-    // Where a move of the held mixer mixes: the dish, a little higher.
-    eng::Rect mixingArea() const;
-    // Read by the showing hand: whether a move is under way, and how far the mixing has come.
-    bool isBusy() const { return pourBusy; }
-    int mixed() const { return mixtureOpacity; }
+    // The hand's move, in the touch rule's order: the first ingredient not yet in, then the
+    // mixer's circling, then Next; none while a pour or the mixing is under way.
+    std::optional<HintMove> nextMove() const override;
+    long hintProgress() const override;
 
 private:
     // Busy flag: an ingredient is moving or being poured (or the mixer is held); no other may start.
@@ -77,7 +68,10 @@ private:
 
     bool started(Ingredient which) const { return which != Ingredient::Water && pour(which) != Pour::Waiting; }
     bool done(Ingredient which) const { return pour(which) == Pour::Done; }
+    // The touch rectangle, taken once its container has come to rest.
     const eng::Rect& rect(Ingredient which) const { return ingredients_[int(which)].rect; }
+    // Where a move of the held mixer mixes: the dish, a little higher.
+    eng::Rect mixingArea() const;
     IngredientState& state(Ingredient which) { return ingredients_[int(which)]; }
 
     bool touchBegan(eng::Vec2 at);

@@ -51,6 +51,13 @@ bool Play10::init() {
     return true;
 }
 
+std::optional<HintMove> Play10::nextMove() const {
+    if (isLeaving) return std::nullopt;
+    if (!pizzaEaten) return tapOn(pizzaPicture->boundingBox());
+    if (homeButton->position() == layout::play10::home) return tapOn(homeButton->boundingBox());
+    return std::nullopt;
+}
+
 bool Play10::touchBegan(Vec2 at) {
     Rect home = homeButton->boundingBox(), replay = replayButton->boundingBox();
     if (pizzaPicture->boundingBox().containsPoint(at) && !pizzaEaten) {

@@ -20,12 +20,10 @@ public:
 
     // What is left of the pizza: it is drawn here and bitten out of it.
     eng::RenderTexture* eatingSurface = nullptr;
-    // Read by the showing hand: how far the eating has come, and where to tap next.
-    int bites() const { return biteCount; }
     bool isEaten() const { return pizzaEaten; }
-    bool leaving() const { return isLeaving; }
-    const eng::Sprite* home() const { return homeButton; }
-    const eng::Sprite* pizza() const { return pizzaPicture; }
+    // The hand's move: a bite of the pizza until it is eaten, then Home once it has slid in.
+    std::optional<HintMove> nextMove() const override;
+    long hintProgress() const override { return long(biteCount) * 2 + pizzaEaten; }
 
 private:
     int biteCount = 0;

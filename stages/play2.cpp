@@ -1,5 +1,7 @@
 #include "stages/play2.h"
 
+#include <cmath>
+
 #include "common/scene_skeleton.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"
@@ -40,4 +42,8 @@ void Play2::workStep() {
 
 bool Play2::workFinished() const {
     return doughScale > tuning::play2::rolledOutScale;
+}
+
+long Play2::hintProgress() const {
+    return long(std::lround(doughScale * 1000)) * 2 + rollDone();
 }

@@ -19,6 +19,8 @@ public:
     bool isRolling() const { return drag_.held(); }
     bool rollDone() const { return drag_.done(); }
     float doughScale = tuning::play2::doughStartScale;
+    // The dough grows move by move.
+    long hintProgress() const override;
 
 protected:
     bool overWorkArea(eng::Vec2 at) const override;

@@ -17,6 +17,8 @@ public:
     bool spoonHeld() const { return drag_.held(); }
     bool isSpreading() const { return drag_.held(); }
     bool spreadDone() const { return drag_.done(); }
+    // The dough fades in move by move: its opacity is how far it is.
+    long hintProgress() const override { return spread->opacity() * 2L + spreadDone(); }
 
 protected:
     bool overWorkArea(eng::Vec2 at) const override;

@@ -55,6 +55,15 @@ void Play4::moveTray(Vec2 to, std::function<void()> arrived) {
     spread->runAction(moveTo(1.0, to));
 }
 
+std::optional<HintMove> Play4::nextMove() const {
+    if (!doorBusy && !doorOpened() && !trayReady()) return tapOn(door->boundingBox());
+    if (trayReady() && !trayPushed() && !trayInOven()) return tapOn(tray->boundingBox());
+    if (trayInOven() && !doorClosing() && !doorClosed()) return tapOn(door->boundingBox());
+    if (doorClosed() && !ovenOn() && !bakeDone()) return tapOn(onButton->boundingBox());
+    if (bakeDone()) return hint::tapShown(nextButton);
+    return std::nullopt;
+}
+
 bool Play4::touchBegan(Vec2 at) {
     auto& audio = Audio::instance();
     Rect doorBox = door->boundingBox(), nextBox = nextButton->boundingBox(), onBox = onButton->boundingBox();

@@ -36,9 +36,9 @@ public:
     bool doorClosed() const { return bake_ >= Bake::DoorClosed; }
     bool ovenOn() const { return bake_ >= Bake::Baking; }
     bool bakeDone() const { return bake_ >= Bake::Baked; }
-    // Read by the showing hand: the door is moving, and how many bake steps have passed.
-    bool isDoorMoving() const { return doorBusy; }
-    int bakeSteps() const { return bakeProgress; }
+    // The hand's move: the five taps of the touch rule, each when the rule would take it.
+    std::optional<HintMove> nextMove() const override;
+    long hintProgress() const override { return long(bake_) + bakeProgress * 16L; }
 
 private:
     // Busy flag: the door's opening animation is under way (each frame change clears it).

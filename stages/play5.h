@@ -19,5 +19,6 @@ private:
     bool firstTouchSeen = false;
 
     bool touchBegan(eng::Vec2 at) override;
+    bool choiceBusy() const override { return sauceGrowing; }
     void chooseSauce(int k);
 };

@@ -10,15 +10,19 @@
 
 #include "common/exit_overlay.h"
 #include "common/flow.h"
+#include "common/hint_moves.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/sprite.h"
 
-class StageLayer : public eng::Layer {
+// Each stage answers its own next move for the showing hand (HintedScreen); the hand stays away
+// while the exit dialog shows.
+class StageLayer : public eng::Layer, public HintedScreen {
 public:
     void backMenuCallback(eng::Node* sender) { exit.backMenuCallback(sender); }
     void onKeyReleased(int code) override { exit.keyReleased(code); }
 
     ExitOverlay exit;
+    bool hintAway() const override { return exit.exitShown; }
 
     // With the pictures of its nodes, those the stage may show later (mayShow): they are decoded
     // ahead with the rest of the screen, not in the frame that first shows them.

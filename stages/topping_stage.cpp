@@ -46,6 +46,14 @@ Sprite* ToppingStage::addGreyButton(const std::string& file, Vec2 at) {
     return b;
 }
 
+std::optional<HintMove> ToppingStage::nextMove() const {
+    if (row_.count() == 4) return hint::tapShown(nextButton);
+    for (int i = 0; i < 4; ++i)
+        if (!row_.added(i))
+            return hint::grown(row_.buttons[i]) ? hint::Move(tapOn(hint::restBox(row_.buttons[i]))) : std::nullopt;
+    return std::nullopt;
+}
+
 bool ToppingStage::touchBegan(Vec2 at) {
     return rowThenNext(
         at, row_.buttons, true, nextButton, [this](int k) { putOn(k); }, [this] { moveOn(config_.id); });

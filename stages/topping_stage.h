@@ -47,6 +47,9 @@ public:
     bool init() override;
     // Which toppings are on and how many (the stage's named flags read it; so does the showing hand).
     const ToppingRow& row() const { return row_; }
+    // The hand's move: the first topping not yet on, once its button has grown in; then Next.
+    std::optional<HintMove> nextMove() const override;
+    long hintProgress() const override { return row_.count(); }
 
 protected:
     explicit ToppingStage(const ToppingStageConfig& config) : config_(config) {}

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#ifdef PIZZA_PNG_INFLATE_CHECK
+#ifdef ENGINE_PNG_INFLATE_CHECK
 #include <zlib.h>
 #endif
 
@@ -111,7 +111,7 @@ std::string pngWholeProblem(const unsigned char* d, size_t n) {
     }
 }
 
-#ifdef PIZZA_PNG_INFLATE_CHECK
+#ifdef ENGINE_PNG_INFLATE_CHECK
 struct PngBytes {
     std::unique_ptr<unsigned char[]> bytes;
     size_t size = 0;
@@ -339,7 +339,7 @@ DecodedPicture decodePictureBytes(const unsigned char* data, size_t size) {
     std::string whole =
         h.format == PictureFormat::Png ? pngWholeProblem(data, size) : jpegWalk(data, size, true).problem;
     if (!whole.empty()) return failed(whole);
-#ifdef PIZZA_PNG_INFLATE_CHECK
+#ifdef ENGINE_PNG_INFLATE_CHECK
     PngBytes stored;
     if (h.format == PictureFormat::Png) {
         if (std::string overflow = inflatePngData(data, size, h, stored); !overflow.empty()) return failed(overflow);

@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 #include <sys/stat.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -19,48 +16,10 @@
 #include <unordered_map>
 
 #include "engine/assets/file_io.h"
+#include "engine/assets/picture_decoder.h"
 #include "engine/assets/picture_header.h"
 #include "engine/base/live_counts.h"
 #include "engine/diag/log.h"
-
-#ifdef __EMSCRIPTEN__
-// A page has no threads. Its pictures are decoded by a web worker of the page's own
-// (Module.pizzaDecoder, shell/web/decoder.cpp: this same decoding, built as a module of its own,
-// so its pixels are the same): a job's file is read here and handed over, and its pixels are
-// copied in when the worker's answer comes, between two frames.
-// clang-format off
-EM_JS(int, pageDecoderUp, (), { return Module.pizzaDecoder ? 1 : 0; });
-EM_JS(void, pageDecoderPost, (int job, const char* data, int size), {
-  const worker = Module.pizzaDecoder;
-  if (!worker.pizzaListening) {
-    worker.pizzaListening = true;
-    worker.addEventListener('message', (e) => {
-      const m = e.data;
-      if (!m || m.job === undefined) return;
-      if (m.pixels && m.pixels.byteLength === m.width * m.height * 4) {
-        const at = _pizza_picture_pixels(m.job, m.width, m.height);
-        if (at) HEAPU8.set(new Uint8Array(m.pixels), at);  // the heap as it is after any growth
-        const o = m.opaque;
-        _pizza_picture_opaque(m.job, o[0], o[1], o[2], o[3]);
-      } else {
-        const text = new TextEncoder().encode(String(m.problem || 'cannot be decoded (an answer of the wrong size)'));
-        const at = _pizza_picture_problem(m.job, text.length);
-        if (at) HEAPU8.set(text, at);
-      }
-      _pizza_picture_done(m.job);
-      Module.pizzaDecoded = (Module.pizzaDecoded || 0) + 1;
-    });
-    worker.addEventListener('error', (e) => {
-      console.warn('pizza: the picture decoder stopped (' + (e.message || 'no reason given') +
-                   '); pictures decode on the page from now on');
-      if (Module.pizzaDecoder === worker) Module.pizzaDecoder = null;
-    });
-  }
-  const bytes = HEAPU8.slice(data, data + size);
-  worker.postMessage({ job: job, bytes: bytes }, [bytes.buffer]);
-});
-// clang-format on
-#endif
 
 namespace eng {
 
@@ -102,21 +61,19 @@ SurfacePtr makePlaceholder(int w, int h) {
     return s;
 }
 
-#ifndef __EMSCRIPTEN__
 // A few threads that decode pictures ahead, so a scene's pictures decode side by side instead of
-// one after another in the frame that first draws them. A job knows only its file, never the
-// texture, so a texture may go while its picture is being decoded. Never destroyed: its threads
-// wait for work until the process ends.
-class DecodePool {
+// one after another in the frame that first draws them. Never destroyed: its threads wait for
+// work until the process ends.
+class DecodePool : public PictureDecoder {
 public:
     static DecodePool& instance() {
         static auto* pool = new DecodePool;
         return *pool;
     }
-    bool running() const { return workers_ > 0; }
-    // A decoding under way may be waited for: a worker thread finishes it.
-    static constexpr bool kMayWait = true;
-    std::future<DecodedPicture> decode(std::string path) {
+    bool running() const override { return workers_ > 0; }
+    // A worker thread finishes a decoding under way.
+    bool mayWait() const override { return true; }
+    std::future<DecodedPicture> decode(std::string path) override {
         std::promise<DecodedPicture> promise;
         auto result = promise.get_future();
         {
@@ -158,129 +115,22 @@ private:
     std::deque<Job> jobs_;
     unsigned workers_ = 0;
 };
-#else
-// The page's decoding worker (above). Until the page has started it, or once it has failed,
-// pictures decode on the page's thread when first drawn, as they would without it.
-class DecodePool {
-public:
-    static DecodePool& instance() {
-        static auto* pool = new DecodePool;
-        return *pool;
-    }
-    bool running() const { return pageDecoderUp() != 0; }
-    // Nothing finishes a decoding while the page's thread waits for it: one not done yet is left
-    // to finish unused, and the picture decoded where it is needed.
-    static constexpr bool kMayWait = false;
-    // A scene's pictures are handed over a few at a time, the next as an answer comes, so that
-    // reading and copying them is spread over the tasks between frames instead of falling in one.
-    std::future<DecodedPicture> decode(std::string path) {
-        int job = next_++;
-        Job& j = jobs_[job];
-        j.path = std::move(path);
-        auto result = j.result.get_future();
-        waiting_.push_back(job);
-        handOver();
-        return result;
-    }
-    // The worker's answer: a surface of its size to copy the pixels into, or room for what is
-    // wrong; null for a job unknown or answered already.
-    void* pixels(int job, int w, int h) {
-        auto it = jobs_.find(job);
-        if (it == jobs_.end() || w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return nullptr;
-        it->second.picture.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
-        SDL_Surface* s = it->second.picture.surface.get();
-        if (!s) return nullptr;
-        // The worker sends rows without padding; RGBA32 rows never need any.
-        if (s->pitch != w * 4) {
-            it->second.picture.surface.reset();
-            return nullptr;
-        }
-        return s->pixels;
-    }
-    // The clear margins the worker found with the decoding, kept within the picture.
-    void opaque(int job, PixelRect r) {
-        auto it = jobs_.find(job);
-        if (it == jobs_.end() || !it->second.picture.surface) return;
-        const SDL_Surface& s = *it->second.picture.surface;
-        int x0 = std::clamp(r.x, 0, s.w), y0 = std::clamp(r.y, 0, s.h);
-        int x1 = std::clamp(r.x + std::max(0, r.w), x0, s.w), y1 = std::clamp(r.y + std::max(0, r.h), y0, s.h);
-        it->second.picture.opaque = {x0, y0, x1 - x0, y1 - y0};
-        it->second.opaqueKnown = true;
-    }
-    char* problem(int job, int length) {
-        auto it = jobs_.find(job);
-        if (it == jobs_.end() || length < 0 || length > 4096) return nullptr;
-        it->second.picture.surface.reset();
-        it->second.picture.problem.assign(size_t(length), ' ');
-        return it->second.picture.problem.data();
-    }
-    void done(int job) {
-        auto it = jobs_.find(job);
-        if (it == jobs_.end()) return;
-        DecodedPicture& picture = it->second.picture;
-        // An answer without its margins (none such is sent) would make the picture clear.
-        if (picture.surface && !it->second.opaqueKnown) picture.opaque = findOpaqueBounds(*picture.surface);
-        if (!picture.surface && picture.problem.empty())
-            picture.problem = "cannot be decoded (no answer from the decoder)";
-        it->second.result.set_value(std::move(picture));
-        jobs_.erase(it);
-        --handedOver_;
-        handOver();
-    }
 
-private:
-    struct Job {
-        std::string path;
-        std::promise<DecodedPicture> result;
-        DecodedPicture picture;
-        bool opaqueKnown = false;
-    };
-    void handOver() {
-        // With the worker gone, what waits is never answered: each picture is decoded where it is
-        // needed, as if it had never been handed over.
-        while (pageDecoderUp() && handedOver_ < kHandedOverAtOnce && !waiting_.empty()) {
-            int job = waiting_.front();
-            waiting_.pop_front();
-            Job& j = jobs_[job];
-            std::string bytes;
-            ReadFault fault;
-            if (!readRegularFile(j.path, kMaxPictureFileBytes, bytes, fault)) {
-                // What decoding it here would say.
-                j.picture.problem = fault.text;
-                j.picture.missing = fault.missing;
-                j.result.set_value(std::move(j.picture));
-                jobs_.erase(job);
-                continue;
-            }
-            ++handedOver_;
-            pageDecoderPost(job, bytes.data(), int(bytes.size()));
-        }
-    }
-    static constexpr int kHandedOverAtOnce = 2;
-    int next_ = 1, handedOver_ = 0;
-    std::unordered_map<int, Job> jobs_;
-    std::deque<int> waiting_;
-};
-#endif
+PictureDecoder*& platformDecoder() {
+    static PictureDecoder* decoder = nullptr;
+    return decoder;
+}
 
 }  // namespace
 
-#ifdef __EMSCRIPTEN__
-extern "C" {
-EMSCRIPTEN_KEEPALIVE void* pizza_picture_pixels(int job, int width, int height) {
-    return DecodePool::instance().pixels(job, width, height);
+void setPictureDecoder(PictureDecoder* decoder) {
+    platformDecoder() = decoder;
 }
-EMSCRIPTEN_KEEPALIVE void pizza_picture_opaque(int job, int x, int y, int w, int h) {
-    DecodePool::instance().opaque(job, {x, y, w, h});
+PictureDecoder& pictureDecoder() {
+    // The engine's threads start only where no platform decodes.
+    if (PictureDecoder* decoder = platformDecoder()) return *decoder;
+    return DecodePool::instance();
 }
-EMSCRIPTEN_KEEPALIVE char* pizza_picture_problem(int job, int length) {
-    return DecodePool::instance().problem(job, length);
-}
-EMSCRIPTEN_KEEPALIVE void pizza_picture_done(int job) {
-    DecodePool::instance().done(job);
-}
-}
-#endif
 
 void setAssetRoot(const std::string& dir) {
     rootDir() = dir;
@@ -350,12 +200,12 @@ std::shared_ptr<Texture> Texture::fromPixels(std::string name, int w, int h, con
 }
 
 void Texture::decodeInBackground() {
-    if (surface_ || path_.empty() || decoding_.valid() || !DecodePool::instance().running()) return;
-    decoding_ = DecodePool::instance().decode(path_);
+    if (surface_ || path_.empty() || decoding_.valid() || !pictureDecoder().running()) return;
+    decoding_ = pictureDecoder().decode(path_);
 }
 
 bool Texture::decodesInBackground() {
-    return DecodePool::instance().running();
+    return pictureDecoder().running();
 }
 
 bool Texture::isReady() const {
@@ -366,7 +216,7 @@ bool Texture::isReady() const {
 SDL_Surface* Texture::surface() {
     if (surface_ || path_.empty()) return surface_.get();
     DecodedPicture decoded;
-    if (decoding_.valid() && (DecodePool::kMayWait || isReady())) {
+    if (decoding_.valid() && (pictureDecoder().mayWait() || isReady())) {
         decoded = decoding_.get();
     } else {
         decoding_ = {};
@@ -402,7 +252,7 @@ PixelRect Texture::opaqueBounds() {
 void Texture::releasePixels() {
     if (path_.empty()) return;
     boundsKnown_ = false;
-    if (decoding_.valid() && DecodePool::kMayWait) decoding_.wait();
+    if (decoding_.valid() && pictureDecoder().mayWait()) decoding_.wait();
     decoding_ = {};
     gpu_.reset();
     gpuOwner_ = nullptr;

@@ -11,9 +11,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -37,21 +34,16 @@
 #include "engine/audio/audio_limiter.h"
 #include "engine/audio/mp3_decode.h"
 #include "engine/audio/sound_file.h"
+#include "engine/audio/sound_platform.h"
 #include "engine/base/live_counts.h"
 #include "engine/diag/log.h"
 
 namespace eng {
 namespace {
 
-#ifdef __EMSCRIPTEN__
-// In a page the mixer runs on the main thread, in a pass of the page's audio node between the
-// frames: a slow frame (a slow phone, a picture decoded at its first drawing) must not outlast
-// what is queued. 2048 frames at 44.1 kHz: 46 ms a pass.
-constexpr int kBufferFrames = 2048;
-#else
-// 512 frames at 44.1 kHz: under 12 ms from a tap to its click in the mix.
+// 512 frames at 44.1 kHz: under 12 ms from a tap to its click in the mix (a platform that mixes
+// between its frames asks for more, SoundPlatform::bufferFrames).
 constexpr int kBufferFrames = 512;
-#endif
 constexpr int kRate = 44100, kChannels = 16;
 // Channel 0 is the music's; effects take any other.
 constexpr int kMusicChannel = 0;
@@ -59,46 +51,13 @@ static_assert(kChannels <= kMixHeadroom, "a sum of every channel at full level m
 
 using ChunkPtr = std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)>;
 
-#ifdef __EMSCRIPTEN__
-// The browser's decoder, which works off the page's thread: a job decodes a file's bytes at the
-// mixer's rate; its length is known once it is done (0 before, -1 when the browser cannot decode
-// it), and its samples are then copied out as 16-bit ones a slice at a time, as SDL converts.
-// clang-format off
-EM_JS(int, pizza_page_decode_start, (const uint8_t* bytes, int size, int rate), {
-    const Offline = globalThis.OfflineAudioContext || globalThis.webkitOfflineAudioContext;
-    if (!Offline) return 0;
-    const jobs = Module.pizzaSoundJobs || (Module.pizzaSoundJobs = { next: 1 });
-    const id = jobs.next++;
-    const job = jobs[id] = { buffer: null, failed: false };
-    try {
-        new Offline(1, 1, rate).decodeAudioData(HEAPU8.slice(bytes, bytes + size).buffer)
-            .then((b) => { job.buffer = b; }, () => { job.failed = true; });
-    } catch (e) {
-        delete jobs[id];
-        return 0;
-    }
-    return id;
-});
-EM_JS(int, pizza_page_decode_length, (int id), {
-    const job = Module.pizzaSoundJobs[id];
-    return job.failed ? -1 : job.buffer ? job.buffer.length : 0;
-});
-EM_JS(void, pizza_page_decode_copy, (int id, int16_t* out, int channels, int from, int count), {
-    const b = Module.pizzaSoundJobs[id].buffer;
-    const data = [];
-    for (let c = 0; c < channels; ++c) data.push(b.getChannelData(Math.min(c, b.numberOfChannels - 1)));
-    const heap = HEAP16, at = out >> 1;
-    for (let i = 0; i < count; ++i)
-        for (let c = 0; c < channels; ++c) {
-            const v = data[c][from + i];
-            heap[at + i * channels + c] = v >= 1 ? 32767 : v <= -1 ? -32768 : (v * 32767) | 0;
-        }
-});
-EM_JS(void, pizza_page_decode_end, (int id), { delete Module.pizzaSoundJobs[id]; });
-// clang-format on
 // Samples a frame copies out of the browser's decoding: 1.5 s of music, a couple of milliseconds.
 constexpr int kPageSliceFrames = 65536;
-#endif
+
+SoundPlatform*& platformSound() {
+    static SoundPlatform* platform = nullptr;
+    return platform;
+}
 
 // A decoded file and the part of it that plays. The part points into the decoded samples, which
 // are the chunk's own or, decoded beside SDL_mixer, `samples`.
@@ -142,15 +101,14 @@ std::unique_ptr<Sound> loadSound(const std::string& path, double maxSeconds, std
         return nullptr;
     }
     bool bySdlMixer = true;
-#ifndef __EMSCRIPTEN__
-    // SDL_mixer decodes an MP3 holding the mixer's lock (a WAV it reads without it).
-    if (file.bytes.compare(0, 4, "RIFF") != 0) {
+    // SDL_mixer decodes an MP3 holding the mixer's lock (a WAV it reads without it). A platform
+    // of its own sound has SDL_mixer's decoders only.
+    if (!soundPlatform() && file.bytes.compare(0, 4, "RIFF") != 0) {
         bySdlMixer = false;
         sound->samples = decodeMp3(bytes, file.bytes.size(), {rate, format, channels}, maxSeconds, problem);
         if (sound->samples.empty()) return nullptr;
         sound->decoded.reset(Mix_QuickLoad_RAW(sound->samples.data(), Uint32(sound->samples.size())));
     }
-#endif
     if (bySdlMixer) sound->decoded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, int(file.bytes.size())), 1));
     if (!sound->decoded) {
         problem = std::string("cannot be decoded (") + Mix_GetError() + ")";
@@ -221,9 +179,7 @@ public:
         // touch anyway. A page shows a frame only once the code that drew it has returned, hence
         // not right after the first.
         bool wait = framesShown_ < 2 || queued_.count(path);
-#ifdef __EMSCRIPTEN__
-        wait = true;  // the browser decodes it, as soon as it is done with what it decodes now
-#endif
+        if (soundPlatform()) wait = true;  // it decodes it, as soon as it is done with what it decodes now
         if (wait && sounds_.find(path) == sounds_.end()) {
             Mix_HaltChannel(kMusicChannel);
             pendingMusic_ = path, pendingLoop_ = loop;
@@ -241,12 +197,10 @@ public:
     }
     void afterFrame(bool assetsIn) override {
         if (framesShown_ < 2) ++framesShown_;
-#ifdef __EMSCRIPTEN__
         if (!page_.path.empty()) {
             stepPageDecode();
             return;
         }
-#endif
         // Asked before taking: once the worker has ended, everything it decoded is taken now.
         bool busy = decodingInBackground();
         takeDecoded();
@@ -255,15 +209,16 @@ public:
         if (!pendingMusic_.empty()) {
             // A page may bring the music in after the first frame: it starts once it is here.
             if (!assetsIn && !readable(pendingMusic_)) return;
-#ifdef __EMSCRIPTEN__
-            if (!startPageDecode(pendingMusic_, kMaxMusicSeconds)) {
-                // No browser decoder: decoded here, in this frame.
-                std::string path;
-                path.swap(pendingMusic_);
-                sound(path, "music");
-                playMusic(path, pendingLoop_);
+            if (soundPlatform()) {
+                if (!startPageDecode(pendingMusic_, kMaxMusicSeconds)) {
+                    // Not decoded there: decoded here, in this frame.
+                    std::string path;
+                    path.swap(pendingMusic_);
+                    sound(path, "music");
+                    playMusic(path, pendingLoop_);
+                }
+                return;
             }
-#else
             // With the effects, which go first: an effect played before it is in waits for its own
             // decoding, a millisecond or two, instead of being decoded on the game's thread. (Two
             // decoding threads do not help: SDL_mixer's decoders wait for each other.)
@@ -271,7 +226,6 @@ public:
             if (assetsIn) addTheGamesSounds(files, pendingMusic_);
             files.push_back({pendingMusic_, kMaxMusicSeconds});
             start(std::move(files));
-#endif
             return;
         }
         // Then every other sound that ships with the game, so that no effect is decoded on the
@@ -279,20 +233,17 @@ public:
         if (assetsIn && !soundsFetched_) {
             std::vector<Job> files;
             addTheGamesSounds(files);
-#ifdef __EMSCRIPTEN__
-            for (const Job& f : files) pageEffects_.push_back(f.path);
-#else
-            if (!files.empty()) start(std::move(files));
-#endif
+            if (soundPlatform())
+                for (const Job& f : files) pageEffects_.push_back(f.path);
+            else if (!files.empty())
+                start(std::move(files));
         }
-#ifdef __EMSCRIPTEN__
-        // One at a time, by the browser; one it cannot take is decoded when first played.
+        // One at a time, by the platform; one it cannot take is decoded when first played.
         while (!pageEffects_.empty()) {
             std::string next = std::move(pageEffects_.front());
             pageEffects_.pop_front();
             if (!sounds_.count(next) && startPageDecode(next, kMaxEffectSeconds)) break;
         }
-#endif
     }
     bool decodingInBackground() const override {
         return std::any_of(workers_.begin(), workers_.end(), [](const std::future<void>& w) {
@@ -436,8 +387,7 @@ private:
             return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         });
     }
-#ifdef __EMSCRIPTEN__
-    // A sound the browser decodes, then copied out a slice a frame.
+    // A sound the platform decodes, then copied out a slice a frame.
     struct PageDecode {
         std::string path;  // empty: none under way
         int job = 0, channels = 2, rate = 0;
@@ -447,19 +397,21 @@ private:
         std::optional<Mp3Gapless> tag;
     };
     PageDecode page_;
-    std::deque<std::string> pageEffects_;  // the game's effects, for the browser to decode in turn
-    // False, with nothing started, where the browser cannot take it: a mixer format other than
-    // 16-bit mono or stereo, a page without the browser's decoder, a file that may not be decoded
-    // (which the decoding here then reports).
+    std::deque<std::string> pageEffects_;  // the game's effects, for the platform to decode in turn
+    // False, with nothing started, where the platform cannot take it: a mixer format other than
+    // 16-bit mono or stereo, a platform without a decoder, a file that may not be decoded (which
+    // the decoding here then reports).
     bool startPageDecode(const std::string& path, double maxSeconds) {
         int rate = 0, channels = 0;
         Uint16 format = 0;
-        if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS || channels < 1 || channels > 2)
+        SoundPlatform* platform = soundPlatform();
+        if (!platform || !Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS || channels < 1 ||
+            channels > 2)
             return false;
         SoundFile file = readSoundFile(path, maxSeconds);
         if (!file.problem.empty()) return false;
         const auto* bytes = reinterpret_cast<const uint8_t*>(file.bytes.data());
-        int job = pizza_page_decode_start(bytes, int(file.bytes.size()), rate);
+        int job = platform->startDecode(bytes, int(file.bytes.size()), rate);
         if (!job) return false;
         page_ = PageDecode{.path = path,
                            .job = job,
@@ -472,11 +424,11 @@ private:
     }
     void stepPageDecode() {
         if (!page_.frames) {
-            long length = pizza_page_decode_length(page_.job);
+            long length = soundPlatform()->decodedLength(page_.job);
             if (length == 0) return;
             if (length < 0) {
-                // The browser would not decode it: decoded here, as without it.
-                pizza_page_decode_end(page_.job);
+                // The platform would not decode it: decoded here, as without it.
+                soundPlatform()->endDecode(page_.job);
                 std::string path = page_.path;
                 page_ = {};
                 if (path == pendingMusic_) {
@@ -489,13 +441,13 @@ private:
             page_.sound->pageSamples.reset(new Uint8[size_t(page_.frames) * size_t(page_.channels) * 2]);
         }
         int count = int(std::min<long>(kPageSliceFrames, page_.frames - page_.copied));
-        pizza_page_decode_copy(
+        soundPlatform()->copyDecoded(
             page_.job,
             reinterpret_cast<int16_t*>(page_.sound->pageSamples.get()) + size_t(page_.copied) * size_t(page_.channels),
             page_.channels, int(page_.copied), count);
         page_.copied += count;
         if (page_.copied < page_.frames) return;
-        pizza_page_decode_end(page_.job);
+        soundPlatform()->endDecode(page_.job);
         PageDecode done = std::move(page_);
         page_ = {};
         ++pageDecodes_;
@@ -510,7 +462,6 @@ private:
              std::string("cannot be decoded (") + Mix_GetError() + ")");
         if (music) playMusic(done.path, pendingLoop_);
     }
-#endif
     long pageDecodes_ = 0;
     std::vector<std::future<void>> workers_;                        // each decodes its files in turn
     std::unordered_map<std::string, std::future<Decoded>> queued_;  // what the workers decode or have decoded
@@ -521,6 +472,13 @@ private:
 };
 
 }  // namespace
+
+void setSoundPlatform(SoundPlatform* platform) {
+    platformSound() = platform;
+}
+SoundPlatform* soundPlatform() {
+    return platformSound();
+}
 
 std::unique_ptr<AudioBackend> makeMixerBackend() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -533,7 +491,8 @@ std::unique_ptr<AudioBackend> makeMixerBackend() {
     SDL_AudioCVT warmUp;
     SDL_BuildAudioCVT(&warmUp, AUDIO_S16SYS, 2, kRate, AUDIO_F32SYS, 2, kRate);
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) warning(std::string("no MP3 decoder: ") + Mix_GetError());
-    if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+    int frames = soundPlatform() ? soundPlatform()->bufferFrames() : kBufferFrames;
+    if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, frames) != 0) {
         warning(std::string("no audio device: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/assets/file_io.h"
 #include "engine/assets/texture.h"
@@ -18,6 +19,12 @@
 #include "engine/store/settings.h"
 
 namespace eng {
+namespace {
+std::optional<Platform>& namedPlatform() {
+    static std::optional<Platform> platform;
+    return platform;
+}
+}  // namespace
 
 std::vector<PlayOp> expandScript(const std::vector<ScriptCommand>& commands) {
     std::vector<PlayOp> ops;
@@ -102,6 +109,10 @@ void sendToBackground(bool background) {
         app->applicationWillEnterForeground();
 }
 
+void setRunPlatform(Platform platform) {
+    namedPlatform() = platform;
+}
+
 int prepareRun(const RunOptions& options) {
     if (!Trace::instance().requested() && !Trace::instance().open(options.trace)) {
         std::fprintf(stderr, "%scannot write the trace to %s\n", messagePrefix().c_str(), options.trace.c_str());
@@ -114,14 +125,12 @@ int prepareRun(const RunOptions& options) {
         return 1;
     }
     const std::string& folder = app->config().storeFolder;
-    UserDefault::instance().open(options.store.empty() ? UserDefault::defaultPath(folder) : options.store);
+    std::string store = options.store.empty() ? UserDefault::defaultPath(folder) : options.store;
+    if (store.empty()) warning("no home folder (HOME or an absolute XDG_DATA_HOME); settings are kept in memory only");
+    UserDefault::instance().open(store);
     if (options.seed) std::srand(*options.seed);
     registerEngineScenes();
-#ifdef __EMSCRIPTEN__
-    Platform platform = Platform::Web;
-#else
-    Platform platform = options.headless ? Platform::Headless : Platform::Window;
-#endif
+    Platform platform = namedPlatform().value_or(options.headless ? Platform::Headless : Platform::Window);
     applyChildOptions(options, platform, [](const char* name) { return std::getenv(name); });
     Size design = app->config().designSize;
     Director::instance().setDesignResolutionSize(design.width, design.height, 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/script.h"
+#include "engine/runtime/child_options.h"
 #include "engine/runtime/run_options.h"
 
 namespace eng {
@@ -31,6 +32,10 @@ RunOptions withScreenSize(const RunOptions& options);
 // The game goes to the background (the window is minimised or hidden, the tab is hidden) or
 // comes back: traced, then handed to the application. Every runner sends these through here.
 void sendToBackground(bool background);
+
+// A runner of a platform other than the window and headless play names it before the run is
+// prepared; its defaults of the children's options follow from it.
+void setRunPlatform(Platform platform);
 
 // Opens trace and store, sets the asset folder and the seed, and launches the game.
 // Returns -1 to go on, or the exit status to stop with.

@@ -39,8 +39,12 @@ const std::map<std::string, Shape>& shapes() {
 }
 
 // The script's own words in a message: short and escaped, whatever the file held.
+// Appended, not added to a literal: GCC 12 warns of an overlap in the inlined insert.
 std::string quoted(const std::string& word) {
-    return "'" + printable(word, 40) + "'";
+    std::string out = "'";
+    out += printable(word, 40);
+    out += '\'';
+    return out;
 }
 
 // Input events a command stands for once expanded (see expandScript).

@@ -35,6 +35,16 @@ bool isInput(const SDL_Event& e) {
     }
 }
 
+void toggleFullscreen(WindowLoop& loop) {
+    SDL_Window* window = loop.window.get();
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        warning(std::string("cannot switch full screen: ") + SDL_GetError());
+        return;
+    }
+    traceFullscreen(window);
+}
+
 // Returns false when the event ends the game.
 bool handleEvent(WindowLoop& loop, const SDL_Event& e) {
     Director& d = Director::instance();
@@ -90,6 +100,7 @@ bool handleEvent(WindowLoop& loop, const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             if (isBackKey(e.key.keysym.sym) && !e.key.repeat) d.handleKey(kKeyBack, true);
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat && loop.fullscreenKey) toggleFullscreen(loop);
             break;
         case SDL_KEYUP:
             if (isBackKey(e.key.keysym.sym)) d.handleKey(kKeyBack, false);
@@ -124,38 +135,45 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& asked, Uint32 windo
     if (!options.script.empty()) {
         std::vector<ScriptCommand> commands;
         if (!loadScript(options.script, commands, {.shots = false})) return nullptr;
-        loop->ops = expandScript(commands);
+        loop->script = ScriptClock(expandScript(commands));
     }
     status = 1;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     setWindowHints();
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
-        return nullptr;
-    }
-    loop->video.started = true;
+    auto startVideo = [&loop, &options, usual, windowFlags] {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
+            return false;
+        }
+        loop->video.started = true;
+        const AppConfig& config = Application::instance()->config();
+        int w = usual ? int(config.windowSize.width) : options.width;
+        int h = usual ? int(config.windowSize.height) : options.height;
+        loop->window.reset(
+            SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, windowFlags));
+        if (!loop->window) {
+            std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
+            return false;
+        }
+        return true;
+    };
+    // Nothing in a launch draws. The game launches before the renderer is made, the slowest step
+    // of the start-up, and where pictures decode on worker threads before SDL's video starts too
+    // (its connection to the display takes as long again), so the first scene's pictures decode
+    // meanwhile and the first frame only uploads and draws them.
+    auto launch = [&options, &status] {
+        Audio::instance().setBackend(makeMixerBackend());
+        if (int s = prepareRun(options); s >= 0) {
+            status = s;
+            return false;
+        }
+        return true;
+    };
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-
-    const AppConfig& config = Application::instance()->config();
-    int w = usual ? int(config.windowSize.width) : options.width;
-    int h = usual ? int(config.windowSize.height) : options.height;
-    loop->window.reset(
-        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, windowFlags));
-    if (!loop->window) {
-        std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
-        return nullptr;
-    }
+    if (Texture::decodesInBackground() ? !launch() || !startVideo() : !startVideo() || !launch()) return nullptr;
     SDL_Window* window = loop->window.get();
-    Audio::instance().setBackend(makeMixerBackend());
-
-    // The game launches before the renderer is made: making it is the slowest step of the
-    // start-up, and the first scene's pictures decode on the worker threads meanwhile, so the
-    // first frame only uploads and draws them. Nothing in a launch draws.
-    if (int s = prepareRun(options); s >= 0) {
-        status = s;
-        return nullptr;
-    }
+    int w = 0, h = 0;
     loop->renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!loop->renderer) loop->renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     if (!loop->renderer) {
@@ -191,8 +209,15 @@ void setWindowHints() {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 }
 
+void traceFullscreen(SDL_Window* window) {
+    Uint32 flags = SDL_GetWindowFlags(window);
+    Trace::instance().emit("fullscreen",
+                           {{"on", (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP}});
+}
+
 void stampFirstFrame() {
-    const char* path = std::getenv("PIZZA_FIRST_FRAME_STAMP");
+    const std::string& prefix = Application::current().envPrefix;
+    const char* path = prefix.empty() ? nullptr : std::getenv((prefix + "_FIRST_FRAME_STAMP").c_str());
     if (!path || !*path) return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -229,19 +254,14 @@ FrameResult runFrame(WindowLoop& loop) {
         else
             quit = !handleEvent(loop, e) || quit;
     }
-    // The script plays in real time: its events fire as their frames come round.
-    while (loop.opIndex < loop.ops.size() && loop.opFrames == 0) {
-        const PlayOp& op = loop.ops[loop.opIndex];
-        if (op.kind == PlayOp::Quit) {
+    // The script plays in game time, as it does headless: however fast the frames come, its
+    // steps meet the game where they were written for it.
+    while (const PlayOp* op = loop.script.nextDue()) {
+        if (op->kind == PlayOp::Quit) {
             quit = true;
             break;
         }
-        ++loop.opIndex;
-        if (op.kind == PlayOp::Frames) {
-            loop.opFrames = op.frames;
-            break;
-        }
-        applyOp(op, loop.options, nullptr);
+        applyOp(*op, loop.options, nullptr);
     }
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = double(now - loop.last) / double(SDL_GetPerformanceFrequency());
@@ -252,7 +272,7 @@ FrameResult runFrame(WindowLoop& loop) {
     if (loop.background) return quit ? FrameResult::Quit : FrameResult::Idle;
     d.tick(dt);
     Audio::instance().poll();
-    if (loop.opFrames > 0) --loop.opFrames;
+    loop.script.played(dt);
     if (drawFrame(loop.painter, loop.window.get(), loop.renderer.get())) {
         presentFrame(loop.painter, loop.window.get(), loop.renderer.get());
         if (!loop.shown) {

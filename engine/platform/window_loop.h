@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/assets/sdl_handles.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/runner_common.h"
 #include "engine/render/frame_painter.h"
 #include "engine/runtime/run_options.h"
@@ -36,9 +37,7 @@ struct WindowLoop {
     ~WindowLoop();
 
     RunOptions options;
-    std::vector<PlayOp> ops;  // a play script in real time; empty when the player plays
-    size_t opIndex = 0;
-    long opFrames = 0;
+    ScriptClock script;  // a play script, followed in game time; empty when the player plays
 
     // Declared in the order they are made; members are released in the reverse.
     SdlVideo video;
@@ -55,6 +54,8 @@ struct WindowLoop {
     // Windows that are minimised send that; a browser tab sends only hidden and shown, and late
     // (when it is visible again), so the page reports its visibility itself instead.
     bool hiddenMeansBackground = true;
+    // F11 switches between full screen and a window (a desktop's; a page leaves that key to the browser).
+    bool fullscreenKey = false;
     // False while touches must wait (the page is still fetching pictures); they are held, in order.
     std::function<bool()> inputReady;
     std::vector<SDL_Event> held;
@@ -77,9 +78,13 @@ void presentFrame(const FramePainter& painter, SDL_Window* window, SDL_Renderer*
 // it is (on X11 by shared memory, part by part), not through a GPU texture uploaded whole each frame.
 void setWindowHints();
 
-// With PIZZA_FIRST_FRAME_STAMP naming a file, writes the monotonic clock's nanoseconds into it:
-// the window loop does so once its first frame is presented, so a start-up benchmark can time a
-// whole process from its exec to the first present.
+// A `fullscreen` line in the trace: whether the window fills the screen (at the start when asked
+// to, and at each switch).
+void traceFullscreen(SDL_Window* window);
+
+// With <envPrefix>_FIRST_FRAME_STAMP (AppConfig::envPrefix) naming a file, writes the monotonic clock's nanoseconds
+// into it: the window loop does so once its first frame is presented, so a start-up benchmark can time a whole process
+// from its exec to the first present.
 void stampFirstFrame();
 
 // Moves the game to the background or back, once per change.

@@ -15,7 +15,6 @@
 #include "engine/assets/texture.h"
 #include "engine/base/live_counts.h"
 #include "engine/diag/log.h"
-#include "engine/render/frame_painter.h"
 
 namespace eng {
 
@@ -25,7 +24,7 @@ RenderContext::RenderContext(SDL_Renderer* renderer, int w, int h, Size design)
       h_(h),
       design_(design),
       view_(fitView(Size(float(w), float(h)), design, Fit::Exact)),
-      trim_(!renderer || !FramePainter::canRetain(renderer)) {}
+      trim_(!renderer || !isSoftwareRenderer(renderer)) {}
 
 RenderContext::~RenderContext() = default;
 
@@ -39,7 +38,7 @@ void RenderContext::submit(DrawOp&& op) {
     bool touches = op.kind == DrawOp::Kind::Clear || (op.bounds.w > 0 && op.bounds.h > 0);
     if (touches) {
         stats_.area += blendedArea(op, {0, 0, w_, h_});
-        stats_.pictures += op.kind == DrawOp::Kind::Picture || op.kind == DrawOp::Kind::Geometry;
+        stats_.pictures += op.drawsPicture();
     }
     if (record_)
         record_->push_back(std::move(op));

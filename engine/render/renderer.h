@@ -11,22 +11,13 @@
 #include "engine/assets/sdl_handles.h"
 #include "engine/base/geometry.h"
 #include "engine/base/view_fit.h"
+#include "engine/render/draw_op.h"
 
 struct SDL_Vertex;
 
 namespace eng {
 
 class Texture;
-struct DrawOp;
-
-// What a frame's draws ask of the renderer: the pixels they blend (a picture's rectangle on the
-// frame, a turned picture's or a particle's own area, a fade's whole frame; clearing is not
-// blending and does not count) and how many draws of pictures it takes.
-struct DrawStats {
-    double area = 0;    // pixels blended
-    double copied = 0;  // pixels copied without blending (a kept frame put on the screen)
-    long pictures = 0;
-};
 
 class RenderContext {
 public:

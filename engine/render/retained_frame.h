@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "engine/assets/sdl_handles.h"
-#include "engine/render/frame_painter.h"
-#include "engine/render/renderer.h"
+#include "engine/render/draw_op.h"
 
 namespace eng {
 
@@ -50,6 +49,17 @@ private:
         }
     };
     void replay(Binding& binding, const std::vector<DrawOp>& ops, const SDL_Rect& clip, DrawStats& stats) const;
+    // Makes the target again when the size or the renderer changed; it then holds nothing.
+    void fit(SDL_Renderer* renderer, int w, int h);
+    // With the whole target held and as many draws or more: redraws where the held draws changed
+    // and adds the others over the whole target, when that blends less than redrawing where the
+    // frames differ. False when that is not the cheaper way; `changed` says whether it drew.
+    bool patchHeld(Binding& binding, std::vector<DrawOp>& now, double budget, DrawStats& stats, bool& changed);
+    // Redraws where the draws changed within the rows held, or, when that costs more than
+    // `budget`, gives those rows up from the first change on. True when it drew.
+    bool redrawHeld(Binding& binding, const std::vector<DrawOp>& now, double budget, DrawStats& stats);
+    // Draws bands of rows below those held while they cost at most `budget` (all when negative).
+    bool addRows(Binding& binding, const std::vector<DrawOp>& now, double budget, DrawStats& stats);
 
     GpuTexturePtr target_;
     SDL_Renderer* owner_ = nullptr;

@@ -4,14 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/blend_rows.h"
+
 namespace eng {
-namespace {
-
-inline uint32_t div255(uint32_t v) {
-    return v / 255;
-}
-
-}  // namespace
 
 bool canBlendStretched(const SDL_Surface* picture, const SDL_Surface* frame) {
     if (!picture || !frame || !picture->format || !frame->format) return false;
@@ -61,7 +56,8 @@ void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface
     columns.resize(size_t(area.w));
     for (int i = x0; i < x1; ++i) columns[size_t(i - x0)] = src.x + int((stepX / 2 + uint32_t(i) * stepX) >> 16);
 
-    const bool tint = (mod.r & mod.g & mod.b) != 255, fade = mod.a != 255;
+    const BlendMod how{mod.r, mod.g, mod.b, mod.a, keepAlpha, picture->w};
+    const BlendRow row = blendRowFor(currentBlendPath());
     const auto* base = static_cast<const uint8_t*>(picture->pixels);
     for (int j = area.y - dst.y, rows = 0; rows < area.h; ++j, ++rows) {
         int sy = src.y + int((stepY / 2 + uint32_t(j) * stepY) >> 16);
@@ -69,33 +65,22 @@ void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) +
                                                 size_t(area.y + rows) * size_t(frame->pitch)) +
                     area.x;
-        for (int k = 0; k < area.w; ++k) {
-            // RGBA bytes in memory: red lowest.
-            uint32_t s = line[columns[size_t(k)]];
-            uint32_t a = s >> 24;
-            if (a == 0) {
-                // A clear pixel leaves the colour as it is; SDL still rewrites a frame without
-                // alpha with its spare byte zero.
-                if (!keepAlpha && (out[k] >> 24)) out[k] &= 0xffffff;
-                continue;
-            }
-            uint32_t r = s & 0xff, g = (s >> 8) & 0xff, b = (s >> 16) & 0xff;
-            if (tint) r = div255(r * mod.r), g = div255(g * mod.g), b = div255(b * mod.b);
-            if (fade) a = div255(a * mod.a);
-            uint32_t d = out[k];
-            uint32_t dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff;
-            if (a < 255) {
-                r = div255(r * a), g = div255(g * a), b = div255(b * a);
-                uint32_t rest = 255 - a;
-                dr = r + div255(rest * dr), dg = g + div255(rest * dg), db = b + div255(rest * db);
-            } else {
-                dr = r, dg = g, db = b;
-            }
-            uint32_t px = (dr << 16) | (dg << 8) | db;
-            if (keepAlpha) px |= (a + div255((255 - a) * (d >> 24))) << 24;
-            out[k] = px;
-        }
+        row(line, columns.data(), out, area.w, how);
     }
+}
+
+bool canDarken(const SDL_Surface* frame) {
+    if (!frame || !frame->format) return false;
+    Uint32 f = frame->format->format;
+    return f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888;
+}
+
+void darken(SDL_Surface* frame, Uint8 alpha) {
+    const bool keepAlpha = frame->format->format == SDL_PIXELFORMAT_ARGB8888;
+    const DarkenRow row = darkenRowFor(currentBlendPath());
+    for (int y = 0; y < frame->h; ++y)
+        row(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + size_t(y) * size_t(frame->pitch)),
+            frame->w, alpha, keepAlpha);
 }
 
 }  // namespace eng

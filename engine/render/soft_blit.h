@@ -20,4 +20,13 @@ bool canBlendStretched(const SDL_Surface* picture, const SDL_Surface* frame);
 void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface* frame, const SDL_Rect& dst,
                     SDL_Color mod, const SDL_Rect& clip, const SDL_Rect* sampled = nullptr);
 
+// True when darken() can darken `frame`: the frames canBlendStretched() draws into.
+bool canDarken(const SDL_Surface* frame);
+// Blends black of opacity `alpha` over the whole frame, pixel for pixel as SDL's software
+// renderer fills it (SDL_RenderFillRect with blending).
+void darken(SDL_Surface* frame, Uint8 alpha);
+
+// The stretched pictures and the darkening are blended on the widest registers the CPU has
+// (blend_rows.h), with the same pixels as the plain loop.
+
 }  // namespace eng

@@ -23,13 +23,14 @@ struct PageHooks {
 // The game's names for the engine, which has none of its own: its layout space and windows, and
 // every name the game is known by outside the process. Names left empty mean "none".
 struct AppConfig {
-    Size designSize;    // the game's layout space; the screen is fitted to it exactly
-    std::string title;  // the window's title
-    Size windowSize;    // the desktop window's first size when no screen size is asked for
+    Size designSize;     // the game's layout space; the screen is fitted to it exactly
+    std::string title;   // the window's title
+    Size windowSize;     // the desktop window's first size when no screen size is asked for
+    std::string icon{};  // the window's icon: a picture in the asset folder (none when empty)
     // Begins the engine's messages on standard error ("<programName>: cannot open a window").
     std::string programName{};
     // The per-user data folder: $XDG_DATA_HOME/<storeFolder>/settings.json, else under
-    // ~/.local/share; with no home at all, <storeFolder>-settings.json in the working folder.
+    // ~/.local/share; with no absolute folder in either, the settings live in memory.
     std::string storeFolder{};
     // Environment variables the engine reads are named <envPrefix>_...: <envPrefix>_URL_OPENER
     // names the program links are handed to instead of xdg-open.

@@ -27,6 +27,27 @@ std::string primary(const std::string& tag) {
     return tag.substr(0, tag.find('-'));
 }
 
+// Chinese is written in two scripts, and a locale often names only its region: zh-TW, zh-HK and
+// zh-MO read the traditional characters, the rest (zh-CN, zh-SG, plain zh) the simplified ones.
+// The tag with its script made explicit ("zh-tw" -> "zh-hant"); other tags as they are.
+std::string withScript(const std::string& tag) {
+    if (primary(tag) != "zh") return tag;
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        size_t dash = tag.find('-', start);
+        parts.push_back(tag.substr(start, dash == std::string::npos ? std::string::npos : dash - start));
+        if (dash == std::string::npos) break;
+        start = dash + 1;
+    }
+    bool traditional = false;
+    for (const std::string& part : parts) {
+        if (part == "hans") return "zh-hans";
+        if (part == "hant") return "zh-hant";
+        traditional = traditional || part == "tw" || part == "hk" || part == "mo";
+    }
+    return traditional ? "zh-hant" : "zh-hans";
+}
+
 std::vector<std::string> split(const std::string& list) {
     std::vector<std::string> out;
     size_t start = 0;
@@ -76,11 +97,16 @@ std::string matchLanguage(const std::vector<std::string>& wanted, const std::vec
         if (tag.empty()) continue;
         if (primary(tag) == kBase) return kBase;
         for (const std::string& folder : sorted)
-            if (normalTag(folder) == tag) return folder;
+            if (normalTag(folder) == tag || normalTag(folder) == withScript(tag)) return folder;
         for (const std::string& folder : sorted)
             if (primary(normalTag(folder)) == primary(tag)) return folder;
     }
     return kBase;
+}
+
+bool readsRightToLeft(const std::string& language) {
+    const std::string p = primary(normalTag(language));
+    return p == "ar" || p == "he" || p == "fa" || p == "ur";
 }
 
 void applyChildOptions(const RunOptions& options, Platform platform, const EnvReader& env) {
@@ -92,13 +118,16 @@ void applyChildOptions(const RunOptions& options, Platform platform, const EnvRe
             it->is_directory(ec) && !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])))
             folders.push_back(name);
     // Children play the web build on phones and tablets of every shape, with store pages one tap
-    // away; the desktop window and headless play keep the design's behaviour.
-    const bool web = platform == Platform::Web;
+    // away; the desktop window and headless play keep the design's behaviour unless asked.
+    const bool family = options.family.value_or(platform == Platform::Web);
     ChildOptions o;
-    o.parentalGate = options.parentalGate.value_or(web);
-    o.fit = options.fit.value_or(web ? Fit::Auto : Fit::Exact);
+    o.parentalGate = options.parentalGate.value_or(family);
+    o.fit = options.fit.value_or(family ? Fit::Auto : Fit::Exact);
     o.language = matchLanguage(wantedLanguages(options.lang, platform, env), folders);
-    o.hints = options.hints.value_or(web);
+    o.hints = options.hints.value_or(family);
+    o.flashSafe = options.flashSafe.value_or(family);
+    o.touchSounds = options.touchSounds.value_or(family);
+    o.reducedMotion = options.reducedMotion.value_or(false);
     setChildOptions(o);
 }
 

@@ -6,7 +6,6 @@
 #include "engine/assets/texture.h"
 #include "engine/diag/log.h"
 #include "engine/diag/trace.h"
-#include "engine/render/frame_painter.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/touch.h"
 #include "engine/store/settings.h"
@@ -20,28 +19,6 @@ void collectTextures(const Node& node, bool visibleOnly, std::vector<std::shared
     for (auto& child : node.children()) collectTextures(*child, visibleOnly, out);
 }
 
-// While the old scene darkens, the pictures the new one shows get their GPU copies, one a frame
-// and the largest first, so that its first frame does not make them all at once. The fade's first
-// frames are left alone: they carry the making of the new scene and the first darkening. Pictures
-// still decoding wait their turn. Where nothing decodes in the background (a page), a frame
-// decodes one picture here instead, and a later frame uploads it, so that no frame does both.
-// Not for SDL's software renderer, whose frame painter draws most pictures from their pixels.
-void uploadAhead(const Scene& incoming, double progress, RenderContext& ctx) {
-    if (progress < 0.1 || FramePainter::canRetain(ctx.sdl())) return;
-    std::vector<std::shared_ptr<Texture>> shown;
-    collectTextures(incoming, true, shown);
-    bool decodeHere = !Texture::decodesInBackground();
-    Texture* largest = nullptr;
-    for (auto& t : shown)
-        if (!t->isUploadedTo(ctx.sdl()) && (decodeHere || t->isReady()) &&
-            (!largest || t->width() * t->height() > largest->width() * largest->height()))
-            largest = t.get();
-    if (!largest) return;
-    if (largest->isReady())
-        largest->textureFor(ctx.sdl());
-    else
-        largest->decode();
-}
 }  // namespace
 
 Director& Director::instance() {
@@ -91,26 +68,11 @@ void Director::replaceSceneNow(std::unique_ptr<Scene> scene) {
 }
 
 void Director::scenesChanged() {
-    TextureCache::instance().releaseUnused();
-    // Pictures are decoded side by side on worker threads ahead of their first drawing: during a
-    // fade every picture of the new scene (its dark first half hides them all); after a cut, those
-    // on screen now, as the next frame draws them, and the hidden ones once that frame is up (an
-    // overlay, a button shown later), so none is decoded on the game's thread when it shows.
-    std::vector<std::shared_ptr<Texture>> wanted;
-    if (incoming_)
-        collectTextures(*incoming_, false, wanted);
-    else if (running_)
-        collectTextures(*running_, true, wanted);
-    for (auto& t : wanted) t->decodeInBackground();
-    hiddenWaiting_ = !incoming_ && running_, shownSinceCut_ = false;
+    PicturesAhead::instance().sceneChanged(incoming_ || running_ ? this : nullptr, static_cast<bool>(incoming_));
 }
 
-void Director::decodeHiddenAfterCut() {
-    if (!hiddenWaiting_ || !shownSinceCut_ || !running_) return;
-    hiddenWaiting_ = false;
-    std::vector<std::shared_ptr<Texture>> all;
-    collectTextures(*running_, false, all);
-    for (auto& t : all) t->decodeInBackground();
+void Director::pictures(bool shownOnly, std::vector<std::shared_ptr<Texture>>& out) const {
+    if (const Scene* scene = runningScene()) collectTextures(*scene, shownOnly, out);
 }
 
 void Director::beginPending() {
@@ -188,7 +150,6 @@ void Director::tick(double dt) {
         return;
     }
     if (!animating_) return;
-    decodeHiddenAfterCut();
     beginPending();
     if (incoming_) {
         // Both scenes live through the fade: the new one's actions start with it, the old one's
@@ -283,7 +244,6 @@ void Director::render(RenderContext& ctx) {
             if (outgoing_) outgoing_->visit(ctx, identity, 1.f);
             ctx.fillMargins();
             ctx.fillBlack(float(p * 2));
-            uploadAhead(*incoming_, p, ctx);
         } else {
             incoming_->visit(ctx, identity, 1.f);
             ctx.fillMargins();
@@ -292,8 +252,8 @@ void Director::render(RenderContext& ctx) {
     } else if (running_) {
         running_->visit(ctx, identity, 1.f);
         ctx.fillMargins();
-        shownSinceCut_ = true;
     }
+    PicturesAhead::instance().frameDrawn(ctx.sdl());
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/pictures_ahead.h"
 #include "engine/base/geometry.h"
 #include "engine/base/view_fit.h"
 #include "engine/scene/layer.h"
@@ -20,7 +21,8 @@ class Texture;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
-class Director {
+// To the pictures' side the director is the scene that came (see PicturesAhead).
+class Director : private ScenePictures {
 public:
     static Director& instance();
 
@@ -84,17 +86,15 @@ public:
 private:
     void beginPending();
     void finishTransition();
-    // After a scene has gone or come: pictures no live scene holds are let go.
+    // After a scene has gone or come: the pictures' side is told.
     void scenesChanged();
-    void decodeHiddenAfterCut();
+    void pictures(bool shownOnly, std::vector<std::shared_ptr<Texture>>& out) const override;
+    double fadeProgress() const override { return transitionProgress(); }
 
     std::unique_ptr<Scene> running_, outgoing_, incoming_, pending_;
     double pendingFade_ = 0, fade_ = 0, fadeElapsed_ = 0;
     double interval_ = 1.0 / 60;
     bool stats_ = true, animating_ = true, ended_ = false;
-    // After a cut: the scene's hidden pictures wait for its first frame (`hiddenWaiting_`), then
-    // decode in the background from the next tick on (`shownSinceCut_`).
-    bool hiddenWaiting_ = false, shownSinceCut_ = false;
     // Unset until the run sizes them from the game's configuration.
     Size frame_{0, 0}, design_{0, 0};
     Fit fit_ = Fit::Exact;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -9,20 +10,16 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
-#ifndef __EMSCRIPTEN__
-#include <pthread.h>
-
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#endif
 
 #include "engine/assets/file_io.h"
 #include "engine/base/printable.h"
@@ -65,7 +62,7 @@ bool idOfName(const std::string& name, FileId& id) {
 
 // Renames without ever replacing what is at `to`; false with errno (EEXIST when `to` exists).
 bool renameNoReplace(const std::string& from, const std::string& to) {
-#if defined(SYS_renameat2) && !defined(__EMSCRIPTEN__)
+#if defined(SYS_renameat2)
     constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE, which the C library may not declare
     if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), kNoReplace) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -197,7 +194,6 @@ std::string saveFailure(const std::string& path, int err) {
 
 }  // namespace
 
-#ifndef __EMSCRIPTEN__
 // The writer thread and what it shares with the game's thread, all under `lock`. Only the newest
 // text waits; it is taken only once the save before it has ended, so no text overtakes a later one.
 struct UserDefault::Writer {
@@ -239,9 +235,6 @@ struct UserDefault::Writer {
         }
     }
 };
-#else
-struct UserDefault::Writer {};
-#endif
 
 bool isStoreTempName(const std::string& base, const std::string& name) {
     std::string prefix = base + kTempInfix;
@@ -259,51 +252,38 @@ UserDefault& UserDefault::instance() {
 }
 
 UserDefault::~UserDefault() {
-#ifndef __EMSCRIPTEN__
     if (!writer_) return;
     stopWriter();
     // The trace and the warning log may be gone by now: standard error is all that is left.
     for (auto& f : writer_->failures) std::fprintf(stderr, "warning: %s\n", saveFailure(f.path, f.err).c_str());
-#endif
 }
 
 void UserDefault::setWriteBehind(bool on) {
-#ifndef __EMSCRIPTEN__
     if (!on) {
         flush();
         stopWriter();
     }
     writeBehind_ = on;
-#else
-    (void)on;
-#endif
 }
 
 void UserDefault::flush() {
-#ifndef __EMSCRIPTEN__
     if (!writer_) return;
     waitForSaves();
     reportFailures();
-#endif
 }
 
 void UserDefault::waitForSaves() {
-#ifndef __EMSCRIPTEN__
     if (Writer* w = writer_.get()) {
         std::unique_lock hold(w->lock);
         w->idle.wait(hold, [&] { return !w->waiting && !w->saving; });
     }
-#endif
 }
 
 void UserDefault::poll() {
-#ifndef __EMSCRIPTEN__
     if (writer_ && writer_->failed.load(std::memory_order_relaxed)) reportFailures();
-#endif
 }
 
 void UserDefault::reportFailures() {
-#ifndef __EMSCRIPTEN__
     if (!writer_) return;
     std::vector<Writer::Failure> found;
     {
@@ -312,7 +292,6 @@ void UserDefault::reportFailures() {
         writer_->failed = false;
     }
     for (auto& f : found) saveFailed(f.path, f.err, f.count);
-#endif
 }
 
 void UserDefault::saveFailed(const std::string& path, int err, unsigned long count) {
@@ -330,7 +309,6 @@ void UserDefault::saveFailed(const std::string& path, int err, unsigned long cou
 }
 
 void UserDefault::stopWriter() {
-#ifndef __EMSCRIPTEN__
     if (!writer_ || !writer_->thread.joinable()) return;
     {
         std::lock_guard hold(writer_->lock);
@@ -339,26 +317,24 @@ void UserDefault::stopWriter() {
     writer_->wake.notify_one();
     writer_->thread.join();  // after it has saved what was waiting
     writer_->stop = false;
-#endif
 }
 
 void UserDefault::forgetWriterAfterFork() {
-#ifndef __EMSCRIPTEN__
     // A forked child has no writer thread, and its lock may have been held by that thread: the
     // child starts a writer of its own when it needs one. The parent saves what was waiting. The
     // old one is kept where the leak checker can see it, as destroying it would end the process.
     static std::vector<Writer*> orphans;
     UserDefault& store = instance();
     if (store.writer_) orphans.push_back(store.writer_.release());
-#endif
 }
 
 std::string UserDefault::defaultPath(const std::string& folder) {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // The base directory rules: a relative XDG_DATA_HOME is ignored, as is a relative HOME.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return std::string(xdg) + "/" + folder + "/settings.json";
-    if (const char* home = std::getenv("HOME"); home && *home)
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return std::string(home) + "/.local/share/" + folder + "/settings.json";
-    return folder + "-settings.json";
+    return "";
 }
 
 void UserDefault::open(const std::string& path) {
@@ -449,7 +425,6 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
         warning("cannot save settings to " + shown(path_) + ": they would be larger than 1 MiB (kept in memory)");
         return;
     }
-#ifndef __EMSCRIPTEN__
     if (writeBehind_) {
         reportFailures();
         if (!writer_) {
@@ -468,7 +443,6 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
         writer_->wake.notify_one();
         return;
     }
-#endif
     if (saveFile(path_, text)) {
         ++filesWritten_;
         if (savedHook_) savedHook_();

@@ -63,7 +63,8 @@ public:
     unsigned long filesWritten() const { return filesWritten_.load(); }
 
     // The per-user default for the game's store folder (AppConfig::storeFolder):
-    // $XDG_DATA_HOME/<folder>/settings.json, else ~/.local/share/<folder>/settings.json.
+    // $XDG_DATA_HOME/<folder>/settings.json, else ~/.local/share/<folder>/settings.json; empty
+    // (settings in memory) when neither names an absolute folder.
     static std::string defaultPath(const std::string& folder);
 
     // Called after each successful save made on the caller's thread (not in write-behind mode,

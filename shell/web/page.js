@@ -186,7 +186,7 @@
     let worker = null;
     const stop = (why) => {
       console.warn('pizza: no picture decoder (' + why + '); pictures decode on the page');
-      if (Module.pizzaDecoder === worker) Module.pizzaDecoder = null;
+      if (Module.pictureDecoder === worker) Module.pictureDecoder = null;
       if (worker) worker.terminate();
     };
     try {
@@ -196,7 +196,7 @@
       return;
     }
     worker.addEventListener('message', (e) => {
-      if (e.data && e.data.ready) Module.pizzaDecoder = worker;
+      if (e.data && e.data.ready) Module.pictureDecoder = worker;
       else if (e.data && e.data.broken) stop(e.data.broken);
     });
     worker.addEventListener('error', (e) => stop(e.message || 'its script did not load'));

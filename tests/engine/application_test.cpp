@@ -77,13 +77,30 @@ TEST(ApplicationNames, ComeFromTheGamesConfiguration) {
         NamedApp app;
         EXPECT_EQ(messagePrefix(), "cake: ");
         EXPECT_EQ(Application::current().storeFolder, "cake-box");
-        ::setenv("XDG_DATA_HOME", "/data", 1);
-        EXPECT_EQ(UserDefault::defaultPath(Application::current().storeFolder), "/data/cake-box/settings.json");
+        // The base directory rules: only an absolute folder counts; with none, no file at all.
+        struct PathCase {
+            const char* xdg;   // null: unset
+            const char* home;  // null: unset
+            const char* path;
+        };
+        const PathCase paths[] = {
+            {"/data", "/home/baker", "/data/cake-box/settings.json"},
+            {nullptr, "/home/baker", "/home/baker/.local/share/cake-box/settings.json"},
+            {"", "/home/baker", "/home/baker/.local/share/cake-box/settings.json"},
+            {"data", "/home/baker", "/home/baker/.local/share/cake-box/settings.json"},
+            {"data", nullptr, ""},
+            {nullptr, "", ""},
+            {nullptr, "baker", ""},
+            {nullptr, nullptr, ""},
+        };
+        for (const PathCase& c : paths) {
+            c.xdg ? ::setenv("XDG_DATA_HOME", c.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+            c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+            EXPECT_EQ(UserDefault::defaultPath(Application::current().storeFolder), c.path)
+                << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+        }
         ::unsetenv("XDG_DATA_HOME");
-        ::setenv("HOME", "/home/baker", 1);
-        EXPECT_EQ(UserDefault::defaultPath("cake-box"), "/home/baker/.local/share/cake-box/settings.json");
         ::unsetenv("HOME");
-        EXPECT_EQ(UserDefault::defaultPath("cake-box"), "cake-box-settings.json");
         // <envPrefix>_URL_OPENER is the opener: one that does not exist is reported, not replaced.
         setLogEcho(false);
         ::setenv("CAKE_URL_OPENER", "/nonexistent/cake-opener", 1);

@@ -50,21 +50,38 @@ TEST(ChildOptions, TheLanguageAskedForComesFromTheOptionElseTheWindowsLocale) {
 }
 
 TEST(ChildOptions, TheFirstLanguageThePicturesComeInIsChosenElseEnglish) {
-    const std::vector<std::string> folders = {"zh-Hans", "pt-BR", "de", "ar", "ja"};
+    const std::vector<std::string> folders = {"zh-Hans", "pt-BR", "de", "ar", "ja", "zh-Hant"};
     struct Case {
         std::vector<std::string> wanted;
         std::string chosen;
     };
     const Case cases[] = {
-        {{"de"}, "de"},          {{"de_AT.UTF-8@euro"}, "de"},
-        {{"DE-de"}, "de"},       {{"pt_PT"}, "pt-BR"},
-        {{"pt-br"}, "pt-BR"},    {{"zh-CN"}, "zh-Hans"},
-        {{"zh"}, "zh-Hans"},     {{"xx", "ja-JP"}, "ja"},
-        {{"en-GB", "de"}, "en"}, {{"sv"}, "en"},
-        {{"", "-"}, "en"},       {{}, "en"},
+        {{"de"}, "de"},
+        {{"de_AT.UTF-8@euro"}, "de"},
+        {{"DE-de"}, "de"},
+        {{"pt_PT"}, "pt-BR"},
+        {{"pt-br"}, "pt-BR"},
+        {{"zh-CN"}, "zh-Hans"},
+        {{"zh"}, "zh-Hans"},
+        {{"xx", "ja-JP"}, "ja"},
+        {{"zh_TW.UTF-8"}, "zh-Hant"},
+        {{"zh-HK"}, "zh-Hant"},
+        {{"zh-MO"}, "zh-Hant"},
+        {{"zh-Hant"}, "zh-Hant"},
+        {{"zh-Hant-CN"}, "zh-Hant"},
+        {{"zh_CN.UTF-8"}, "zh-Hans"},
+        {{"zh-SG"}, "zh-Hans"},
+        {{"zh-Hans-HK"}, "zh-Hans"},
+        {{"en-GB", "de"}, "en"},
+        {{"sv"}, "en"},
+        {{"", "-"}, "en"},
+        {{}, "en"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(matchLanguage(c.wanted, folders), c.chosen) << testing::PrintToString(c.wanted);
+    // Where only one script is served, Chinese of either script finds it.
+    EXPECT_EQ(matchLanguage({"zh-TW"}, {"zh-Hans", "ja"}), "zh-Hans");
+    EXPECT_EQ(matchLanguage({"zh-CN"}, {"zh-Hant", "ja"}), "zh-Hant");
 }
 
 class AssetLanguage : public EngineTest {
@@ -133,6 +150,60 @@ TEST_F(AssetLanguage, StartUpTakesEachOptionAskedForElseThePlatformsDefault) {
         EXPECT_EQ(fitName(childOptions().fit), fitName(c.fitIs)) << c.lang;
         EXPECT_EQ(fitName(Director::instance().fit()), fitName(c.fitIs)) << c.lang;
         EXPECT_EQ(assetPath("p5_text.png"), dir + c.file) << c.lang;
+    }
+    setChildOptions({});
+}
+
+// The family switch on each platform: off in headless play and a bare window (the design's own
+// behaviour), on in a browser and in the installed launcher (a window given --family on); an
+// option given itself wins over the switch either way, and reduced motion is never part of it.
+TEST_F(AssetLanguage, TheFamilySwitchGivesEachPlatformItsDefaultsAndEachOptionGivenWins) {
+    struct Case {
+        const char* what;
+        Platform platform;
+        std::optional<bool> family;
+        RunOptions given;  // the single options given beside the switch
+        bool gate, hints, flashSafe, touchSounds, reducedMotion;
+        Fit fit;
+    };
+    RunOptions none, gateOff, calm, loudAndBlinking;
+    gateOff.parentalGate = false;
+    gateOff.fit = Fit::Keep;
+    calm.reducedMotion = true;
+    calm.hints = true;
+    loudAndBlinking.flashSafe = false;
+    loudAndBlinking.touchSounds = false;
+    const Case cases[] = {
+        {"headless", Platform::Headless, {}, none, false, false, false, false, false, Fit::Exact},
+        {"bare window", Platform::Window, {}, none, false, false, false, false, false, Fit::Exact},
+        {"browser", Platform::Web, {}, none, true, true, true, true, false, Fit::Auto},
+        {"installed launcher", Platform::Window, true, none, true, true, true, true, false, Fit::Auto},
+        {"headless, family on", Platform::Headless, true, none, true, true, true, true, false, Fit::Auto},
+        {"browser, family off", Platform::Web, false, none, false, false, false, false, false, Fit::Exact},
+        {"launcher, gate off, fit keep", Platform::Window, true, gateOff, false, true, true, true, false, Fit::Keep},
+        {"headless, calm with hints", Platform::Headless, {}, calm, false, true, false, false, true, Fit::Exact},
+        {"browser, sounds and flash-safe off",
+         Platform::Web,
+         {},
+         loudAndBlinking,
+         true,
+         true,
+         false,
+         false,
+         false,
+         Fit::Auto},
+    };
+    for (const Case& c : cases) {
+        RunOptions o = c.given;
+        o.family = c.family;
+        applyChildOptions(o, c.platform, {});
+        const ChildOptions& is = childOptions();
+        EXPECT_EQ(is.parentalGate, c.gate) << c.what;
+        EXPECT_EQ(is.hints, c.hints) << c.what;
+        EXPECT_EQ(is.flashSafe, c.flashSafe) << c.what;
+        EXPECT_EQ(is.touchSounds, c.touchSounds) << c.what;
+        EXPECT_EQ(is.reducedMotion, c.reducedMotion) << c.what;
+        EXPECT_EQ(fitName(is.fit), fitName(c.fit)) << c.what;
     }
     setChildOptions({});
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/render/blend_rows.h"
 #include "harness/screens.h"
 
 namespace {
@@ -128,6 +129,141 @@ TEST(SoftBlitFormats, OnlyTheLayoutsItKnowsAreTaken) {
     EXPECT_TRUE(eng::canBlendStretched(rgba.get(), argb.surface.get()));
     EXPECT_FALSE(eng::canBlendStretched(rgba.get(), abgr.surface.get()));
     EXPECT_FALSE(eng::canBlendStretched(bgra.get(), xrgb.surface.get()));
+}
+
+}  // namespace
+
+namespace {
+
+// The frame's pixels: every value of each byte beside every opacity, so the darkening meets each
+// product once.
+void everyValue(SDL_Surface* s, int row) {
+    for (int x = 0; x < s->w; ++x) {
+        uint32_t v = uint32_t((x + row) & 255);
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + row * s->pitch)[x] =
+            v | ((255 - v) << 8) | (((v * 7) & 255) << 16) | (((v * 13 + 5) & 255) << 24);
+    }
+}
+
+class SoftDarken : public ::testing::TestWithParam<std::tuple<eng::BlendPath, Uint32>> {};
+
+TEST_P(SoftDarken, MatchesTheSoftwareRenderersBlendedFillAtEveryOpacity) {
+    const auto& [path, format] = GetParam();
+    const auto paths = eng::supportedBlendPaths();
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) GTEST_SKIP() << "this CPU lacks the path";
+    const eng::BlendPath before = eng::useBlendPath(path);
+    // 259 columns: every byte value in each row, and a tail no register width divides.
+    SoftwareScreen sdl(259, 256, format), ours(259, 256, format);
+    ASSERT_TRUE(sdl.ok() && ours.ok());
+    ASSERT_TRUE(eng::canDarken(ours.surface.get()));
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        for (int y = 0; y < 256; ++y) everyValue(sdl.surface.get(), y), everyValue(ours.surface.get(), y);
+        SDL_SetRenderDrawBlendMode(sdl.renderer.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl.renderer.get(), 0, 0, 0, Uint8(alpha));
+        SDL_RenderFillRect(sdl.renderer.get(), nullptr);
+        SDL_RenderFlush(sdl.renderer.get());
+        eng::darken(ours.surface.get(), Uint8(alpha));
+        ASSERT_EQ(firstDifference(sdl.surface.get(), ours.surface.get()), "")
+            << eng::blendPathName(path) << ", opacity " << alpha;
+    }
+    eng::useBlendPath(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SoftDarken,
+                         ::testing::Combine(::testing::Values(eng::BlendPath::Scalar, eng::BlendPath::Sse2,
+                                                              eng::BlendPath::Avx2),
+                                            ::testing::Values(SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888)));
+
+}  // namespace
+
+namespace {
+
+// Bands of clear, opaque and partly clear columns, so that whole registers of each come up.
+eng::SurfacePtr bands(int w, int h, unsigned seed) {
+    eng::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = uint8_t(rng()), p[1] = uint8_t(rng()), p[2] = uint8_t(rng());
+            int band = (x + y / 5) % 41;
+            p[3] = band < 13 ? 0 : band < 27 ? 255 : uint8_t(rng() % 3 ? rng() : rng() % 2 * 255);
+        }
+    return s;
+}
+
+struct PathCase {
+    const char* name;
+    int pictureW, pictureH;
+    SDL_Rect src, dst, clip;
+    SDL_Color mod;
+};
+
+// Scales from a third to three times (eight frame pixels sampling within eight picture pixels,
+// within sixteen, and farther apart), parts reaching the picture's right and bottom edges, odd
+// widths and clips, and every kind of tint and opacity.
+const PathCase kPathCases[] = {
+    {"grown three times", 37, 23, {0, 0, 37, 23}, {3, 4, 111, 69}, {0, 0, 200, 200}, {255, 255, 255, 255}},
+    {"shrunk to 0.84", 301, 170, {0, 0, 301, 170}, {1, 2, 253, 143}, {0, 0, 300, 300}, {255, 255, 255, 255}},
+    {"shrunk to 0.6, tinted", 255, 99, {0, 0, 255, 99}, {7, 0, 153, 59}, {0, 0, 300, 300}, {250, 120, 3, 255}},
+    {"shrunk to a third, faded", 299, 150, {0, 0, 299, 150}, {0, 9, 99, 50}, {0, 0, 300, 300}, {255, 255, 255, 77}},
+    {"the right edge's part, shrunk",
+     203,
+     77,
+     {150, 20, 53, 57},
+     {11, 13, 47, 51},
+     {0, 0, 300, 300},
+     {255, 255, 255, 255}},
+    {"the right edge's part, grown",
+     203,
+     77,
+     {190, 60, 13, 17},
+     {5, 5, 131, 97},
+     {0, 0, 300, 300},
+     {255, 255, 255, 255}},
+    {"clipped at odd places", 120, 90, {0, 0, 120, 90}, {3, 3, 97, 181}, {17, 29, 61, 33}, {255, 255, 255, 255}},
+    {"one column wide", 5, 40, {2, 0, 1, 40}, {40, 0, 1, 120}, {0, 0, 300, 300}, {255, 255, 255, 255}},
+    {"seven wide, tinted and faded", 9, 9, {1, 1, 7, 7}, {30, 30, 7, 9}, {0, 0, 300, 300}, {17, 200, 99, 9}},
+    {"faded to nothing", 64, 64, {0, 0, 64, 64}, {0, 0, 100, 100}, {0, 0, 300, 300}, {255, 255, 255, 0}},
+    {"faded to the least", 64, 64, {0, 0, 64, 64}, {0, 0, 100, 100}, {0, 0, 300, 300}, {255, 255, 255, 1}},
+    {"tinted black, opaque", 64, 64, {0, 0, 64, 64}, {50, 50, 150, 70}, {0, 0, 300, 300}, {0, 0, 0, 255}},
+};
+
+class SoftBlitPaths : public ::testing::TestWithParam<std::tuple<PathCase, Uint32>> {};
+
+TEST_P(SoftBlitPaths, EveryPathOfThisCpuGivesThePlainLoopsPixels) {
+    const auto& [c, format] = GetParam();
+    const eng::BlendPath before = eng::currentBlendPath();
+    SoftwareScreen plain(300, 300, format), fast(300, 300, format);
+    ASSERT_TRUE(plain.ok() && fast.ok());
+    for (auto make : {picture, bands}) {
+        auto pic = make(c.pictureW, c.pictureH, 11);
+        noise(plain.surface.get(), 5);
+        eng::useBlendPath(eng::BlendPath::Scalar);
+        eng::blendStretched(pic.get(), c.src, plain.surface.get(), c.dst, c.mod, c.clip);
+        for (eng::BlendPath path : eng::supportedBlendPaths()) {
+            noise(fast.surface.get(), 5);
+            eng::useBlendPath(path);
+            eng::blendStretched(pic.get(), c.src, fast.surface.get(), c.dst, c.mod, c.clip);
+            EXPECT_EQ(firstDifference(plain.surface.get(), fast.surface.get()), "")
+                << c.name << ", " << eng::blendPathName(path) << (make == bands ? ", in bands" : "");
+        }
+    }
+    eng::useBlendPath(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoftBlitPaths,
+                         ::testing::Combine(::testing::ValuesIn(kPathCases),
+                                            ::testing::Values(SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888)));
+
+TEST(SoftBlitPaths, ThisCpuRunsThePlainLoopAndTheFastestPathIsInUse) {
+    const auto paths = eng::supportedBlendPaths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), eng::BlendPath::Scalar);
+    EXPECT_EQ(eng::currentBlendPath(), paths.back());
+#if defined(__x86_64__)
+    EXPECT_NE(std::find(paths.begin(), paths.end(), eng::BlendPath::Sse2), paths.end()) << "every x86-64 has SSE2";
+#endif
 }
 
 }  // namespace

@@ -17,26 +17,27 @@
 #include <set>
 #include <sstream>
 
+#include "built_in_assets.h"
+#include "engine/assets/manifest.h"
 #include "engine/assets/picture_header.h"
 #include "engine/assets/sdl_handles.h"
+#include "engine/assets/words.h"
 #include "engine/audio/audio_gapless.h"
 #include "engine/audio/sound_file.h"
 #include "scenes/scene_layout.h"
 #include "stages/stage_layout.h"
 #include "support/engine_fixture.h"
 #include "support/rgba_picture.h"
-#include "tools/manifest.h"
-#include "tools/words.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<tools::AssetEntry> manifest() {
-    std::vector<tools::AssetEntry> entries;
+std::vector<eng::AssetEntry> manifest() {
+    std::vector<eng::AssetEntry> entries;
     std::string error;
-    EXPECT_TRUE(tools::readManifest(std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", entries, error)) << error;
+    EXPECT_TRUE(eng::readManifest(std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", entries, error)) << error;
     return entries;
 }
 
@@ -83,7 +84,7 @@ TEST(Assets, PicturesDecodeToTheManifestsSize) {
         std::string path = std::string(PIZZA_ASSETS) + "/" + e.name;
         std::string bytes = readAll(path);
         ASSERT_GT(bytes.size(), 8u) << e.name;
-        if (tools::endsWith(e.name, ".jpg"))
+        if (eng::endsWith(e.name, ".jpg"))
             EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF") << e.name;
         else
             EXPECT_EQ(bytes.substr(1, 3), "PNG") << e.name;
@@ -168,7 +169,7 @@ TEST(Assets, PalettePicturesLookLikeTheFullColourDrawing) {
         0);
     int palette = 0, checked = 0;
     for (auto& e : manifest()) {
-        if (e.isSound() || tools::endsWith(e.name, ".jpg")) continue;
+        if (e.isSound() || eng::endsWith(e.name, ".jpg")) continue;
         std::string bytes = readAll(fs::path(PIZZA_ASSETS) / e.name);
         palette += bytes.size() > 25 && bytes[25] == 3;  // IHDR colour type 3: indexed
         Rgba shipped = loadRgba((fs::path(PIZZA_ASSETS) / e.name).string()), full = loadRgba((out / e.name).string());
@@ -285,30 +286,30 @@ TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
         EXPECT_EQ(readAll(out / name), readAll(f.path())) << name;
         ++files;
     }
-    for (auto& e : manifest()) expected += e.isSound() ? 1 : 2 + (tools::isWorded(e) ? 15 * 2 : 0);
+    for (auto& e : manifest()) expected += e.isSound() ? 1 : 2 + (eng::isWorded(e) ? 16 * 2 : 0);
     EXPECT_EQ(files, expected);
-    EXPECT_EQ(expected, 177u + 168 + 15 * 40 * 2);
+    EXPECT_EQ(expected, 177u + 168 + 16 * 40 * 2);
     fs::remove_all(out);
 }
 
 // The words table as the repository holds it.
-tools::WordTable wordsTable() {
-    tools::WordTable table;
+eng::WordTable wordsTable() {
+    eng::WordTable table;
     std::string error;
-    EXPECT_TRUE(tools::parseWords(readAll(fs::path(PIZZA_SOURCE_DIR) / "assets" / "words.tsv"), table, error)) << error;
+    EXPECT_TRUE(eng::parseWords(readAll(fs::path(PIZZA_SOURCE_DIR) / "assets" / "words.tsv"), table, error)) << error;
     return table;
 }
 
-TEST(Assets, TheWordsTableGivesEveryWordedPictureItsWordsInSixteenLanguages) {
-    tools::WordTable table = wordsTable();
-    const std::vector<std::string> languages = {"en", "es", "fr", "de", "it", "pt-BR",   "nl", "pl",
-                                                "tr", "ru", "uk", "ar", "hi", "zh-Hans", "ja", "ko"};
+TEST(Assets, TheWordsTableGivesEveryWordedPictureItsWordsInSeventeenLanguages) {
+    eng::WordTable table = wordsTable();
+    const std::vector<std::string> languages = {"en", "es", "fr", "de", "it",      "pt-BR", "nl", "pl",     "tr",
+                                                "ru", "uk", "ar", "hi", "zh-Hans", "ja",    "ko", "zh-Hant"};
     EXPECT_EQ(table.languages, languages);
-    EXPECT_EQ(tools::builtInWords().languages, languages) << "the program carries the table it was built with";
+    EXPECT_EQ(built_in::words().languages, languages) << "the program carries the table it was built with";
     int worded = 0;
     std::set<std::string> used;
     for (auto& e : manifest())
-        for (auto& key : tools::wordKeys(e)) {
+        for (auto& key : eng::wordKeys(e)) {
             ++worded;
             used.insert(key);
             for (auto& l : languages) EXPECT_NE(table.find(key, l), nullptr) << e.name << ": " << key << " in " << l;
@@ -330,26 +331,26 @@ TEST(Assets, TheWordsTableRefusesRowsAParentCouldGetWrong) {
         {"YES\texit box\tYES\tJA\nYES\texit box\tYES\tJA\n", "words line 4: \"YES\" is listed twice"},
     };
     for (const Case& c : cases) {
-        tools::WordTable t;
+        eng::WordTable t;
         std::string error;
-        bool ok = tools::parseWords(header + c.rows, t, error);
+        bool ok = eng::parseWords(header + c.rows, t, error);
         EXPECT_EQ(ok, !*c.error) << c.rows;
         EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error) << c.rows;
         if (ok) {
             EXPECT_EQ(*t.find("YES", "de"), "JA");
         }
     }
-    tools::WordTable t;
+    eng::WordTable t;
     std::string error;
-    EXPECT_FALSE(tools::parseWords("YES\tJA\n", t, error));
+    EXPECT_FALSE(eng::parseWords("YES\tJA\n", t, error));
 }
 
 TEST(Assets, EveryLanguageHasEveryWordedPictureAtItsSize) {
     int checked = 0;
-    for (auto& language : tools::builtInWords().languages) {
+    for (auto& language : built_in::words().languages) {
         if (language == "en") continue;  // the base folder, checked above
         for (auto& e : manifest()) {
-            if (!tools::isWorded(e)) continue;
+            if (!eng::isWorded(e)) continue;
             fs::path path = fs::path(PIZZA_ASSETS) / language / e.name;
             SDL_Surface* img = IMG_Load(path.c_str());
             ASSERT_NE(img, nullptr) << path << ": " << IMG_GetError();
@@ -358,14 +359,13 @@ TEST(Assets, EveryLanguageHasEveryWordedPictureAtItsSize) {
             SDL_FreeSurface(img);
             // Other words, another picture (Spanish "NO" is the English one).
             bool sameWords = true;
-            for (auto& key : tools::wordKeys(e))
-                sameWords =
-                    sameWords && *tools::builtInWords().find(key, language) == *tools::builtInWords().find(key, "en");
+            for (auto& key : eng::wordKeys(e))
+                sameWords = sameWords && *built_in::words().find(key, language) == *built_in::words().find(key, "en");
             EXPECT_EQ(readAll(path) == readAll(fs::path(PIZZA_ASSETS) / e.name), sameWords) << path;
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 15 * 40);
+    EXPECT_EQ(checked, 16 * 40);
 }
 
 TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
@@ -374,7 +374,7 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     fs::copy(PIZZA_ASSETS, dir, fs::copy_options::recursive);
     std::string report = (dir / "report.txt").string();
     EXPECT_EQ(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
-    EXPECT_NE(readAll(report).find("777 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
+    EXPECT_NE(readAll(report).find("817 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
         << readAll(report);
     fs::remove(dir / "p7_olive.png");
     fs::copy_file(dir / "c_star.png", dir / "c_ruber.png", fs::copy_options::overwrite_existing);
@@ -389,7 +389,7 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     EXPECT_NE(text.find("missing: ja/p5_text.png"), std::string::npos) << text;
     EXPECT_NE(text.find("wrong size: ar/p10_tap_to_eat.png is 300x80, expected 360x110"), std::string::npos) << text;
     EXPECT_NE(text.find("cannot decode: hi/e_btn_yes.png"), std::string::npos) << text;
-    EXPECT_NE(text.find("777 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
+    EXPECT_NE(text.find("817 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 
@@ -407,7 +407,7 @@ struct Box {
     float x0, y0, x1, y1;
 };
 
-Box boxOf(const std::map<std::string, tools::AssetEntry>& byName, const Placed& p, float scale = 1) {
+Box boxOf(const std::map<std::string, eng::AssetEntry>& byName, const Placed& p, float scale = 1) {
     const auto& e = byName.at(p.name);
     float hw = e.width * scale / 2, hh = e.height * scale / 2;
     return {p.at.x - hw, p.at.y - hh, p.at.x + hw, p.at.y + hh};
@@ -418,7 +418,7 @@ bool overlap(const Box& a, const Box& b) {
 }
 
 TEST(Assets, ControlsInARowAndTheNextButtonStayClearOfEachOther) {
-    std::map<std::string, tools::AssetEntry> byName;
+    std::map<std::string, eng::AssetEntry> byName;
     for (auto& e : manifest()) byName[e.name] = e;
     namespace at = layout;
     auto row = [](const std::string& prefix, const eng::Vec2(&places)[4]) {
@@ -521,3 +521,76 @@ TEST(Assets, WhiteLabelsAndIconsStandOutFromTheirButtonsAndCaptions) {
 }
 
 }  // namespace
+
+// Where the generator set every word of every picture in every language, from its own layout
+// report: the ink with its outline lies inside its box and at least 2 pixels inside its picture;
+// on the menu's badge inside the oval's outline and clear of the music toggle's bay.
+TEST(Assets, EveryWordStandsInsideItsPictureWithAMargin) {
+    std::ifstream in(PIZZA_WORD_LAYOUT);
+    ASSERT_TRUE(in) << PIZZA_WORD_LAYOUT;
+    std::map<std::string, int> perLanguage;
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> c;
+        std::stringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) c.push_back(cell);
+        ASSERT_EQ(c.size(), 16u) << line;
+        const std::string& picture = c[0];
+        const double w = std::stod(c[1]), h = std::stod(c[2]);
+        double v[8];
+        for (int i = 0; i < 8; ++i) v[i] = std::stod(c[5 + size_t(i)]);
+        const double bx0 = v[0], by0 = v[1], bx1 = v[2], by1 = v[3], x0 = v[4], y0 = v[5], x1 = v[6], y1 = v[7];
+        const std::string what = picture + " (" + c[3] + ") \"" + c[4] + "\"";
+        ++rows, ++perLanguage[c[3]];
+        EXPECT_TRUE(x0 >= 2 && y0 >= 2 && x1 <= w - 2 && y1 <= h - 2) << what << " runs to the picture's edge";
+        EXPECT_TRUE(x0 >= bx0 - 0.5 && y0 >= by0 - 0.5 && x1 <= bx1 + 0.5 && y1 <= by1 + 0.5)
+            << what << " leaves its box";
+        if (picture == "h_logo.png") {
+            // The badge: an ellipse 8 pixels in from the picture's edge, outlined 6 wide; the
+            // toggle's bay a circle of 63 around (440, 30).
+            for (double x : {x0, x1})
+                for (double y : {y0, y1}) {
+                    double dx = (x - w / 2) / (w / 2 - 14), dy = (y - h / 2) / (h / 2 - 14);
+                    EXPECT_LE(dx * dx + dy * dy, 1.0) << what << " runs onto the badge's outline";
+                }
+            double nx = std::clamp(440.0, x0, x1), ny = std::clamp(30.0, y0, y1);
+            EXPECT_GT(std::hypot(nx - 440, ny - 30), 66.0) << what << " runs into the toggle's bay";
+        }
+    }
+    EXPECT_EQ(rows, 43 * 17 + 10);  // and the keypad's ten numerals, the same in every language
+    EXPECT_EQ(perLanguage.size(), 17u);
+}
+
+// The mixer as the finger holds it over the bowl (its picture's centre 50 points left of and 30
+// below the finger): the whisks' lowest pixels stand on the bowl, wherever over the bowl's upper
+// half the finger mixes, not below it.
+TEST(Assets, TheMixersWhisksEndInTheBowlWhereTheFingerMixes) {
+    RgbaPicture machine = loadRgba((fs::path(PIZZA_ASSETS) / "p1_machine.png").string());
+    RgbaPicture dish = loadRgba((fs::path(PIZZA_ASSETS) / "p1_dish.png").string());
+    ASSERT_EQ(machine.w, 200);
+    ASSERT_EQ(dish.w, 420);
+    auto alpha = [](const RgbaPicture& p, int x, int y) {
+        return x < 0 || y < 0 || x >= p.w || y >= p.h ? 0 : p.px[(size_t(y) * p.w + x) * 4 + 3];
+    };
+    // The lowest opaque row of the mixer, and its opaque pixels there.
+    int tipRow = -1;
+    std::vector<int> tipColumns;
+    for (int y = machine.h - 1; y >= 0 && tipRow < 0; --y)
+        for (int x = 0; x < machine.w; ++x)
+            if (alpha(machine, x, y) > 128) tipRow = y, tipColumns.push_back(x);
+    ASSERT_GE(tipRow, 0);
+    const eng::Vec2 dishAt = layout::play1::dish, grip = layout::play1::mixerGrip;
+    for (float fx : {280.f, 340.f, 400.f, 460.f})
+        for (float fy : {dishAt.y, dishAt.y + 50, dishAt.y + 100}) {
+            const float left = fx + grip.x - machine.w / 2.f, top = fy + grip.y + machine.h / 2.f;
+            for (int x : tipColumns) {
+                // From the mixer's picture to the screen (y up), and on into the dish's picture.
+                float sx = left + x + 0.5f, sy = top - tipRow - 0.5f;
+                int dx = int(sx - (dishAt.x - dish.w / 2.f)), dy = int((dishAt.y + dish.h / 2.f) - sy);
+                ASSERT_GT(alpha(dish, dx, dy), 128)
+                    << "finger at " << fx << ", " << fy << ": a whisk ends at " << sx << ", " << sy << ", off the bowl";
+            }
+        }
+}

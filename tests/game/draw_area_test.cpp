@@ -62,6 +62,51 @@ TEST(DrawArea, EveryFrameOfAWholeGameBlendsAtMostTwoScreens) {
     }
 }
 
+// Frames that run late (a slow machine, a window held up) carry more game time each, so a fade
+// has fewer frames to build the coming scene in. Every frame of the saved game, each 77 ms of game
+// time from its 4500th on, counted at a phone's size: at most two screens, but for a fade's first
+// frame, which also draws into the kept frame what the frame before drew over its copy (no more
+// than that frame blended and the black).
+TEST(DrawArea, WhenFramesRunLateAFadeStillBlendsAtMostTwoScreens) {
+    const int w = 1080, h = 1920;
+    eng::TextureCache::instance().setPlain(true);
+    eng::ParticleSystem::seedRandom(0);
+    in_process::launch(7);
+    eng::Director& d = eng::Director::instance();
+    eng::FramePainter painter;
+    static const eng::RunOptions options;
+    long frame = 0, fadeFrames = 0;
+    double before = 0;
+    bool wasFading = false;
+    for (const eng::PlayOp& op : in_process::wholeGameOps()) {
+        if (op.kind != eng::PlayOp::Frames) {
+            eng::applyOp(op, options, nullptr);
+            continue;
+        }
+        for (long i = 0; i < op.frames; ++i) {
+            const double dt = ++frame >= 4500 ? 0.0767 : 1.0 / 60;
+            eng::Trace::instance().advanceClock(dt);
+            d.tick(dt);
+            painter.count(
+                w, h, d.designSize(), [&d](eng::RenderContext& ctx) { d.render(ctx); },
+                [&d](eng::RenderContext& ctx) { return d.renderComing(ctx); });
+            const double screens = painter.lastStats().area / (double(w) * h);
+            const bool fading = d.isTransitioning();
+            if (fading && !wasFading)
+                EXPECT_LE(screens, std::max(eng::FramePainter::kScreensPerFrame, before + 1.0 + 1e-9))
+                    << "the first frame of a fade, frame " << frame;
+            else
+                EXPECT_LE(screens, eng::FramePainter::kScreensPerFrame)
+                    << "frame " << frame << (fading ? ", in a fade" : "");
+            fadeFrames += fading && frame >= 4500;
+            wasFading = fading, before = screens;
+        }
+    }
+    in_process::shutDown();
+    eng::TextureCache::instance().setPlain(false);
+    EXPECT_GT(fadeFrames, 20) << "the late frames take in several fades";
+}
+
 // The saved whole game, played headless with and without `draw` lines: one after every frame,
 // each within the budget, and every other line of the trace the same, so the saved trace holds.
 TEST(DrawArea, TracedDrawsChangeNothingElseInTheTrace) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -45,7 +46,8 @@ protected:
     }
 
     // Runs pizza with the arguments. A run that hangs is ended by an alarm set before exec.
-    Result run(std::vector<std::string> args) {
+    // `inChild` changes the child's environment or folder before the exec.
+    Result run(std::vector<std::string> args, const std::function<void()>& inChild = {}) {
         args.insert(args.begin(), PIZZA_BINARY);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -57,6 +59,7 @@ protected:
             int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(out, 1), ::dup2(err, 2);
             ::alarm(60);
+            if (inChild) inChild();
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
@@ -222,17 +225,63 @@ TEST_F(Hostile, AFailedTraceIsNotOpenedAgain) {
     EXPECT_EQ(readAll(trace).find("{\"t\":0.0,\"ev\":\"log\""), 0u) << readAll(trace);
 }
 
-TEST_F(Hostile, AMissingAssetFolderIsNamedOnce) {
-    auto r = play({"--assets", dir + "/no-art", "--trace", dir + "/trace.jsonl"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::istringstream trace(readAll(dir + "/trace.jsonl"));
-    std::vector<std::string> warnings;
-    for (std::string line; std::getline(trace, line);) {
-        auto ev = nlohmann::json::parse(line);
-        if (ev["ev"] == "warning") warnings.push_back(ev["text"]);
+// No asset folder at all is no game of placeholders: the run stops before anything plays, and
+// says which folder. An empty settings name would have meant the player's own file.
+TEST_F(Hostile, NoAssetFolderAndAnEmptyStoreNameAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--assets", dir + "/no-art"}, "the asset folder "},
+        {{"--assets", dir + "/script.txt"}, "the asset folder "},
+        {{"--store", ""}, "--store takes a file name, not ''"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--trace", dir + "/trace.jsonl"});
+        auto r = play(args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        expectShortMessage(r.err);
+        EXPECT_FALSE(fs::exists(dir + "/trace.jsonl")) << "nothing played";
+        EXPECT_FALSE(fs::exists(dir + "/s.json"));
     }
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "asset folder " + dir + "/no-art is missing: every picture shows as a placeholder");
+}
+
+// With no home folder to keep them in (no HOME, no absolute XDG_DATA_HOME), the settings live in
+// memory: one warning, and no file anywhere, the working folder included.
+TEST_F(Hostile, WithoutAHomeTheSettingsStayInMemory) {
+    fs::create_directory(dir + "/work");
+    for (const char* xdg : {"", "relative-data"}) {
+        auto r = run(
+            {"--headless", "--script", dir + "/script.txt", "--assets", PIZZA_ASSETS, "--trace", dir + "/trace.jsonl"},
+            [&] {
+                ::unsetenv("HOME");
+                *xdg ? ::setenv("XDG_DATA_HOME", xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+                if (::chdir((dir + "/work").c_str()) != 0) ::_exit(126);
+            });
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::istringstream trace(readAll(dir + "/trace.jsonl"));
+        std::vector<std::string> warnings;
+        for (std::string line; std::getline(trace, line);) {
+            auto ev = nlohmann::json::parse(line);
+            if (ev["ev"] == "warning") warnings.push_back(ev["text"]);
+        }
+        ASSERT_EQ(warnings.size(), 1u) << xdg;
+        EXPECT_NE(warnings[0].find("kept in memory only"), std::string::npos) << warnings[0];
+        EXPECT_TRUE(fs::is_empty(dir + "/work")) << "nothing written in the working folder";
+    }
+}
+
+TEST_F(Hostile, VersionIsTheBuildsAndHelpEndsWell) {
+    auto version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("pizza " PIZZA_VERSION, 0), 0u) << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
+    auto help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--fullscreen"), std::string::npos);
 }
 
 // --check-assets on a copy of the art with broken files of every kind.

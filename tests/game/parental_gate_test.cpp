@@ -149,6 +149,39 @@ TEST_F(Gate, ClosesWithNothingOpenedByItsButtonTheBackKeyOrAnyOtherTouch) {
     }
 }
 
+// A reader reads the words as their script runs (Arabic from the right) and taps each word's digit
+// in that order: the gate opens. Tapped the other way round, it closes at the first tap.
+TEST_F(Gate, AReaderWhoTapsTheWordsInTheirReadingOrderPassesInEveryScript) {
+    struct Case {
+        const char* language;
+        bool fromRight;
+    } cases[] = {{"en", false}, {"de", false}, {"ar", true}, {"hi", false}, {"ja", false}, {"zh-Hant", false}};
+    for (const Case& c : cases)
+        for (bool backwards : {false, true}) {
+            in_process::launch(3);
+            eng::setChildOptions({.parentalGate = true, .language = c.language});
+            in_process::frames(30);
+            play(Script().tap(home::moreGames));
+            ParentalGate* gate = ParentalGate::showing();
+            ASSERT_NE(gate, nullptr) << c.language;
+            // The words as they stand, in the reader's order; each picture names its digit.
+            std::vector<std::pair<float, int>> words;
+            for (auto& child : gate->children())
+                if (std::string name = child->assetName(); name.rfind("g_word_", 0) == 0)
+                    words.push_back({c.fromRight ? -child->position().x : child->position().x, name[7] - '0'});
+            ASSERT_EQ(words.size(), size_t(gateAt::digits)) << c.language;
+            std::sort(words.begin(), words.end());
+            if (backwards) std::reverse(words.begin(), words.end());
+            events.clear();
+            Script s;
+            for (auto& [at, digit] : words) s.tap(gateAt::keys[digit]);
+            play(s);
+            EXPECT_EQ(events.size() >= 1 ? events[0] : "", backwards ? "gate cancelled wrong" : "gate passed")
+                << c.language << (backwards ? ", read the wrong way" : "");
+            in_process::shutDown();
+        }
+}
+
 TEST_F(Gate, BehindTheExitDialogItOpensOverItAndLeavesItAsItWas) {
     play(Script().back().wait(1.1).tap(home::moreGames));
     ASSERT_TRUE(exitShown());
@@ -203,6 +236,24 @@ TEST(GateOption, IsASwitchOfTheCommandLineAndTheTraceNamesEachStep) {
         auto refused = playScript("wait 0.1\n", bad);
         EXPECT_EQ(refused.status, 2) << bad[0] << " " << bad[1];
         EXPECT_NE(refused.err.find(bad[0]), std::string::npos) << refused.err;
+    }
+}
+
+// The family switch on the command line of headless play: on, it brings the gate; the gate given
+// itself wins over it; its value is checked as the other switches' are.
+TEST(GateOption, TheFamilySwitchBringsTheGateUnlessTheGateIsGivenItself) {
+    const std::string rate = Script().wait(0.5).tap(home::rateUs);
+    auto family = playScript(rate, {"--family", "on"});
+    ASSERT_EQ(family.status, 0) << family.err;
+    EXPECT_EQ(family.of("gate").size(), 1u);
+    EXPECT_TRUE(family.of("url").empty());
+    auto gateOff = playScript(rate, {"--family", "on", "--parental-gate", "off"});
+    EXPECT_TRUE(gateOff.of("gate").empty());
+    EXPECT_EQ(gateOff.of("url").size(), 1u);
+    for (const char* option : {"--family", "--flash-safe", "--touch-sounds", "--reduced-motion"}) {
+        auto refused = playScript("wait 0.1\n", {option, "yes"});
+        EXPECT_EQ(refused.status, 2) << option;
+        EXPECT_NE(refused.err.find(option), std::string::npos) << refused.err;
     }
 }
 

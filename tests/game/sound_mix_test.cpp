@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/assets/manifest.h"
 #include "engine/audio/audio.h"
 #include "harness/mpg123_decode.h"
 #include "tools/gen/loudness.h"
-#include "tools/manifest.h"
 
 namespace fs = std::filesystem;
 
@@ -135,9 +135,9 @@ std::vector<float> decoded(const std::string& name) {
 }
 
 std::vector<std::string> soundNames() {
-    std::vector<tools::AssetEntry> entries;
+    std::vector<eng::AssetEntry> entries;
     std::string error;
-    EXPECT_TRUE(tools::readManifest(std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", entries, error)) << error;
+    EXPECT_TRUE(eng::readManifest(std::string(PIZZA_SOURCE_DIR) + "/assets/manifest.txt", entries, error)) << error;
     std::vector<std::string> names;
     for (auto& e : entries)
         if (e.isSound()) names.push_back(e.name);

@@ -362,7 +362,7 @@ async function denseScreen() {
     const crop = (x0, y0, x1, y1) => p.screenshot({ type: 'png', clip: { x: x(x0), y: y(y1), width: x(x1) - x(x0),
       height: y(y0) - y(y1), scale: 1 } });
     const words = [await crop(380, 100, 460, 144), await crop(537, 100, 617, 144)];
-    const pictures = await evalIn('[0, 1, 2].map((k) => Module._pizza_web_pictures(k))');
+    const pictures = await evalIn('[0, 1, 2].map((k) => Module._engine_web_pictures(k))');
     return { p, evalIn, from, words, pictures };
   };
   const site = await serve(siteDir);
@@ -393,7 +393,7 @@ async function denseScreen() {
   let from = lines.length;
   await sharp.p.reload();
   await waitScene('Home', from);
-  const offline = await sharp.evalIn('[0, 1].map((k) => Module._pizza_web_pictures(k))');
+  const offline = await sharp.evalIn('[0, 1].map((k) => Module._engine_web_pictures(k))');
   check(offline[0] === 2 && offline[1] > 0, `offline, the dense page draws from its double-size pictures (${offline[1]})`);
   // Turned to a small screen since, still offline: the page takes the packs its copy holds, and
   // the shape choice's pictures that are there at double size only are drawn at their design size.
@@ -403,7 +403,7 @@ async function denseScreen() {
   await sharp.p.goto(site.url + '?start=Selection1&seed=5&fit=exact');
   await waitScene('Selection1', from);
   await sharp.evalIn('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
-  const turned = await sharp.evalIn('[0, 1].map((k) => Module._pizza_web_pictures(k))');
+  const turned = await sharp.evalIn('[0, 1].map((k) => Module._engine_web_pictures(k))');
   check(lines.slice(from).some(isText("pizza: offline: the dense screen's packs, which the offline copy holds")) &&
     turned[0] === 1 && turned[1] > 0 && !lines.slice(from).some((l) => l.text.includes('missing picture')),
     `offline on a small screen, it plays the shape choice on the dense packs it keeps (${turned[1]} double pictures)`);
@@ -549,7 +549,7 @@ try {
   await waitLine(isText('pizza: ready offline'), 'the offline copy');
   const smallPacks = await packsAsked(run);
   check(lines.some(isText('pizza: small screen (720x1280)')) && smallPacks.length > 0 && !smallPacks.some((n) => n.includes('2x')) &&
-    await run('Module._pizza_web_pictures(0)') === 1, `a small screen fetches no double-size pack (${smallPacks.join(' ')})`);
+    await run('Module._engine_web_pictures(0)') === 1, `a small screen fetches no double-size pack (${smallPacks.join(' ')})`);
   const version = (b) => `pizza: version ${b.version} (${b.label})`;
   check(lines.some(isText(version(buildA))), `version A runs (${buildA.version})`);
   deploy(siteBDir, live);
@@ -699,9 +699,9 @@ try {
   await run(`window.pizzaLong = []; new PerformanceObserver((l) => window.pizzaLong.push(...l.getEntries().map((e) => e.duration)))
     .observe({ type: 'longtask' }); window.pizzaFrameGaps = []; (() => { let last = 0; const f = (t) => {
       if (last) window.pizzaFrameGaps.push(t - last); last = t; requestAnimationFrame(f); }; requestAnimationFrame(f); })(); 0`);
-  const underrunsBefore = await run('Module._pizza_web_audio(0)');
+  const underrunsBefore = await run('Module._engine_web_audio(0)');
   // Pictures decoded on the page's thread, and by the decoder's worker.
-  const decodes = () => run('[Module._pizza_web_pictures(3), Module.pizzaDecoded || 0]');
+  const decodes = () => run('[Module._engine_web_pictures(3), Module.picturesDecoded || 0]');
   const decodesBefore = await decodes();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
   from = lines.length;
@@ -733,7 +733,7 @@ try {
     } else throw new Error(`the web test cannot play "${step}"`);
   }
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  const audio = await run('[0, 1, 2, 3, 4, 5, 6].map((k) => Module._pizza_web_audio(k))');
+  const audio = await run('[0, 1, 2, 3, 4, 5, 6].map((k) => Module._engine_web_audio(k))');
   const decodesAfter = await decodes();
   const ctxLatency = await run('Module.SDL2.audioContext ? [Module.SDL2.audioContext.baseLatency || 0, Module.SDL2.audioContext.outputLatency || 0] : [0, 0]');
   const long = await run('window.pizzaLong');

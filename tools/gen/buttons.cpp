@@ -29,6 +29,8 @@ RGB underWhite(RGB c, double lift) {
     return c;
 }
 
+void icon(cairo_t* cr, const std::string& kind, double cx, double cy, double s);
+
 void drawButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     RGB c = underWhite(hex(p.get("color")), 0.2);
     // A button whose picture ends at the screen's edge keeps its drawing that far inside it.
@@ -52,7 +54,16 @@ void drawButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     roundRect(cr, inset + 10, inset + 4, w - 2 * inset - 20, (h - drop) * 0.16, h * 0.08);
     set(cr, {1, 1, 1}, 0.3);
     cairo_fill(cr);
-    caption(cr, p, p.get("text"), {w / 2, (h - drop) / 2 + 2, w - 24, h - drop - 16}, p.num("size", h * 0.42));
+    const double cy = (h - drop) / 2 + 2;
+    if (!p.get("icon").empty()) {
+        // An icon a child who cannot read understands, at the left, and the word beside it.
+        const double side = h - drop - 30;
+        icon(cr, p.get("icon"), inset + 8 + side / 2, cy, side);
+        const double left = inset + 10 + side;
+        caption(cr, p, p.get("text"), {(left + w - 12) / 2, cy, w - 12 - left, h - drop - 16}, p.num("size", h * 0.42));
+        return;
+    }
+    caption(cr, p, p.get("text"), {w / 2, cy, w - 24, h - drop - 16}, p.num("size", h * 0.42));
 }
 
 // Icons are drawn on a 100 x 100 grid around the origin: white shapes with ink outlines.
@@ -141,10 +152,43 @@ void iconPower(cairo_t* cr) {
     }
 }
 
+// Out of the door: an open doorway with an arrow leaving it to the right.
+void iconLeave(cairo_t* cr) {
+    roundRect(cr, -40, -42, 46, 84, 6);
+    set(cr, {1, 1, 1});
+    cairo_fill_preserve(cr);
+    stroke(cr, 5);
+    roundRect(cr, -30, -32, 26, 64, 3);
+    set(cr, kInk);
+    cairo_fill(cr);
+    cairo_move_to(cr, -14, -8);
+    cairo_line_to(cr, 14, -8);
+    cairo_line_to(cr, 14, -26);
+    cairo_line_to(cr, 44, 0);
+    cairo_line_to(cr, 14, 26);
+    cairo_line_to(cr, 14, 8);
+    cairo_line_to(cr, -14, 8);
+    cairo_close_path(cr);
+    set(cr, {1, 1, 1});
+    cairo_fill_preserve(cr);
+    stroke(cr, 5);
+}
+
+// Play on: the triangle every player of videos and games knows.
+void iconPlay(cairo_t* cr) {
+    cairo_move_to(cr, -26, -38);
+    cairo_line_to(cr, 38, 0);
+    cairo_line_to(cr, -26, 38);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_fill_preserve(cr);
+    stroke(cr, 6);
+}
+
 void icon(cairo_t* cr, const std::string& kind, double cx, double cy, double s) {
     static const std::map<std::string, void (*)(cairo_t*)> icons = {
-        {"soundon", iconSoundOn}, {"soundoff", iconSoundOff}, {"next", iconNext},
-        {"home", iconHome},       {"replay", iconReplay},     {"power", iconPower},
+        {"soundon", iconSoundOn}, {"soundoff", iconSoundOff}, {"next", iconNext},   {"home", iconHome},
+        {"replay", iconReplay},   {"power", iconPower},       {"leave", iconLeave}, {"play", iconPlay},
     };
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -233,9 +277,13 @@ void drawLogo(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     cairo_restore(cr);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
-    // The top line keeps left of the toggle's bay.
-    caption(cr, p, p.get("text1"), {w / 2, h * 0.36, w * 0.76, h * 0.42}, 78, hex("#e0493a"), kInk);
-    caption(cr, p, p.get("text2"), {w / 2, h * 0.70, w * 0.66, h * 0.3}, 56, hex("#ffd64f"), kInk);
+    // Both lines stay inside the badge's outline with room to spare, the top one left of the
+    // toggle's bay: a longer title is set smaller rather than run onto the edge.
+    const double rx = w / 2 - 20, ry = h / 2 - 16;
+    caption(cr, p, p.get("text1"), {w / 2, h * 0.36, w * 0.76, h * 0.42, w / 2, h / 2, rx, ry, bayX, bayY, bayR + 12},
+            78, hex("#e0493a"), kInk);
+    caption(cr, p, p.get("text2"), {w / 2, h * 0.70, w * 0.66, h * 0.3, w / 2, h / 2, rx, ry}, 56, hex("#ffd64f"),
+            kInk);
 }
 
 void drawChef(cairo_t* cr, double w, double h, const Params&, Rng&) {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "tools/manifest.h"
+#include "engine/assets/manifest.h"
 
 namespace gen {
 
@@ -52,7 +52,7 @@ void fillRadial(cairo_t* cr, double cx, double cy, double r, RGB inner, RGB oute
 void stroke(cairo_t* cr, double width, RGB c = kInk, double alpha = 1);
 void star(cairo_t* cr, double cx, double cy, double r1, double r2, int points = 5);
 
-using Params = tools::AssetParams;
+using Params = eng::AssetParams;
 // Draws one picture of w x h pixels from its manifest parameters.
 using Draw = void (*)(cairo_t*, double w, double h, const Params&, Rng&);
 

@@ -23,11 +23,26 @@ void drawShapeButton(cairo_t* cr, double w, double h, const Params& p, Rng& rng)
 }
 
 void drawStar(cairo_t* cr, double w, double h, const Params&, Rng&) {
-    // A burst particle, tinted and shrunk by the emitter: a full gold star in a deep orange
-    // outline, so it reads on cream dough, on red sauce and on wood alike.
-    star(cr, w / 2, h / 2 + 1, w / 2 - 2, w / 4.2);
-    fillRadial(cr, w / 2, h / 2, w / 2, {1, 1, 1}, hex("#ffc21f"));
-    stroke(cr, 2, hex("#c25e00"));
+    // A burst particle, drawn at 60 % and shrunk to a few pixels by the emitter: a twinkle of
+    // four long rays over a fat gold star, saturated yellow to hot orange with a white heart and
+    // no dark outline (which at that size reads as crumbs), so it shines on cream dough, on red
+    // sauce and on wood alike.
+    const double cx = w / 2, cy = h / 2, r = w / 2 - 1;
+    cairo_new_path(cr);
+    for (int i = 0; i < 8; ++i) {
+        double a = i * M_PI / 4 - M_PI / 2, rr = i % 2 ? r * 0.22 : r;
+        i ? cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a))
+          : cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    }
+    cairo_close_path(cr);
+    fillRadial(cr, cx, cy, r, hex("#fffbe0"), hex("#ff9d00"));
+    cairo_new_path(cr);
+    star(cr, cx, cy + 0.5, r * 0.74, r * 0.36);
+    fillRadial(cr, cx, cy, r * 0.74, hex("#fff6b0"), hex("#ffb000"));
+    stroke(cr, 1.5, hex("#ff7a00"));
+    ellipse(cr, cx, cy, r * 0.2, r * 0.2);
+    set(cr, {1, 1, 1});
+    cairo_fill(cr);
 }
 
 void drawBrush(cairo_t* cr, double w, double h, const Params&, Rng&) {

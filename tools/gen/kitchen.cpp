@@ -228,29 +228,37 @@ void drawStream(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     cairo_fill(cr);
 }
 
-void drawMachine(cairo_t* cr, double w, double h, const Params&, Rng&) {
+void drawMachine(cairo_t* cr, double w, double, const Params&, Rng&) {
+    // The finger holds the mixer 50 points right of and 30 above its picture's centre, at (150,
+    // 135) of the picture: its whisks end just below that (at y 150), so that wherever the finger
+    // mixes over the bowl they stand in the bowl, not under it. The picture below is left clear.
     double cx = w / 2;
-    // beaters
+    const double bodyTop = 8, bodyBottom = 84, tip = 150;
     for (double s : {-1.0, 1.0}) {
-        cairo_move_to(cr, cx + s * 22, h * 0.55);
-        cairo_line_to(cr, cx + s * 22, h - 40);
-        stroke(cr, 8, hex("#8b98a5"));
-        ellipse(cr, cx + s * 22, h - 30, 18, 28);
-        stroke(cr, 6, hex("#b7c2cc"));
+        const double x = cx + s * 30;
+        cairo_move_to(cr, x, bodyBottom);
+        cairo_line_to(cr, x, tip - 44);
+        stroke(cr, 9, hex("#8b98a5"));
+        for (double k : {1.0, 0.45}) {
+            ellipse(cr, x, tip - 24, 20 * k, 22);
+            stroke(cr, 5, kInk);
+            ellipse(cr, x, tip - 24, 20 * k, 22);
+            stroke(cr, 3, hex("#d5dde4"));
+        }
     }
-    auto body = [&](double g) { roundRect(cr, 18 - g, 20 - g, w - 36 + 2 * g, h * 0.5 + 2 * g, 40); };
+    auto body = [&](double g) { roundRect(cr, 18 - g, bodyTop - g, w - 36 + 2 * g, bodyBottom - bodyTop + 2 * g, 34); };
     shadow(cr, body, 3, 5);
     body(0);
     fillLinear(cr, 0, 0, w, 0, hex("#ff8f7a"), hex("#e0493a"));
     stroke(cr, 5);
-    roundRect(cr, 30, 34, w - 60, 30, 14);
+    roundRect(cr, 32, bodyTop + 10, w - 64, 18, 9);
     set(cr, {1, 1, 1}, 0.3);
     cairo_fill(cr);
-    ellipse(cr, cx, h * 0.32, 22, 22);
+    ellipse(cr, cx, bodyTop + 40, 17, 17);
     set(cr, hex("#ffd64f"));
     cairo_fill_preserve(cr);
     stroke(cr, 4);
-    roundRect(cr, cx - 40, h * 0.5, 80, 34, 10);
+    roundRect(cr, cx - 40, bodyBottom - 12, 80, 24, 8);
     set(cr, hex("#c0392b"));
     cairo_fill_preserve(cr);
     stroke(cr, 4);

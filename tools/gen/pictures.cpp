@@ -48,7 +48,17 @@ SDL_Surface* toSdlSurface(cairo_surface_t* s, bool flatten) {
 
 }  // namespace
 
-bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options,
+namespace {
+thread_local std::string layoutReport;
+}  // namespace
+
+std::string takeLayoutReport() {
+    std::string out;
+    out.swap(layoutReport);
+    return out;
+}
+
+bool writePicture(const eng::AssetEntry& e, const std::string& path, const PictureOptions& options,
                   const std::string& language, int scale) {
     auto it = drawers().find(e.drawer);
     if (it == drawers().end()) {
@@ -64,6 +74,15 @@ bool writePicture(const tools::AssetEntry& e, const std::string& path, const Pic
     params.values[kLanguageParam] = language;
     it->second(cr, e.width, e.height, params, rng);
     cairo_destroy(cr);
+    for (const PlacedWords& w : takePlacedWords()) {
+        if (scale != 1) continue;
+        char line[1024];
+        std::snprintf(line, sizeof line,
+                      "%s\t%d\t%d\t%s\t%s\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%.2f\n",
+                      e.name.c_str(), e.width, e.height, w.language.c_str(), w.words.c_str(), w.boxX0, w.boxY0, w.boxX1,
+                      w.boxY1, w.inkX0, w.inkY0, w.inkX1, w.inkY1, w.size, w.lines, w.lineHeight);
+        layoutReport += line;
+    }
     if (takeCaptionFailures()) {
         cairo_surface_destroy(s);
         std::fprintf(stderr, "gen_assets: %s (%s): its words could not be drawn\n", e.name.c_str(), language.c_str());
@@ -75,7 +94,7 @@ bool writePicture(const tools::AssetEntry& e, const std::string& path, const Pic
     // a palette PNG where the palette keeps it looking the same, else (or where the manifest says
     // palette=no) full colour with an alpha channel even where it is opaque (cairo's own writer
     // would drop it).
-    bool jpeg = tools::endsWith(e.name, ".jpg");
+    bool jpeg = eng::endsWith(e.name, ".jpg");
     SDL_Surface* out = toSdlSurface(s, jpeg);
     bool ok = out != nullptr;
     if (ok && jpeg) {

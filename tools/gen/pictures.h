@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
+#include "engine/assets/manifest.h"
 #include "tools/gen/draw.h"
 #include "tools/gen/palette_png.h"
-#include "tools/manifest.h"
 
 namespace gen {
 
@@ -35,7 +35,11 @@ struct PictureOptions {
 // Draws the entry, its words in `language`, and writes it as a PNG with alpha, or as a JPEG when
 // its name says so; at `scale` 2 the same drawing in twice the pixels each way, for screens of
 // twice the density.
-bool writePicture(const tools::AssetEntry& e, const std::string& path, const PictureOptions& options,
+bool writePicture(const eng::AssetEntry& e, const std::string& path, const PictureOptions& options,
                   const std::string& language = "en", int scale = 1);
+
+// Where the words of the 1x pictures written on this thread since the last call came to stand,
+// one line each: picture, its width and height, then the PlacedWords fields, tab-separated.
+std::string takeLayoutReport();
 
 }  // namespace gen

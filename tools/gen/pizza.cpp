@@ -1,5 +1,6 @@
 // Pizza parts: bases, sauces, the topping layers and their buttons, and the finished pizza.
 // Every layer is drawn at the base's size so that the layers stack exactly.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -59,12 +60,16 @@ void drawSauce(cairo_t* cr, double w, double h, const Params& p, Rng& rng) {
             cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
-    fillRadial(cr, cx, cy, half * 1.1, lighter(c, 0.2), darker(c, 0.1));
-    stroke(cr, 3, darker(c, 0.35));
+    // A white sauce is shaded towards cream, not grey, and ringed in warm beige, so that it reads
+    // white on the pale dough; a coloured one darkens towards its edge.
+    const bool white = std::min({c.r, c.g, c.b}) > 0.9;
+    const RGB edge = white ? hex("#f3e6c9") : darker(c, 0.1), rim = white ? hex("#cdb68a") : darker(c, 0.35);
+    fillRadial(cr, cx, cy, half * 1.1, lighter(c, 0.2), edge);
+    stroke(cr, 3, rim);
     for (int i = 0; i < 30; ++i) {
         double a = rng.range(0, 2 * M_PI), r = rng.range(0, half * 0.85);
         ellipse(cr, cx + r * std::cos(a), cy + r * std::sin(a), rng.range(3, 7), rng.range(2, 5));
-        set(cr, lighter(c, 0.4), 0.5);
+        set(cr, white ? RGB{1, 1, 1} : lighter(c, 0.4), white ? 0.9 : 0.5);
         cairo_fill(cr);
     }
 }
@@ -317,8 +322,9 @@ void drawSauceButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     fillRadial(cr, w / 2, h / 2, w / 2, hex("#ffffff"), hex("#dfe8f0"));
     stroke(cr, 5);
     ellipse(cr, w / 2, h / 2 + 4, w * 0.3, h * 0.26);
-    fillRadial(cr, w / 2, h / 2, w * 0.3, lighter(c, 0.25), darker(c, 0.1));
-    stroke(cr, 3, darker(c, 0.4));
+    const bool white = std::min({c.r, c.g, c.b}) > 0.9;
+    fillRadial(cr, w / 2, h / 2, w * 0.3, lighter(c, 0.25), white ? hex("#f3e6c9") : darker(c, 0.1));
+    stroke(cr, 3, white ? hex("#b89c6a") : darker(c, 0.4));
     ellipse(cr, w / 2 - 12, h / 2 - 6, 9, 5);
     set(cr, {1, 1, 1}, 0.6);
     cairo_fill(cr);

@@ -97,10 +97,10 @@ Change changeBetween(cairo_surface_t* a, cairo_surface_t* b) {
 
 }  // namespace
 
-bool writeSheet(const std::vector<tools::AssetEntry>& entries, const std::string& dir, const std::string& file,
-                int cell, int cols) {
+bool writeSheet(const std::vector<eng::AssetEntry>& entries, const std::string& dir, const std::string& file, int cell,
+                int cols) {
     const int labelHeight = 22;
-    std::vector<const tools::AssetEntry*> pics;
+    std::vector<const eng::AssetEntry*> pics;
     for (auto& e : entries)
         if (!e.isSound()) pics.push_back(&e);
     int rows = int((pics.size() + cols - 1) / cols);
@@ -128,10 +128,10 @@ bool writeSheet(const std::vector<tools::AssetEntry>& entries, const std::string
     return save(s.get(), file);
 }
 
-bool writeComparison(const std::vector<tools::AssetEntry>& entries, const std::string& dir,
+bool writeComparison(const std::vector<eng::AssetEntry>& entries, const std::string& dir,
                      const std::string& referenceDir, const std::string& file, int pairs) {
     struct Pair {
-        const tools::AssetEntry* entry;
+        const eng::AssetEntry* entry;
         Surface shipped, reference;
         Change change;
     };

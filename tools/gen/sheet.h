@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "tools/manifest.h"
+#include "engine/assets/manifest.h"
 
 namespace gen {
 
-bool writeSheet(const std::vector<tools::AssetEntry>& entries, const std::string& dir, const std::string& file,
+bool writeSheet(const std::vector<eng::AssetEntry>& entries, const std::string& dir, const std::string& file,
                 int cell = 150, int cols = 10);
 // The `pairs` pictures of `dir` that differ most from the same names in `referenceDir`, each
 // beside its reference, at twice the size, cropped around where they differ most.
-bool writeComparison(const std::vector<tools::AssetEntry>& entries, const std::string& dir,
+bool writeComparison(const std::vector<eng::AssetEntry>& entries, const std::string& dir,
                      const std::string& referenceDir, const std::string& file, int pairs);
 
 }  // namespace gen

@@ -214,7 +214,7 @@ const SoundKind* soundKind(const std::string& kind) {
 
 }  // namespace
 
-bool writeSound(const tools::AssetEntry& e, const std::string& path) {
+bool writeSound(const eng::AssetEntry& e, const std::string& path) {
     const SoundKind* kind = soundKind(e.params.get("kind"));
     std::vector<float> pcm = kind ? kind->synth() : std::vector<float>{};
     if (pcm.empty()) {

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "tools/manifest.h"
+#include "engine/assets/manifest.h"
 
 namespace gen {
 
-bool writeSound(const tools::AssetEntry& e, const std::string& path);
+bool writeSound(const eng::AssetEntry& e, const std::string& path);
 
 }  // namespace gen

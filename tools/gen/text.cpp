@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
-#include "tools/words.h"
+#include "built_in_assets.h"
+#include "engine/assets/words.h"
 
 namespace gen {
 namespace {
@@ -23,6 +25,7 @@ const char* familiesFor(const std::string& language) {
     if (language == "ar") return "Noto Sans Arabic, Noto Sans";
     if (language == "hi") return "Noto Sans Devanagari, Noto Sans";
     if (language == "zh-Hans") return "Noto Sans CJK SC, Noto Sans";
+    if (language == "zh-Hant") return "Noto Sans CJK TC, Noto Sans";
     if (language == "ja") return "Noto Sans CJK JP, Noto Sans";
     if (language == "ko") return "Noto Sans CJK KR, Noto Sans";
     return "Noto Sans";
@@ -79,6 +82,7 @@ struct ThreadFonts {
 };
 thread_local ThreadFonts threadFonts;
 thread_local int failures = 0;
+thread_local std::vector<PlacedWords> placed;
 
 PangoFontMap* fontMap() {
     if (!threadFonts.map) {
@@ -145,19 +149,50 @@ double outlineWidth(double size) {
     return std::max(2.0, size / 8);
 }
 
+bool insideOval(const TextBox& box, double x, double y) {
+    double dx = (x - box.ovalCx) / box.ovalRx, dy = (y - box.ovalCy) / box.ovalRy;
+    return dx * dx + dy * dy <= 1;
+}
+
 bool fitsBox(Layout& l, double size, const TextBox& box) {
     PangoRectangle r = l.ink();
     double pad = outlineWidth(size);
-    return double(r.width) / PANGO_SCALE + pad <= box.width && double(r.height) / PANGO_SCALE + pad <= box.height;
+    double w = double(r.width) / PANGO_SCALE + pad, h = double(r.height) / PANGO_SCALE + pad;
+    if (w > box.width || h > box.height) return false;
+    // The nearest point of the ink's rectangle to the clear circle's centre stays outside it.
+    const double x0 = box.cx - w / 2, x1 = box.cx + w / 2, y0 = box.cy - h / 2, y1 = box.cy + h / 2;
+    if (box.clearR > 0 && std::hypot(std::clamp(box.clearCx, x0, x1) - box.clearCx,
+                                     std::clamp(box.clearCy, y0, y1) - box.clearCy) < box.clearR)
+        return false;
+    if (box.ovalRx <= 0) return true;
+    for (double x : {x0, x1})
+        for (double y : {y0, y1})
+            if (!insideOval(box, x, y)) return false;
+    return true;
 }
 
 // Sets the layout to the narrowest width that keeps the words on two lines, so that both lines
 // come out about as long. False when they do not break into two (one word, or too many).
+// Whether the second line starts after a space, a hyphen or a CJK comma or stop: Pango may break between
+// any two Chinese, Japanese or Korean characters, which would cut a word ("いい / え") in two.
+bool breaksBetweenWords(Layout& l) {
+    PangoLayoutLine* second = pango_layout_get_line_readonly(l.layout, 1);
+    const char* text = pango_layout_get_text(l.layout);
+    if (!second || second->start_index <= 0) return false;
+    const std::string before(text, size_t(second->start_index));
+    for (const char* mark : {" ", "-", "，", "、", "。", "！", "？", "：", "；"})
+        if (before.size() >= std::strlen(mark) &&
+            before.compare(before.size() - std::strlen(mark), std::string::npos, mark) == 0)
+            return true;
+    return false;
+}
+
 bool balanceOnTwoLines(Layout& l) {
     double natural = l.naturalWidth();
     for (int step = 0; step <= 24; ++step) {
         l.setWidth(natural * (0.5 + step / 48.0) + 1);
-        if (l.lines() <= 2) return l.lines() == 2;
+        if (l.lines() < 2) return false;
+        if (l.lines() == 2 && breaksBetweenWords(l)) return true;
     }
     return false;
 }
@@ -202,7 +237,7 @@ Fitted fit(Layout& l, const TextBox& box, double size) {
 }
 
 const std::string* wordsOf(const std::string& key, const std::string& language) {
-    const std::string* words = tools::builtInWords().find(key, language);
+    const std::string* words = built_in::words().find(key, language);
     if (!words)
         std::fprintf(stderr, "gen_assets: no %s words for \"%s\" in the words table\n", language.c_str(), key.c_str());
     return words;
@@ -211,6 +246,43 @@ const std::string* wordsOf(const std::string& key, const std::string& language) 
 }  // namespace
 
 namespace {
+
+// The picture's pixels of a point the words are drawn at (the report is taken of 1x pictures).
+void toPicture(cairo_t* cr, double& x, double& y) {
+    cairo_user_to_device(cr, &x, &y);
+}
+
+void record(cairo_t* cr, const std::string& language, const std::string& words, const TextBox& box, Layout& l,
+            const Fitted& f, double x, double y) {
+    PangoRectangle ink = l.ink();
+    const double pad = outlineWidth(f.size) / 2;
+    PlacedWords w{language, words, 0, 0, 0, 0, 1e9, 1e9, -1e9, -1e9, f.size, f.lines, 1e9};
+    double bx[2] = {box.cx - box.width / 2, box.cx + box.width / 2},
+           by[2] = {box.cy - box.height / 2, box.cy + box.height / 2};
+    toPicture(cr, bx[0], by[0]);
+    toPicture(cr, bx[1], by[1]);
+    w.boxX0 = std::min(bx[0], bx[1]), w.boxX1 = std::max(bx[0], bx[1]);
+    w.boxY0 = std::min(by[0], by[1]), w.boxY1 = std::max(by[0], by[1]);
+    for (double cx : {double(ink.x) / PANGO_SCALE - pad, double(ink.x + ink.width) / PANGO_SCALE + pad})
+        for (double cy : {double(ink.y) / PANGO_SCALE - pad, double(ink.y + ink.height) / PANGO_SCALE + pad}) {
+            double px = x + cx, py = y + cy;
+            toPicture(cr, px, py);
+            w.inkX0 = std::min(w.inkX0, px), w.inkX1 = std::max(w.inkX1, px);
+            w.inkY0 = std::min(w.inkY0, py), w.inkY1 = std::max(w.inkY1, py);
+        }
+    // The lines' own ink, in the picture's pixels as the drawing is scaled.
+    double unitX = 0, unitY = 1;
+    cairo_user_to_device_distance(cr, &unitX, &unitY);
+    const double k = std::hypot(unitX, unitY);
+    PangoLayoutIter* it = pango_layout_get_iter(l.layout);
+    do {
+        PangoRectangle lineInk;
+        pango_layout_iter_get_line_extents(it, &lineInk, nullptr);
+        if (lineInk.height > 0) w.lineHeight = std::min(w.lineHeight, k * lineInk.height / PANGO_SCALE);
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    placed.push_back(w);
+}
 
 // Lays out, fits and draws words in a language's fonts; counts a failure when they cannot fit.
 void draw(cairo_t* cr, const std::string& language, const std::string& words, const TextBox& box, double size, RGB fill,
@@ -231,8 +303,11 @@ void draw(cairo_t* cr, const std::string& language, const std::string& words, co
     pango_layout_get_extents(l.layout, nullptr, &logical);
     // Centred by what is drawn, or by the line's own height: a row of words then shares its baseline.
     const PangoRectangle& v = align == Align::Baseline ? logical : ink;
+    const double x = box.cx - (ink.x + ink.width / 2.0) / PANGO_SCALE,
+                 y = box.cy - (v.y + v.height / 2.0) / PANGO_SCALE;
+    record(cr, language, words, box, l, f, x, y);
     cairo_save(cr);
-    cairo_move_to(cr, box.cx - (ink.x + ink.width / 2.0) / PANGO_SCALE, box.cy - (v.y + v.height / 2.0) / PANGO_SCALE);
+    cairo_move_to(cr, x, y);
     pango_cairo_layout_path(cr, l.layout);
     set(cr, outline);
     cairo_set_line_width(cr, outlineWidth(f.size));
@@ -258,6 +333,12 @@ void caption(cairo_t* cr, const Params& p, const std::string& key, const TextBox
 
 void letters(cairo_t* cr, const std::string& text, const TextBox& box, double size, RGB fill, RGB outline) {
     draw(cr, "en", text, box, size, fill, outline, Align::Ink);
+}
+
+std::vector<PlacedWords> takePlacedWords() {
+    std::vector<PlacedWords> out;
+    out.swap(placed);
+    return out;
 }
 
 int takeCaptionFailures() {

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/gen/draw.h"
 
@@ -18,7 +19,25 @@ inline const char* const kLanguageParam = "lang";
 struct TextBox {
     double cx, cy;         // centre of the words' ink
     double width, height;  // the room they may take, outline included
+    // When rx is set, the words' ink (outline included) also stays inside this ellipse: a badge's
+    // inner edge.
+    double ovalCx = 0, ovalCy = 0, ovalRx = 0, ovalRy = 0;
+    // When r is set, the ink keeps out of this circle (a bay cut into a badge).
+    double clearCx = 0, clearCy = 0, clearR = 0;
 };
+
+// Where a caption came to stand in its picture, in the picture's pixels (its 1x size): for the
+// generator's layout report, which the tests read.
+struct PlacedWords {
+    std::string language, words;
+    double boxX0, boxY0, boxX1, boxY1;  // the box it was given
+    double inkX0, inkY0, inkX1, inkY1;  // its ink, outline included
+    double size;                        // the type size it was set in
+    int lines;
+    double lineHeight;  // the ink height of its lowest line: a capital's height in capitals
+};
+// The captions drawn on this thread since the last call.
+std::vector<PlacedWords> takePlacedWords();
 
 // How the words sit in the box's height: their ink centred, or their line (so that words side by
 // side share one baseline, whatever their letters reach up or down to).

@@ -12,7 +12,6 @@
 #include "engine/store/settings.h"
 
 namespace eng {
-#ifndef __EMSCRIPTEN__  // a page is never ended by a signal
 namespace {
 
 constexpr int kSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2,
@@ -83,12 +82,5 @@ void claimEnding() {
     if (owner.compare_exchange_strong(none, WayOut) || none == WayOut) return;
     for (;;) ::pause();
 }
-#else
-void catchEndingSignals(double) {}
-int endingSignal() {
-    return 0;
-}
-void claimEnding() {}
-#endif
 
 }  // namespace eng

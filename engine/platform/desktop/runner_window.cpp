@@ -1,11 +1,13 @@
 // Play in a desktop window: SDL video, the accelerated renderer where there is one, SDL_mixer
-// audio. The loop here only paces the frames; a minimised window idles until it comes back.
+// audio. The loop here only paces the frames (frame_pacer.h); a minimised window idles until it comes back.
 #include <SDL.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "engine/assets/picture_header.h"
 #include "engine/diag/log.h"
 #include "engine/diag/trace.h"
 #include "engine/platform/desktop/ending_signals.h"
@@ -35,6 +37,17 @@ void onForeignExit() {
     std::fflush(nullptr);
     ::_exit(1);
 }
+// The game's icon on the window (the title bar, the task switcher); a window without one if the
+// picture cannot be decoded, which the asset check reports.
+void setWindowIcon(SDL_Window* window, const std::string& assets) {
+    const std::string& icon = Application::instance()->config().icon;
+    if (icon.empty()) return;
+    DecodedPicture picture = decodePicture(assets + "/" + icon);
+    if (picture.surface)
+        SDL_SetWindowIcon(window, picture.surface.get());
+    else
+        warning("no window icon: " + icon + " " + picture.problem);
+}
 }  // namespace
 
 int runWindow(const RunOptions& options) {
@@ -49,27 +62,31 @@ int runWindow(const RunOptions& options) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     catchEndingSignals();
     int status = 0;
-    active = openWindowLoop(options, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, status);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    active = openWindowLoop(options, flags, status);
     if (!active) {
         claimEnding();  // main returns, and the statics go
         return status;
     }
+    active->fullscreenKey = true;
+    if (options.fullscreen) traceFullscreen(active->window.get());
+    setWindowIcon(active->window.get(), options.assets);
     // Registered after everything the window made, so it runs before their release at exit.
     std::atexit(onForeignExit);
-    const double freq = double(SDL_GetPerformanceFrequency());
+    FramePacer pacer = performanceCounterPacer();
+    pacer.start();
     for (;;) {
-        Uint64 start = SDL_GetPerformanceCounter();
         FrameResult result = runFrame(*active);
         if (result == FrameResult::Quit || endingSignal()) break;
         if (result == FrameResult::Idle) {
             SDL_Delay(50);
+            pacer.start();
             continue;
         }
-        // Without vsync, hold the loop to the director's frame interval.
-        double spent = double(SDL_GetPerformanceCounter() - start) / freq;
         double interval =
             Director::instance().animationInterval() > 0 ? Director::instance().animationInterval() : 1.0 / 60;
-        if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000));
+        pacer.waitForNext(interval);
     }
     Application::quit(0);
     return 0;

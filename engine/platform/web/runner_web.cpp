@@ -2,8 +2,6 @@
 // game. The canvas fills the page exactly; its pixels follow the device's pixel ratio up to a
 // cap. A hidden tab sends the game to the background and pauses the audio; links open in a new
 // tab; the way out stops the loop and leaves the page's goodbye state.
-#ifdef __EMSCRIPTEN__
-
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -15,8 +13,12 @@
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
 #include "engine/base/live_counts.h"
+#include "engine/diag/log.h"
 #include "engine/diag/trace.h"
 #include "engine/platform/runner.h"
+#include "engine/platform/runner_common.h"
+#include "engine/platform/web/page_pictures.h"
+#include "engine/platform/web/page_sound.h"
 #include "engine/platform/window_loop.h"
 #include "engine/runtime/application.h"
 #include "engine/scene/director.h"
@@ -95,6 +97,9 @@ bool openInNewTab(const std::string& url) {
 }  // namespace
 
 int runWeb(const RunOptions& options) {
+    setRunPlatform(Platform::Web);
+    usePagePictureDecoder();
+    usePageSound();
     setUrlOpener(openInNewTab);
     setQuitHandler([](int) {
         // A page cannot end itself: stop the frames and the sound, keep the store, say goodbye.
@@ -115,7 +120,8 @@ int runWeb(const RunOptions& options) {
     if (int w = 0, h = 0; canvasPixels(w, h)) opened.width = w, opened.height = h;
     opened = withScreenSize(opened);
     if (!opened.start.empty() && !findScene(opened.start)) {
-        std::fprintf(stderr, "pizza: no screen '%s' to start at; starting at the main menu\n", opened.start.c_str());
+        std::fprintf(stderr, "%sno screen '%s' to start at; starting at the main menu\n", messagePrefix().c_str(),
+                     opened.start.c_str());
         opened.start.clear();
     }
 
@@ -145,8 +151,8 @@ int runWeb(const RunOptions& options) {
 
 // The pictures' figures for a test: 0 the pixel scale pictures are taken at, 1 the pictures held
 // that come from the double-size set, 2 the pictures held, 3 the pictures decoded so far on the
-// page's own thread (the decoder's worker answers the others, counted in Module.pizzaDecoded).
-extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_pictures(int what) {
+// page's own thread (the decoder's worker answers the others, counted in Module.picturesDecoded).
+extern "C" EMSCRIPTEN_KEEPALIVE double engine_web_pictures(int what) {
     eng::TextureStats s = eng::TextureCache::instance().stats();
     switch (what) {
         case 0: return double(eng::TextureCache::instance().pixelScale());
@@ -160,7 +166,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_pictures(int what) {
 // The audio device's figures for a test or a benchmark: 0 underruns, 1 effect latencies counted,
 // 2 their mean and 3 the worst, in milliseconds; 4 sounds the browser decoded, 5 whether the
 // music plays, 6 sounds decoded on the page's thread.
-extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_audio(int what) {
+extern "C" EMSCRIPTEN_KEEPALIVE double engine_web_audio(int what) {
     eng::AudioBackend* backend = eng::Audio::instance().backend();
     eng::AudioStats s = backend ? backend->stats() : eng::AudioStats{};
     switch (what) {
@@ -174,5 +180,3 @@ extern "C" EMSCRIPTEN_KEEPALIVE double pizza_web_audio(int what) {
         default: return 0;
     }
 }
-
-#endif

@@ -1,10 +1,10 @@
-#include "tools/manifest.h"
+#include "engine/assets/manifest.h"
 
 #include <fstream>
 #include <set>
 #include <sstream>
 
-namespace tools {
+namespace eng {
 
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -65,4 +65,4 @@ bool readManifest(const std::string& path, std::vector<AssetEntry>& out, std::st
     return parseManifest(text.str(), out, error);
 }
 
-}  // namespace tools
+}  // namespace eng

@@ -1,14 +1,15 @@
-// The words the pictures show, in every language the game is drawn in: one row a text, one column
-// a language (assets/words.tsv). Shared by the generator, `pizza --check-assets` and the tests.
+// The words table format: the words a game's pictures show, in every language they are drawn in,
+// one row a text and one column a language, tab-separated. Read by the generator, the asset check
+// and the tests.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "tools/manifest.h"
+#include "engine/assets/manifest.h"
 
-namespace tools {
+namespace eng {
 
 struct WordTable {
     std::vector<std::string> languages;                    // column order; the first is the base language, English
@@ -20,8 +21,6 @@ struct WordTable {
 
 // Every row must give every language a text; an error names the line.
 bool parseWords(const std::string& text, WordTable& out, std::string& error);
-// The table as it was when the program was built.
-const WordTable& builtInWords();
 // The keys of the words a picture shows (its text, text1, text2, label, title and line), empty
 // for most.
 std::vector<std::string> wordKeys(const AssetEntry& e);
@@ -29,4 +28,4 @@ inline bool isWorded(const AssetEntry& e) {
     return !wordKeys(e).empty();
 }
 
-}  // namespace tools
+}  // namespace eng

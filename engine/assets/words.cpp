@@ -1,8 +1,8 @@
-#include "tools/words.h"
+#include "engine/assets/words.h"
 
 #include <sstream>
 
-namespace tools {
+namespace eng {
 
 namespace {
 
@@ -18,9 +18,6 @@ std::vector<std::string> splitTabs(const std::string& line) {
 }
 
 }  // namespace
-
-// Written by the build from assets/words.tsv.
-const std::string& builtInWordsText();
 
 const std::string* WordTable::find(const std::string& key, const std::string& language) const {
     auto row = rows.find(key);
@@ -67,17 +64,6 @@ bool parseWords(const std::string& text, WordTable& out, std::string& error) {
     return header;
 }
 
-const WordTable& builtInWords() {
-    static const WordTable table = [] {
-        WordTable t;
-        std::string error;
-        // The build's tests parse the same file, so a table that does not parse never ships.
-        if (!parseWords(builtInWordsText(), t, error)) t = {};
-        return t;
-    }();
-    return table;
-}
-
 std::vector<std::string> wordKeys(const AssetEntry& e) {
     std::vector<std::string> keys;
     for (const char* param : {"text", "text1", "text2", "label", "title", "line"})
@@ -85,4 +71,4 @@ std::vector<std::string> wordKeys(const AssetEntry& e) {
     return keys;
 }
 
-}  // namespace tools
+}  // namespace eng

@@ -1,12 +1,13 @@
-// The asset manifest: one line per file the game names, with its pixel size and how it is drawn.
-// Shared by the generator, `pizza --check-assets` and the tests.
+// The asset manifest format: one line per file a game names, with its pixel size, the drawer that
+// makes it and that drawer's key=value parameters. Read by the generator, the asset check and the
+// tests; the game itself names its files in code.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
-namespace tools {
+namespace eng {
 
 struct AssetParams {
     std::map<std::string, std::string> values;
@@ -27,8 +28,6 @@ struct AssetEntry {
 
 bool parseManifest(const std::string& text, std::vector<AssetEntry>& out, std::string& error);
 bool readManifest(const std::string& path, std::vector<AssetEntry>& out, std::string& error);
-// The manifest as it was when the program was built.
-const std::string& builtInManifest();
 bool endsWith(const std::string& s, const std::string& tail);
 
-}  // namespace tools
+}  // namespace eng

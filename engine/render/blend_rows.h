@@ -1,0 +1,37 @@
+// One row of a stretched picture blended into a frame, as soft_blit.h blends it: the plain loop,
+// and the same arithmetic on SSE2 (any x86-64) and AVX2 registers, which give the same pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+enum class BlendPath : uint8_t { Scalar, Sse2, Avx2 };
+
+// The tint (rgb) and opacity (a) a picture is drawn with, and the frame's kind.
+struct BlendMod {
+    uint16_t r = 255, g = 255, b = 255, a = 255;
+    bool keepAlpha = false;  // the frame has an alpha byte (ARGB), else its spare byte is zero
+    int width = 0;           // the pixels of the picture's row that may be read
+};
+
+// Blends `n` pixels: pixel k of `out` (XRGB or ARGB) takes the picture's pixel line[columns[k]]
+// (RGBA bytes, straight alpha).
+using BlendRow = void (*)(const uint32_t* line, const int* columns, uint32_t* out, int n, const BlendMod& mod);
+BlendRow blendRowFor(BlendPath path);
+
+// Darkens `n` pixels of a frame (XRGB or ARGB) by black of opacity `alpha`, as SDL's software
+// renderer fills a rectangle with blending.
+using DarkenRow = void (*)(uint32_t* out, int n, unsigned alpha, bool keepAlpha);
+DarkenRow darkenRowFor(BlendPath path);
+
+// The paths this CPU runs, the plain loop first.
+std::vector<BlendPath> supportedBlendPaths();
+// The path in use: the fastest this CPU runs, unless useBlendPath() chose another.
+BlendPath currentBlendPath();
+// Blends with `path` (one of supportedBlendPaths()) from now on; returns the one used before.
+BlendPath useBlendPath(BlendPath path);
+const char* blendPathName(BlendPath path);
+
+}  // namespace eng

@@ -1,0 +1,150 @@
+#include "engine/render/gpu_painter.h"
+
+#include <algorithm>
+
+#include "engine/render/damage.h"
+#include "engine/render/renderer.h"
+
+namespace eng {
+namespace {
+// The first particles' draw, or the end.
+size_t firstParticles(const std::vector<DrawOp>& ops) {
+    auto at = std::find_if(ops.begin(), ops.end(),
+                           [](const DrawOp& op) { return op.kind == DrawOp::Kind::Geometry && !op.quad; });
+    return size_t(at - ops.begin());
+}
+
+// Moves the draws from `at` on to the front of `above` (or drops them).
+void splitOff(std::vector<DrawOp>& ops, size_t at, std::vector<DrawOp>* above) {
+    at = std::min(at, ops.size());
+    if (above)
+        above->insert(above->begin(), std::make_move_iterator(ops.begin() + long(at)),
+                      std::make_move_iterator(ops.end()));
+    ops.erase(ops.begin() + long(at), ops.end());
+}
+}  // namespace
+
+void GpuPainter::forget() {
+    shown_->invalidate();
+    coming_->invalidate();
+}
+
+bool GpuPainter::record(SDL_Renderer* renderer, int w, int h, Size design, const Draw& draw, const Coming& coming) {
+    RenderContext ctx(renderer, w, h, design);
+    now_.clear();
+    ctx.recordInto(&now_);
+    draw(ctx);
+    ctx.recordInto(nullptr);
+    comingNow_.clear();
+    if (!coming) return false;
+    RenderContext behind(renderer, w, h, design);
+    behind.recordInto(&comingNow_);
+    return coming(behind);
+}
+
+size_t GpuPainter::cheapestSplit(size_t head, const SDL_Rect& frame) const {
+    std::vector<double> above(now_.size() + 1, 0.0);
+    for (size_t i = now_.size(); i-- > 0;) above[i] = above[i + 1] + blendedArea(now_[i], frame);
+    size_t best = now_.size();
+    if (now_.size() == lastWhole_.size()) {
+        std::vector<size_t> changed;
+        for (size_t i = head; i < now_.size(); ++i)
+            if (!now_[i].sameAs(lastWhole_[i])) changed.push_back(i);
+        auto again = [&](size_t i) {
+            SDL_Rect r;
+            SDL_UnionRect(&now_[i].bounds, &lastWhole_[i].bounds, &r);
+            return blendedArea(now_, r);
+        };
+        double below = 0, bestCost = 0;
+        for (size_t c : changed) bestCost += again(c);
+        for (size_t c : changed) {
+            if (below + above[c] < bestCost) best = c, bestCost = below + above[c];
+            below += again(c);
+        }
+    } else {
+        std::vector<SDL_Rect> damage;
+        findDamage(lastWhole_, now_, damage);
+        mergeRects(damage);
+        double again = 0;
+        for (const SDL_Rect& r : damage) again += blendedArea(now_, r);
+        if (head < now_.size() && above[head] < again) best = head;
+    }
+    return best;
+}
+
+// What goes over the copy of the kept frame, drawn again every frame: a fade over the whole
+// frame, so the kept frame holds the scene alone; particles and whatever is drawn above them, as
+// they move every frame, and redrawing the layers beneath them where they were and are would cost
+// more than drawing them; and for a few frames a draw that changed, with those above it, since
+// what animates now is likely to go on animating (the kept frame takes it again once it rests).
+void GpuPainter::splitOffPost(const SDL_Rect& frame) {
+    post_.clear();
+    takeFills(now_, post_);
+    const bool fading = !post_.empty();
+    splitOff(now_, firstParticles(now_), &post_);
+    size_t head = 0;
+    while (head < now_.size() && head < lastWhole_.size() && now_[head].sameAs(lastWhole_[head])) ++head;
+    if (head <= 1 || fading) {
+        // Sharing no more than the clearing with the last frame, this is another scene. Under a
+        // fade the black costs a screen every frame and the scene coming next is built with the
+        // rest, so what changed lately goes back into the kept frame at once (which costs no
+        // more in this frame than drawing it over the copy), and it stays there.
+        hotFrames_ = 0;
+    } else if (head < now_.size() || head < lastWhole_.size()) {
+        size_t best = cheapestSplit(head, frame);
+        if (best < now_.size())
+            hot_ = best, hotFrames_ = kRestingFrames;
+        else if (hotFrames_ > 0)
+            --hotFrames_;
+    } else if (hotFrames_ > 0) {
+        --hotFrames_;
+    }
+    lastWhole_ = now_;
+    splitOff(now_, hotFrames_ > 0 ? hot_ : now_.size(), &post_);
+}
+
+void GpuPainter::show(SDL_Renderer* renderer, SDL_Texture* screen, const SDL_Rect& frame) {
+    if (renderer && !shown_->show(renderer, screen)) {
+        // No render target could be made: the frame is drawn whole.
+        for (const DrawOp& op : shown_->ops()) drawNow(renderer, op);
+    }
+    stats_.copied += double(frame.w) * double(frame.h);
+    for (const DrawOp& op : lastPost_) {
+        if (renderer) drawNow(renderer, op);
+        stats_.area += blendedArea(op, frame);
+        stats_.pictures += op.drawsPicture();
+    }
+}
+
+bool GpuPainter::paint(SDL_Renderer* renderer, SDL_Surface*, int w, int h, Size design, const Draw& draw,
+                       const Coming& coming) {
+    SDL_Texture* screen = renderer ? SDL_GetRenderTarget(renderer) : nullptr;
+    const bool comes = record(renderer, w, h, design, draw, coming);
+    // The scene built behind the fade is the one shown once the fade has turned.
+    if (comingActive_ && !comes) {
+        std::swap(shown_, coming_);
+        lastWhole_ = comingWhole_;
+    }
+    const SDL_Rect frame{0, 0, w, h};
+    splitOffPost(frame);
+    if (!comingNow_.empty()) {
+        comingWhole_ = comingNow_;
+        splitOff(comingNow_, firstParticles(comingNow_), nullptr);
+    }
+
+    stats_ = {};
+    bool changed = shown_->update(renderer, screen, w, h, now_, -1, stats_);
+    changed = changed || !sameDraws(post_, lastPost_);
+    if (comes && !comingActive_) coming_->invalidate();
+    if (!comingNow_.empty()) {
+        double budget = kScreensPerFrame * 0.95 * double(w) * double(h) - stats_.area - blendedArea(post_, frame);
+        coming_->update(renderer, screen, w, h, comingNow_, std::max(0.0, budget), stats_);
+    }
+    comingActive_ = comes;
+    lastPost_.swap(post_);
+    if (!changed) return false;
+    show(renderer, screen, frame);
+    return true;
+}
+
+}  // namespace eng

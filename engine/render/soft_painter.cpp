@@ -1,0 +1,281 @@
+#include "engine/render/soft_painter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/assets/texture.h"
+#include "engine/render/damage.h"
+#include "engine/render/renderer.h"
+#include "engine/render/soft_blit.h"
+
+namespace eng {
+namespace {
+
+// The draw's whole pixels, as SDL takes them (clamped far beyond any frame, so never overflowing).
+SDL_Rect pixelRect(const SDL_FRect& r) {
+    auto px = [](float v) { return int(std::clamp(v, -1e8f, 1e8f)); };
+    return {px(r.x), px(r.y), px(r.w), px(r.h)};
+}
+
+void copyRect(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y)
+        std::memcpy(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch) + size_t(r.x) * 4,
+                    static_cast<const uint8_t*>(from->pixels) + size_t(y) * size_t(from->pitch) + size_t(r.x) * 4,
+                    size_t(r.w) * 4);
+}
+
+}  // namespace
+
+bool SoftPainter::ownBlend(const DrawOp& op, SDL_Surface* target) const {
+    if (op.kind != DrawOp::Kind::Picture || op.flip || !op.texture || !nearest_) return false;
+    SDL_Rect dst = pixelRect(op.dst);
+    if (dst.w == op.src.w && dst.h == op.src.h) return false;  // SDL copies these one to one
+    SDL_Rect frame{0, 0, target->w, target->h};
+    const int k = op.texture->pixelScale();
+    SDL_Rect picture{0, 0, op.texture->width() * k, op.texture->height() * k};
+    if (!inside(dst, frame) || !inside(op.src, picture)) return false;
+    return canBlendStretched(op.texture->surface(), target);
+}
+
+// Whether SDL draws `op` inside a clip rectangle exactly as the same part of the whole draw:
+// one-to-one copies, pictures SDL stretches into a scratch surface first (flipped ones, those
+// reaching past the frame) and fills are; a picture stretched straight into the frame is not
+// (SDL starts its sampling grid at the clip edge), nor are triangles, which it may turn into
+// such stretched copies.
+bool SoftPainter::cuttable(const DrawOp& op, SDL_Surface* target) const {
+    switch (op.kind) {
+        case DrawOp::Kind::Clear:
+        case DrawOp::Kind::Fill: return true;
+        case DrawOp::Kind::Geometry: return false;
+        case DrawOp::Kind::Picture: break;
+    }
+    if (ownBlend(op, target) || op.flip) return true;
+    SDL_Rect dst = pixelRect(op.dst), frame{0, 0, target->w, target->h};
+    return (dst.w == op.src.w && dst.h == op.src.h) || !inside(dst, frame);
+}
+
+void SoftPainter::replay(SDL_Renderer* renderer, SDL_Surface* target, const std::vector<DrawOp>& ops,
+                         const SDL_Rect* area) {
+    SDL_Rect full{0, 0, target->w, target->h};
+    const SDL_Rect& clip = area ? *area : full;
+    SDL_RenderSetClipRect(renderer, area);
+    for (const DrawOp& op : ops) {
+        if (op.kind == DrawOp::Kind::Clear) {
+            if (!area) {
+                drawNow(renderer, op);
+                continue;
+            }
+            // Clearing ignores the clip rectangle; filling without blending sets the same pixels.
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer, nullptr);
+            continue;
+        }
+        if (!overlaps(op.bounds, clip)) continue;
+        stats_.area += blendedArea(op, clip);
+        stats_.pictures += op.drawsPicture();
+        if (ownBlend(op, target)) {
+            SDL_RenderFlush(renderer);  // what SDL has queued lies below
+            // Where the draw samples clear pixels only, the picture is not read.
+            SDL_Rect sampled{0, 0, 0, 0};
+            samplingOpaque(op, sampled);
+            blendStretched(op.texture->surface(), op.src, target, pixelRect(op.dst), op.color, clip, &sampled);
+        } else {
+            drawNow(renderer, op);
+        }
+    }
+    SDL_RenderFlush(renderer);
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+bool SoftPainter::keepLike(SurfacePtr& surface, RendererPtr& drawer, const SDL_Surface* target, bool& made) {
+    made = false;
+    if (surface && surface->w == target->w && surface->h == target->h &&
+        surface->format->format == target->format->format)
+        return true;
+    drawer.reset();  // with the pictures' copies it made
+    surface.reset(SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, target->format->format));
+    if (surface) drawer.reset(SDL_CreateSoftwareRenderer(surface.get()));
+    if (!drawer) surface.reset();
+    made = surface != nullptr;
+    return made;
+}
+
+// Widens the rectangles over the draws that must be redrawn whole (see cuttable), until none
+// reaches into one only in part.
+void SoftPainter::widen(std::vector<SDL_Rect>& rects, const std::vector<DrawOp>& ops, SDL_Surface* surface) const {
+    for (bool widened = !rects.empty(); widened;) {
+        widened = false;
+        for (SDL_Rect& r : rects)
+            for (const DrawOp& op : ops)
+                if (overlaps(op.bounds, r) && !inside(op.bounds, r) && !cuttable(op, surface)) {
+                    SDL_UnionRect(&r, &op.bounds, &r);
+                    widened = true;
+                }
+        if (widened) mergeRects(rects);
+    }
+}
+
+// Brings the rows built ahead up to `ops` where they changed, then adds bands of rows below them,
+// within `budget` pixels of blending.
+void SoftPainter::buildAhead(const std::vector<DrawOp>& ops, double budget) {
+    const int w = ahead_->w, h = ahead_->h;
+    auto cost = [&ops](const SDL_Rect& r) { return blendedArea(ops, r); };
+    double spent = 0;
+    if (aheadRows_ > 0) {
+        std::vector<SDL_Rect> damage = damageWithin(aheadLast_, ops, SDL_Rect{0, 0, w, aheadRows_});
+        widen(damage, ops, ahead_.get());
+        for (const SDL_Rect& r : damage) spent += cost(r);
+        if (spent > budget) {
+            // Too much at once: the rows from the first change on are built again, band by band.
+            for (const SDL_Rect& r : damage) aheadRows_ = std::min(aheadRows_, r.y);
+            damage.clear(), spent = 0;
+        }
+        for (const SDL_Rect& r : damage) replay(aheadRenderer_.get(), ahead_.get(), ops, &r);
+    }
+    int to = aheadRows_;
+    for (const int step = 32; to < h;) {
+        int next = std::min(h, to + step);
+        if (spent + cost(SDL_Rect{0, aheadRows_, w, next - aheadRows_}) > budget) break;
+        to = next;
+    }
+    if (to > aheadRows_) {
+        std::vector<SDL_Rect> band = {SDL_Rect{0, aheadRows_, w, to - aheadRows_}};
+        widen(band, ops, ahead_.get());
+        for (const SDL_Rect& r : band) replay(aheadRenderer_.get(), ahead_.get(), ops, &r);
+        aheadRows_ = to;
+    }
+    aheadLast_ = ops;
+}
+
+void SoftPainter::forget() {
+    valid_ = false;
+    aheadRows_ = 0;
+}
+
+bool SoftPainter::drawWhole(SDL_Renderer* renderer, int w, int h, Size design, const Draw& draw) {
+    RenderContext ctx(renderer, w, h, design);
+    valid_ = false;
+    draw(ctx);
+    redrawn_ = (long long)w * h;
+    stats_ = ctx.stats();
+    return true;
+}
+
+bool SoftPainter::keepScene(SDL_Surface* target, std::vector<DrawOp>& fills, bool& whole) {
+    // The scene is drawn into the kept surface from the first frame on, so that a fade starts
+    // with it in place and every picture's copy is made once, for its renderer.
+    bool made = false;
+    const bool kept = keepLike(scene_, sceneRenderer_, target, made);
+    if (kept && made && keptScene_) whole = true;  // a new surface, with nothing in it
+    if (!kept && keptScene_) whole = true;         // the window's surface holds the fade too
+    if (kept && !keptScene_ && !whole) copyRect(target, scene_.get(), SDL_Rect{0, 0, target->w, target->h});
+    if (!kept) {
+        // No surface to keep the scene in: the fade is a draw like the others, as drawn whole.
+        for (DrawOp& op : fills) now_.push_back(std::move(op));
+        fills.clear();
+    }
+    keptScene_ = kept;
+    return kept;
+}
+
+int SoftPainter::turnToAhead(bool comes, bool whole) {
+    if (comes || whole || aheadRows_ <= 0 || !ahead_) return -1;
+    std::swap(scene_, ahead_);
+    std::swap(sceneRenderer_, aheadRenderer_);
+    last_.swap(aheadLast_);
+    return aheadRows_;
+}
+
+std::vector<SDL_Rect> SoftPainter::redrawScene(SDL_Renderer* renderer, SDL_Surface* scene, bool whole, int builtRows,
+                                               const SDL_Rect& frame) {
+    if (whole) {
+        replay(renderer, scene, now_, nullptr);
+        return {frame};
+    }
+    std::vector<SDL_Rect> damage;
+    findDamage(last_, now_, damage);
+    if (builtRows >= 0 && builtRows < frame.h) damage.push_back(SDL_Rect{0, builtRows, frame.w, frame.h - builtRows});
+    mergeRects(damage);
+    // Draws that must be redrawn whole widen the rectangles they reach into.
+    widen(damage, now_, scene);
+    for (const SDL_Rect& r : damage) replay(renderer, scene, now_, &r);
+    if (builtRows >= 0) damage = {frame};  // the window's surface shows another scene
+    return damage;
+}
+
+void SoftPainter::showScene(SDL_Renderer* renderer, SDL_Surface* target, const std::vector<DrawOp>& fills,
+                            std::vector<SDL_Rect>& damage, const SDL_Rect& frame) {
+    // All of it under a fade that changed or over a scene that did, and in the frame after a fade.
+    if ((!fills.empty() || !lastFills_.empty()) && (!damage.empty() || !sameDraws(fills, lastFills_))) damage = {frame};
+    for (const SDL_Rect& r : damage) {
+        copyRect(scene_.get(), target, r);
+        stats_.copied += double(r.w) * double(r.h);
+    }
+    if (damage.empty() || fills.empty()) return;
+    SDL_RenderFlush(renderer);  // what SDL has queued lies below
+    for (const DrawOp& op : fills) {
+        if (canDarken(target))
+            darken(target, op.color.a);
+        else
+            drawNow(renderer, op);
+        stats_.area += blendedArea(op, frame);
+    }
+    SDL_RenderFlush(renderer);
+}
+
+bool SoftPainter::paint(SDL_Renderer* renderer, SDL_Surface* target, int w, int h, Size design, const Draw& draw,
+                        const Coming& coming) {
+    if (target && (SDL_MUSTLOCK(target) || target->w != w || target->h != h)) target = nullptr;
+    if (!target) return drawWhole(renderer, w, h, design, draw);
+    const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    nearest_ = !quality || !std::strcmp(quality, "0") || !SDL_strcasecmp(quality, "nearest");
+
+    RenderContext ctx(renderer, w, h, design);
+    now_.clear();
+    ctx.recordInto(&now_);
+    draw(ctx);
+    ctx.recordInto(nullptr);
+    // A fade through black: the frame's last draws, each over the whole of it.
+    std::vector<DrawOp> fills;
+    takeFills(now_, fills);
+    bool whole = !valid_ || target != lastTarget_ || target->w != lastW_ || target->h != lastH_;
+    const bool kept = keepScene(target, fills, whole);
+
+    // The scene a fade leads to, built ahead in its own surface while the old scene darkens; when
+    // the fade turns, that surface holds the scene, as far as it was built.
+    std::vector<DrawOp> comingNow;
+    bool comes = false;
+    if (coming && kept) {
+        RenderContext behind(renderer, w, h, design);
+        behind.recordInto(&comingNow);
+        comes = coming(behind);
+    }
+    const bool wasComing = aheadActive_;
+    aheadActive_ = comes;
+    const int builtRows = kept && wasComing ? turnToAhead(comes, whole) : -1;
+    if (!comes) aheadRows_ = 0;
+
+    redrawn_ = 0;
+    stats_ = {};
+    const SDL_Rect frame{0, 0, w, h};
+    std::vector<SDL_Rect> damage =
+        redrawScene(kept ? sceneRenderer_.get() : renderer, kept ? scene_.get() : target, whole, builtRows, frame);
+    if (comes && !comingNow.empty()) {
+        bool aheadMade = false;
+        if (keepLike(ahead_, aheadRenderer_, target, aheadMade)) {
+            if (aheadMade || !wasComing) aheadRows_ = 0;
+            buildAhead(comingNow, kAheadScreens * double(w) * double(h));
+        }
+    }
+    if (kept) showScene(renderer, target, fills, damage, frame);
+    for (const SDL_Rect& r : damage) redrawn_ += (long long)r.w * r.h;
+    last_.swap(now_);
+    lastFills_.swap(fills);
+    damage_ = std::move(damage);
+    lastTarget_ = target, lastW_ = target->w, lastH_ = target->h;
+    valid_ = true;
+    return !damage_.empty();
+}
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+// The frame painter of SDL's software renderer, whose window surface keeps its pixels from frame
+// to frame: only the rectangles where the draws changed are drawn again. Stretched pictures are
+// blended by our own code (soft_blit.h), which gives SDL's pixels in any part of a picture, and
+// the draws SDL cannot redraw in part exactly (triangles, which SDL may turn into stretched
+// copies) widen their rectangle to take them whole. The scene is kept in a surface of its own, so
+// that under a fade through black the window's surface takes a copy with the black blended over
+// it, and the scene a fade leads to is built ahead in another surface while the old one darkens.
+#pragma once
+
+#include "engine/assets/sdl_handles.h"
+#include "engine/render/painter.h"
+
+namespace eng {
+
+class SoftPainter : public Painter {
+public:
+    bool paint(SDL_Renderer* renderer, SDL_Surface* target, int w, int h, Size design, const Draw& draw,
+               const Coming& coming) override;
+    void forget() override;
+    const std::vector<DrawOp>& lastDraws() const override { return last_; }
+
+private:
+    // Without a surface to keep: the frame is drawn whole.
+    bool drawWhole(SDL_Renderer* renderer, int w, int h, Size design, const Draw& draw);
+    // Brings the kept scene's surface to the target's kind; false when there is none to keep the
+    // scene in, and then the fade goes into `now_` as a draw like the others. Sets `whole` when
+    // the surface holds nothing to start from.
+    bool keepScene(SDL_Surface* target, std::vector<DrawOp>& fills, bool& whole);
+    // After a fade's turn, the scene built ahead becomes the kept scene: the rows it holds, or -1.
+    int turnToAhead(bool comes, bool whole);
+    // The rectangles of the scene drawn again (all of it when `whole`), drawn.
+    std::vector<SDL_Rect> redrawScene(SDL_Renderer* renderer, SDL_Surface* scene, bool whole, int builtRows,
+                                      const SDL_Rect& frame);
+    // The window's surface takes what changed from the kept scene, with the fade over it.
+    void showScene(SDL_Renderer* renderer, SDL_Surface* target, const std::vector<DrawOp>& fills,
+                   std::vector<SDL_Rect>& damage, const SDL_Rect& frame);
+    bool ownBlend(const DrawOp& op, SDL_Surface* target) const;
+    bool cuttable(const DrawOp& op, SDL_Surface* target) const;
+    void replay(SDL_Renderer* renderer, SDL_Surface* target, const std::vector<DrawOp>& ops, const SDL_Rect* area);
+    // Makes a kept surface (and its renderer) like the target when it is not; `made` says it was
+    // made now, empty.
+    static bool keepLike(SurfacePtr& surface, RendererPtr& drawer, const SDL_Surface* target, bool& made);
+    void widen(std::vector<SDL_Rect>& rects, const std::vector<DrawOp>& ops, SDL_Surface* surface) const;
+    void buildAhead(const std::vector<DrawOp>& ops, double budget);
+
+    std::vector<DrawOp> last_, now_;
+    // The scene, kept in a surface of its own and drawn by a renderer of its own.
+    SurfacePtr scene_;
+    RendererPtr sceneRenderer_;
+    std::vector<DrawOp> lastFills_;
+    bool keptScene_ = false;  // the last frame's scene is in scene_
+    // The scene coming behind a fade: rows [0, aheadRows_) of ahead_ hold aheadLast_.
+    SurfacePtr ahead_;
+    RendererPtr aheadRenderer_;
+    std::vector<DrawOp> aheadLast_;
+    int aheadRows_ = 0;
+    bool aheadActive_ = false;
+    // At most this many screens of blending a frame go to building ahead.
+    static constexpr double kAheadScreens = 1.0;
+    SDL_Surface* lastTarget_ = nullptr;
+    int lastW_ = 0, lastH_ = 0;
+    bool valid_ = false;
+    bool nearest_ = true;  // SDL samples stretched pictures by the nearest pixel
+};
+
+}  // namespace eng
