@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test: once in the
 # normal build and once in a build with the address and undefined-behaviour sanitizers; the
-# threading tests once more with the thread sanitizer.
+# threading tests once more with the thread sanitizer. Beside the sanitizer build, the Debian
+# packages are built from the committed tree and checked (scripts/check_package.sh: a Release with
+# warnings as errors and a quick subset of the tests, the normal build having run them all);
+# after the browser test, the nginx host is checked on the site it built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -30,8 +33,15 @@ trap 'kill "$fuzz_pid" 2>/dev/null || true' EXIT
 web_log="$(mktemp)"
 "$root/tests/web/run.sh" >"$web_log" 2>&1 &
 web_pid=$!
-# If a step below fails, the browser test does not outlive this script.
-trap 'kill "$fuzz_pid" "$web_pid" 2>/dev/null || true; rm -f "$web_log"' EXIT
+# The packages, beside the sanitizer build (PIZZA_SKIP_PACKAGE=1 leaves them out).
+package_log="$(mktemp)"
+package_pid=""
+if [ "${PIZZA_SKIP_PACKAGE:-0}" != "1" ]; then
+  PIZZA_JOBS="$jobs" "$root/scripts/check_package.sh" "$root/build/pizza" "$root/build-deb" >"$package_log" 2>&1 &
+  package_pid=$!
+fi
+# If a step below fails, the browser test and the package build do not outlive this script.
+trap 'kill "$fuzz_pid" "$web_pid" $package_pid 2>/dev/null || true; rm -f "$web_log" "$package_log"' EXIT
 
 if [ "${PIZZA_SKIP_SANITIZE:-0}" != "1" ]; then
   "$root/scripts/build.sh" "$root/build-sanitize" -DPIZZA_WERROR=ON -DPIZZA_SANITIZE=ON -DPIZZA_BENCH=OFF \
@@ -58,4 +68,23 @@ rm -f "$web_log"
 # A step that cannot run here (the browser test without its tools, fuzzing without libFuzzer) is
 # skipped here and a failure on CI.
 "$root/scripts/step_verdict.sh" "the browser test" "$web_status"
+
+# The nginx host against the site the browser test built, as serve_web.py serves it.
+echo "--- nginx host (tests/host) ---"
+host_status=0
+if [ -d "$root/build-web/site-a" ]; then
+  python3 "$root/tests/host/nginx_test.py" "$root/build-web/site-a" || host_status=$?
+else
+  echo "no built site (the browser test was skipped)"
+  host_status=77
+fi
+"$root/scripts/step_verdict.sh" "the nginx check" "$host_status"
+
+if [ -n "$package_pid" ]; then
+  package_status=0
+  wait "$package_pid" || package_status=$?
+  echo "--- Debian packages (scripts/check_package.sh) ---"
+  cat "$package_log"
+  "$root/scripts/step_verdict.sh" "the package check" "$package_status"
+fi
 "$root/scripts/step_verdict.sh" "fuzzing" "$fuzz_status"
