@@ -11,7 +11,7 @@
 # (debian/rules, PIZZA_DEB_CHECK=1): the caller's own build has run them all.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-reference="$1"
+reference="$(realpath "$1")"
 out="${2:-$root/build-deb}"
 jobs="${PIZZA_JOBS:-4}"
 rm -rf "$out"

@@ -2,6 +2,7 @@
 
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
+#include "engine/runtime/child_options.h"
 #include "stages/stage_layout.h"
 #include "stages/stage_tuning.h"
 
@@ -9,7 +10,8 @@ using namespace eng;
 
 ParticleSystem* addStarBurst(Layer* layer) {
     namespace tune = tuning::starBurst;
-    auto burst = ParticleSystem::createExplosion(tune::particles);
+    const bool calm = childOptions().reducedMotion;
+    auto burst = ParticleSystem::createExplosion(calm ? tune::calmParticles : tune::particles);
     burst->setTexture(TextureCache::instance().addImage("c_star.png"));
     ParticleConfig& c = burst->config();
     c.life = tune::life;
@@ -19,6 +21,7 @@ ParticleSystem* addStarBurst(Layer* layer) {
     c.angle = tune::angle;
     c.angleVar = tune::angleVar;
     c.startColor = c.endColor = tune::colour;
+    if (calm) c.speed *= tune::calmSpeedShare, c.speedVar *= tune::calmSpeedShare;
     burst->setPosition(layout::screen::centre);
     ParticleSystem* raw = layer->addChild(std::move(burst), 0);
     raw->stopSystem();
