@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The page of current figures: runs every benchmark, each figure beside its goal and the reference
 # it is paired with in the same run, and prints BENCHMARKS.md on stdout (markdown, one table an
-# area). Takes about 25 minutes on the 15-core development machine; nothing else should run.
+# area). Takes about 20 minutes on the 15-core development machine; nothing else should run.
 #   bench/run_all.sh [BUILD_DIR] > BENCHMARKS.md      (default: build; build it first, scripts/build.sh)
 # The figures of earlier days are in git: git log -p BENCHMARKS.md.
 set -euo pipefail
@@ -35,7 +35,7 @@ cat <<EOF
 
 The current figures, each beside its goal and the reference it is paired with in the same run
 (the machine is shared, so a figure alone moves between runs; its ratio to the paired reference
-moves less). Made by \`bench/run_all.sh > BENCHMARKS.md\` (about 25 minutes) on the build of
+moves less). Made by \`bench/run_all.sh > BENCHMARKS.md\` (about 20 minutes) on the build of
 \`scripts/build.sh\` (RelWithDebInfo) at commit $(git -C "$root" rev-parse --short HEAD), on
 $(nproc) cores of $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo) (load $(cut -d' ' -f1 /proc/loadavg) when it started),
 windows on a virtual display (Xvfb) with SDL's software renderer and with OpenGL (Mesa's
@@ -91,7 +91,7 @@ fi
 # --- Memory ----------------------------------------------------------------------------------
 if want memory; then
 
-say "memory (about 12 minutes)"
+say "memory (about 10 minutes)"
 echo "## Memory given back"
 echo
 header
