@@ -4,8 +4,9 @@
 # display with sound through SDL's dummy driver, the software renderer and OpenGL, at a size.
 #   bench/frame_rate.sh [BUILD_DIR] [WxH]      (default: build, 360x616)
 # Prints a line a renderer: the frames, the wall time from the first frame to the last against the
-# script's game time, frames a second, and the screen the game ended on (Home: it followed the
-# script to the end).
+# script's game time, frames a second, how many frames came late (more than 17.5 ms after the
+# last: the machine's load or a slow frame), and the screen the game ended on (Home: it followed
+# the script to the end).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -23,8 +24,9 @@ for renderer in software opengl; do
     "$build/pizza" --size "$size" --store "$work/store.json" --assets "$build/assets" --script "$work/game.txt" \
     --trace "$work/trace.jsonl" --trace-draws > /dev/null 2>&1 || true
   awk -v r=$renderer -v s="$script_s" -v size="$size" '
-    /"ev":"draw"/ { match($0, /"t":[0-9.]+/); t = substr($0, RSTART + 4, RLENGTH - 4) + 0; if (!n++) first = t; last = t }
+    /"ev":"draw"/ { match($0, /"t":[0-9.]+/); t = substr($0, RSTART + 4, RLENGTH - 4) + 0; if (!n++) first = t
+                    else if (t - last > 0.0175) ++late; last = t }
     /"ev":"scene"/ { match($0, /"name":"[A-Za-z0-9]+"/); scene = substr($0, RSTART + 8, RLENGTH - 9) }
-    END { printf "%s %s: %d frames in %.2f s (script %.2f s of game time), %.2f frames a second, ended in %s\n",
-          r, size, n, last - first, s, (n - 1) / (last - first), scene }' "$work/trace.jsonl"
+    END { printf "%s %s: %d frames in %.2f s (script %.2f s of game time), %.2f frames a second, %d more than 17.5 ms apart, ended in %s\n",
+          r, size, n, last - first, s, (n - 1) / (last - first), late, scene }' "$work/trace.jsonl"
 done

@@ -311,7 +311,7 @@ int lateFrames(const char* driver, int winW, int winH, long from, double lateMs)
     struct Fade {
         std::string to;
         long frames = 0, late = 0;
-        double most = 0;
+        double most = 0, mostAfterFirst = 0;  // the most of any frame, and of those after its first
     };
     std::vector<Fade> fades;
     double mostOutside = 0;
@@ -354,6 +354,7 @@ int lateFrames(const char* driver, int winW, int winH, long from, double lateMs)
         wasFading = fading;
         if (fading) {
             Fade& f = fades.back();
+            if (f.frames > 0) f.mostAfterFirst = std::max(f.mostAfterFirst, a);
             ++f.frames, f.late += isLate, f.most = std::max(f.most, a);
             if (std::getenv("PIZZA_BENCH_FADES"))
                 std::fprintf(stderr, "fade to %s, frame %ld: progress %.3f, dt %.3f, blended %.2f\n", f.to.c_str(),
@@ -367,13 +368,16 @@ int lateFrames(const char* driver, int winW, int winH, long from, double lateMs)
     eng::Audio::instance().setBackend(nullptr);
     std::printf("renderer %s, %d x %d, every frame from %ld held back %.0f ms: screens blended a frame\n", info.name,
                 pw, ph, from, lateMs);
-    double mostLate = 0, mostOnTime = 0;
+    double mostLate = 0, mostOnTime = 0, lateAfterFirst = 0;
     for (const Fade& f : fades) {
-        std::printf("  fade to %-10s %4ld frames (%ld late), most %.2f\n", f.to.c_str(), f.frames, f.late, f.most);
+        std::printf("  fade to %-10s %4ld frames (%ld late), most %.2f (after its first frame %.2f)\n", f.to.c_str(),
+                    f.frames, f.late, f.most, f.mostAfterFirst);
         (f.late ? mostLate : mostOnTime) = std::max(f.late ? mostLate : mostOnTime, f.most);
+        if (f.late) lateAfterFirst = std::max(lateAfterFirst, f.mostAfterFirst);
     }
-    std::printf("most in a fade's frame: %.2f on time, %.2f late; outside fades %.2f\n", mostOnTime, mostLate,
-                mostOutside);
+    std::printf(
+        "most in a fade's frame: %.2f on time, %.2f late (%.2f but for each fade's first frame); outside fades %.2f\n",
+        mostOnTime, mostLate, lateAfterFirst, mostOutside);
     SDL_Quit();
     return 0;
 }

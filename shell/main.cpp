@@ -36,7 +36,7 @@ void usage(std::FILE* out) {
     std::fputs(
         "usage: pizza [options]\n"
         "  --headless            play without window or audio device (needs --script)\n"
-        "  --script FILE         play script (headless: simulated time; window: real time)\n"
+        "  --script FILE         play script (headless: simulated time; window: game time)\n"
         "  --trace FILE|-        write the event trace (JSON Lines)\n"
         "  --assets DIR          asset folder (default: assets beside the executable, else the\n"
         "                        installed game's data folder)\n"
