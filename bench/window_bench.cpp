@@ -169,23 +169,29 @@ double lastArea(const Painter&, ...) {
     return -1;  // a build whose painter does not count
 }
 
-int frames(const char* driver, int winW, int winH, bool whole) {
+// A window as the player's, on `driver`, with the sound on (SDL's dummy driver where there is no
+// sound card); false when SDL cannot make one. `pw` x `ph` is what the renderer draws.
+bool openPlayerWindow(const char* driver, int winW, int winH, Window& w, SDL_RendererInfo& info, int& pw, int& ph) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
     eng::setWindowHints();  // as the window does
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    Window w;
     w.window = SDL_CreateWindow("Pizza Maker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!w.window) return 1;
+    if (!w.window) return false;
     w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-    if (!w.renderer) return 1;
-    SDL_RendererInfo info;
+    if (!w.renderer) return false;
     SDL_GetRendererInfo(w.renderer, &info);
-    int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
-    // Sound on, as in the player's window (SDL's dummy driver where there is no sound card).
     eng::Audio::instance().setBackend(eng::makeMixerBackend());
+    return true;
+}
+
+int frames(const char* driver, int winW, int winH, bool whole) {
+    Window w;
+    SDL_RendererInfo info;
+    int pw = 0, ph = 0;
+    if (!openPlayerWindow(driver, winW, winH, w, info, pw, ph)) return 1;
 
     struct Scene {
         std::vector<double> ms;
@@ -293,21 +299,10 @@ int frames(const char* driver, int winW, int winH, bool whole) {
 // before it is drawn. Prints, for each fade, the frames it took and the most screens a frame
 // blended, and the most of any frame outside fades.
 int lateFrames(const char* driver, int winW, int winH, long from, double lateMs) {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-    eng::setWindowHints();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     Window w;
-    w.window = SDL_CreateWindow("Pizza Maker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!w.window) return 1;
-    w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-    if (!w.renderer) return 1;
     SDL_RendererInfo info;
-    SDL_GetRendererInfo(w.renderer, &info);
     int pw = 0, ph = 0;
-    SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
-    eng::Audio::instance().setBackend(eng::makeMixerBackend());
+    if (!openPlayerWindow(driver, winW, winH, w, info, pw, ph)) return 1;
     struct Fade {
         std::string to;
         long frames = 0, late = 0;
