@@ -1,10 +1,10 @@
 // The page's sound. The mixer runs on the page's only thread: SDL's output (patched,
-// scripts/web_deps/sdl2-audio-worklet.patch) has it mix ahead into the queue of an AudioWorklet,
-// four buffers deep (deeper, up to sixteen, after long tasks), from a timer between the page's
-// tasks, so a slow frame (a slow phone, a picture decoded at its first drawing) shorter than that
-// does not starve the speaker. The browser
-// decodes the sounds, off the page's thread: a job decodes a file's bytes at the mixer's rate, and
-// its samples are then copied out a slice at a time.
+// scripts/web_deps/sdl2-audio-worklet.patch) has it mix ahead into the queue of an AudioWorklet
+// from a timer between the page's tasks, four buffers deep (eight at first, up to sixteen after
+// long tasks), so a slow frame (a slow phone, a picture decoded at its first drawing) shorter
+// than that does not starve the speaker. The browser decodes the sounds, off the page's thread: a
+// job decodes a file's bytes at the mixer's rate, and its samples are then copied out a slice at
+// a time.
 #include "engine/platform/web/page_sound.h"
 
 #include <emscripten.h>
