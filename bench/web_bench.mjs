@@ -74,8 +74,16 @@ process.on('exit', () => { server.kill(); if (plain) plain.kill(); });
 for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
 
 const phoneNet = { offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 };
-// Design point (491, 272) of 640 x 1096, the main menu's Play, on the page (stretched over it).
-const play = { x: (491 * screenSize[0]) / 640, y: ((1096 - 272) * screenSize[1]) / 1096 };
+// Design point (491, 272) of 640 x 1096, the main menu's Play, on the page: stretched over a page
+// near the design's shape, else (a tall phone, where the page keeps the shape) centred at one
+// factor, the margins' split on a whole canvas pixel.
+const play = (() => {
+  const [w, h, dpr] = screenSize;
+  if (h / w < 1.9) return { x: (491 * w) / 640, y: ((1096 - 272) * h) / 1096 };
+  const s = Math.min(w / 640, h / 1096);
+  const top = Math.floor((h * dpr - 1096 * s * dpr) / 2) / dpr, left = Math.floor((w * dpr - 640 * s * dpr) / 2) / dpr;
+  return { x: left + 491 * s, y: top + (1096 - 272) * s };
+})();
 
 async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-bench-'));

@@ -47,14 +47,14 @@ shrink_one='out="$1/$( (echo "$2"; cat "$3") | sha256sum | cut -c1-64).png"; [ -
   zopflipng -y $2 "$3" "$out.tmp" >/dev/null || exit 1
   [ "$(stat -c%s "$out.tmp")" -lt "$(stat -c%s "$3")" ] || cp "$3" "$out.tmp"
   mv "$out.tmp" "$out"'
-find "$work/host/assets" -name '*.png' ! -name 'icon_*' -print0 | sort -z |
+# A picture is known by its bytes, not its name (a pressed button's has none of its own).
+is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; }
+find "$work/host/assets" -type f ! -name 'icon_*' -print0 | sort -z |
+  while IFS= read -r -d '' f; do if is_png "$f"; then printf '%s\0' "$f"; fi; done |
   xargs -0 -r -P "$jobs" -n 1 bash -c "$shrink_one" _ "$shrunk" "$zopfli_options" ||
   { echo "build_web: zopflipng failed" >&2; exit 1; }
 ship() {  # FILE TO_FOLDER: a picture as it goes out, anything else as it is
-  case "$1" in
-    *.png) cp "$(shrunk_of "$1")" "$2/$(basename "$1")" ;;
-    *) cp "$1" "$2/" ;;
-  esac
+  if is_png "$1"; then cp "$(shrunk_of "$1")" "$2/$(basename "$1")"; else cp "$1" "$2/"; fi
 }
 
 split_pack() {  # FROM FIRST NEXT REST

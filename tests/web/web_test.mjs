@@ -594,8 +594,8 @@ try {
   const underPlay = () => clip(488, 100, 514, 170);   // where the hand's palm comes below Play
   const englishMore = await moreButton();
   const french = await page.evaluateOnNewDocument(() => {
-    Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr', 'en'] });
-    Object.defineProperty(navigator, 'language', { get: () => 'fr-FR' });
+    Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr', 'en'], configurable: true });
+    Object.defineProperty(navigator, 'language', { get: () => 'fr-FR', configurable: true });
   });
   const packsFetched = [];
   const onRequest = (r) => { const p = new URL(r.url()).pathname; if (p.includes('/lang-')) packsFetched.push(p); };
@@ -643,6 +643,7 @@ try {
   const appFrom = lines.length;
   await page.goto(new URL(manifest.start_url, base).href);
   await waitScene('Home', appFrom);
+  await waitLine(isText('pizza: all assets in'), 'the German rest', appFrom);
   const app = await run("[Module.arguments.join(' '), document.documentElement.lang, document.getElementById('bye').textContent]");
   check(manifest.start_url === './?installed' && app[0] === '--hints off --lang de' && app[1] === 'de' && app[2] === 'Tschüss!' &&
     await run("Module.FS.analyzePath('/assets/de/p5_text.png').exists"),
@@ -657,14 +658,16 @@ try {
     `the page's language choice reads Chinese by its script (${zh.join(' ')})`);
   if (buildB.languages.includes('zh-Hant')) {
     const taiwan = await page.evaluateOnNewDocument(() => {
-      Object.defineProperty(navigator, 'languages', { get: () => ['zh-TW', 'zh'] });
-      Object.defineProperty(navigator, 'language', { get: () => 'zh-TW' });
+      // Over the French browser's languages, which the next steps keep.
+      Object.defineProperty(navigator, 'languages', { get: () => ['zh-TW', 'zh'], configurable: true });
+      Object.defineProperty(navigator, 'language', { get: () => 'zh-TW', configurable: true });
     });
     const twFrom = lines.length;
     await page.goto(base + '?seed=3');
     await waitScene('Home', twFrom);
-    check((await run("Module.arguments.join(' ')")).includes('--lang zh-Hant') && await run("document.documentElement.lang") === 'zh-Hant',
-      'a browser in zh-TW gets the Traditional Chinese pictures');
+    await waitLine(isText('pizza: all assets in'), 'the Traditional Chinese rest', twFrom);
+    const tw = await run("[Module.arguments.join(' '), document.documentElement.lang, Module.FS.analyzePath('/assets/zh-Hant').exists]");
+    check(tw[0].includes('--lang zh-Hant') && tw[1] === 'zh-Hant' && tw[2], `a browser in zh-TW gets the Traditional Chinese pictures (${tw.join(' | ')})`);
     await page.removeScriptToEvaluateOnNewDocument(taiwan.identifier);
   } else {
     console.log('info this build has no zh-Hant pack: zh-TW checked through the page\'s language choice only');

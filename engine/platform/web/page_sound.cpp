@@ -1,9 +1,10 @@
 // The page's sound. The mixer runs on the page's only thread: SDL's output (patched,
-// scripts/web_deps/sdl2-audio-worklet.patch) has it mix ahead into the queue of an AudioWorklet,
-// four buffers deep, from a timer between the page's tasks, so a slow frame (a slow phone, a
-// picture decoded at its first drawing) shorter than that does not starve the speaker. The browser
-// decodes the sounds, off the page's thread: a job decodes a file's bytes at the mixer's rate, and
-// its samples are then copied out a slice at a time.
+// scripts/web_deps/sdl2-audio-worklet.patch) has it mix ahead into the queue of an AudioWorklet
+// from a timer between the page's tasks, four buffers deep (eight at first, up to sixteen after
+// long tasks), so a slow frame (a slow phone, a picture decoded at its first drawing) shorter
+// than that does not starve the speaker. The browser decodes the sounds, off the page's thread: a
+// job decodes a file's bytes at the mixer's rate, and its samples are then copied out a slice at
+// a time.
 #include "engine/platform/web/page_sound.h"
 
 #include <emscripten.h>
@@ -63,7 +64,7 @@ namespace {
 
 class PageSound : public SoundPlatform {
 public:
-    // 512 frames at 44.1 kHz, 11.6 ms a pass: the worklet's queue is kept 46 ms ahead.
+    // 512 frames at 44.1 kHz, 11.6 ms a pass: the worklet's queue is kept 46 to 186 ms ahead.
     int bufferFrames() const override { return 512; }
     int startDecode(const uint8_t* bytes, int size, int rate) override {
         return pageSoundDecodeStart(bytes, size, rate);
