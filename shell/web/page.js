@@ -67,6 +67,9 @@ const pageWords = {
     hints: (v) => v === 'on' || v === 'off',
     lang: (v) => /^[A-Za-z]{2,3}([-_][A-Za-z0-9]{1,8})*(,[A-Za-z]{2,3}([-_][A-Za-z0-9]{1,8})*)*$/.test(v),
     family: (v) => v === 'on' || v === 'off',
+    'flash-safe': (v) => v === 'on' || v === 'off',
+    'touch-sounds': (v) => v === 'on' || v === 'off',
+    'reduced-motion': (v) => v === 'on' || v === 'off',
   };
   // The installed app starts at the manifest's address (?installed), which carries no options:
   // it takes those a page was last opened with in this browser (the checked ones, but for the
@@ -100,6 +103,9 @@ const pageWords = {
     if (key === 'lang') askedLanguages = value.split(',');
     else args.push('--' + key, value);
   }
+  // Calmer motion follows the reader's own setting unless the address says otherwise.
+  if (!args.includes('--reduced-motion') && window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches)
+    args.push('--reduced-motion', 'on');
 
   // The language of the pictures' words: ?lang= (tags best first, commas between), else the
   // browser's languages. Only that language's packs are fetched, beside the game's own, and the
