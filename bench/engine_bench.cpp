@@ -1,12 +1,19 @@
 // Engine costs per frame: action updates of 1,000 nodes, drawing 60 sprites and 1,000 particles
-// against raw SDL calls drawing the same quads, and particle updates.
+// against raw SDL calls drawing the same quads, and particle updates; decoding the game's PNGs
+// with every check against SDL_image alone.
 //   build/bench/engine_bench --benchmark_min_time=0.5
 #include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "engine/assets/picture_header.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/action.h"
 #include "engine/scene/director.h"
@@ -41,6 +48,43 @@ void BM_ActionsOf1000Nodes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ActionsOf1000Nodes)->Unit(benchmark::kMicrosecond);
+
+// The game's own PNGs (the build's asset folder), read into memory once.
+const std::vector<std::string>& gamePngs() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> out;
+        for (auto& f : std::filesystem::directory_iterator(PIZZA_BENCH_ASSETS))
+            if (f.path().extension() == ".png") {
+                std::ifstream in(f.path(), std::ios::binary);
+                out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        return out;
+    }();
+    return files;
+}
+
+// Every picture's header, wholeness and image data checked, then decoded as the game decodes it.
+void BM_DecodeGamePngs(benchmark::State& state) {
+    for (auto _ : state)
+        for (const std::string& png : gamePngs()) {
+            DecodedPicture p = decodePictureBytes(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+            benchmark::DoNotOptimize(p.surface.get());
+        }
+    state.counters["pictures"] = double(gamePngs().size());
+}
+BENCHMARK(BM_DecodeGamePngs)->Unit(benchmark::kMillisecond);
+
+// The reference: SDL_image's decoding and the conversion alone, no check.
+void BM_DecodeGamePngsSdlImageAlone(benchmark::State& state) {
+    for (auto _ : state)
+        for (const std::string& png : gamePngs()) {
+            SurfacePtr s(IMG_LoadPNG_RW(SDL_RWFromConstMem(png.data(), int(png.size()))));
+            if (s && s->format->format != SDL_PIXELFORMAT_RGBA32)
+                s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
+            if (s) benchmark::DoNotOptimize(findOpaqueBounds(*s));
+        }
+}
+BENCHMARK(BM_DecodeGamePngsSdlImageAlone)->Unit(benchmark::kMillisecond);
 
 // The scene both drawing benchmarks draw: 60 sprites of 64 x 64 and an emitter of 1,000 particles.
 struct DrawFixture {

@@ -1,5 +1,5 @@
 // The menu music's loop seam and late start as the browser really plays them: records what SDL's
-// mixer hands the page's audio (each pass of its ScriptProcessor, left channel) while the main
+// mixer hands the page's audio (each pass it queues for the AudioWorklet, left channel) while the main
 // menu plays `m_bg.mp3` in a loop, then finds where the music's first sample lies in the pass that
 // started it, and how far each turn of the loop lies from exactly one encoded length after it.
 //
@@ -29,36 +29,32 @@ const server = http.createServer((req, res) => {
   res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
   fs.createReadStream(file).pipe(res);
 });
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
+await new Promise((r) => server.listen(Number(process.env.PIZZA_BENCH_PORT) || 0, '127.0.0.1', r));
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-audio-'));
-// No gesture needed here: the mixer's very first pass is recorded.
+// The output starts at the first gesture (a key), and its very first pass is recorded.
 const browser = await puppeteer.launch({ executablePath: process.env.PIZZA_CHROMIUM || '/usr/bin/chromium', headless: true,
   userDataDir: profile, args: [...sandboxArgs, '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--autoplay-policy=no-user-gesture-required'] });
 const page = await browser.newPage();
 await page.evaluateOnNewDocument(() => {
   window.pizzaTap = { passes: [], rate: 0 };
-  const create = AudioContext.prototype.createScriptProcessor;
-  AudioContext.prototype.createScriptProcessor = function (...args) {
-    const node = create.apply(this, args);
-    window.pizzaTap.rate = this.sampleRate;
-    let handler = null;
-    Object.defineProperty(node, 'onaudioprocess', {
-      get: () => handler,
-      set: (h) => {
-        handler = h;
-        node.addEventListener('audioprocess', (e) => {
-          // The mixer fills the buffer inside the handler; keep a copy of what it wrote.
-          if (handler) handler(e);
-          window.pizzaTap.passes.push(new Float32Array(e.outputBuffer.getChannelData(0)));
-        });
-      },
-    });
-    return node;
+  // The mixer's passes go to the worklet as interleaved stereo: a copy of the left channel of
+  // each, taken before it is handed over.
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (message, ...rest) {
+    if (message instanceof Float32Array && window.Module && Module.SDL2 && Module.SDL2.audio) {
+      const channels = Module.SDL2.audio.channels, left = new Float32Array(message.length / channels);
+      for (let i = 0; i < left.length; ++i) left[i] = message[i * channels];
+      window.pizzaTap.rate = Module.SDL2.audio.rate;
+      window.pizzaTap.passes.push(left);
+    }
+    return post.call(this, message, ...rest);
   };
 });
 await page.goto(`http://127.0.0.1:${server.address().port}/`);
+await page.waitForFunction(() => window.Module && Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.start, { timeout: 30000 });
+await page.keyboard.press('Shift');
 const rate = await page.waitForFunction(() => window.pizzaTap.rate, { timeout: 30000 }).then((h) => h.jsonValue());
 const period = Math.round(musicLength * rate / 44100);
 // Until the music has gone round `loops` times and a little more.

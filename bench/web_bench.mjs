@@ -55,14 +55,16 @@ if (tags.length) {
   console.log('');
 }
 const lang = process.env.PIZZA_BENCH_LANG || '';
+// PIZZA_BENCH_PHONE=390x844x3: the page's size in points and its pixel ratio (360x640x2).
+const screenSize = (process.env.PIZZA_BENCH_PHONE || '360x640x2').split('x').map(Number);
 
-const server = spawn('python3', [serverScript, site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+const server = spawn('python3', [serverScript, site, process.env.PIZZA_BENCH_PORT ? String(Number(process.env.PIZZA_BENCH_PORT) + 1) : '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
 const base = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim())));
 const query = lang ? `?lang=${lang}` : '';
 const sites = [['this build', base + query]];
 let plain = null;
 if (reference) {
-  const port = 20000 + (process.pid % 20000);
+  const port = Number(process.env.PIZZA_BENCH_PORT) || 20000 + (process.pid % 20000);
   plain = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', reference],
     { stdio: ['ignore', 'pipe', 'pipe'] });
   await new Promise((resolve) => plain.stdout.once('data', resolve));
@@ -72,8 +74,8 @@ process.on('exit', () => { server.kill(); if (plain) plain.kill(); });
 for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
 
 const phoneNet = { offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 };
-// Design point (491, 272) of 640 x 1096, the main menu's Play, on a 360 x 640 page.
-const play = { x: (491 * 360) / 640, y: ((1096 - 272) * 640) / 1096 };
+// Design point (491, 272) of 640 x 1096, the main menu's Play, on the page (stretched over it).
+const play = { x: (491 * screenSize[0]) / 640, y: ((1096 - 272) * screenSize[1]) / 1096 };
 
 async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pizza-web-bench-'));
@@ -86,7 +88,7 @@ async function launch() {
 // Times are from the start of the navigation.
 async function visit(browser, url, { phone = false, tapPlay = false } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await page.setViewport({ width: screenSize[0], height: screenSize[1], deviceScaleFactor: screenSize[2], isMobile: true, hasTouch: true });
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
   let bytes = 0;

@@ -25,7 +25,9 @@ const scriptPath = new URL('../tests/data/whole_game_script.txt', import.meta.ur
 const cpu = Number(process.env.PIZZA_BENCH_CPU || 4);
 const STEP = 120000;
 
-const phone = { width: 360, height: 780, dpr: 2 };
+// PIZZA_BENCH_PHONE=390x844x3 plays on another page (width x height in points x pixel ratio).
+const [phoneW, phoneH, phoneDpr] = (process.env.PIZZA_BENCH_PHONE || '360x780x2').split('x').map(Number);
+const phone = { width: phoneW, height: phoneH, dpr: phoneDpr };
 const design = { width: 640, height: 1096 };
 // The kept shape: one factor, centred; the margins' split falls on a whole canvas pixel.
 const s = Math.min(phone.width / design.width, phone.height / design.height);
@@ -33,7 +35,7 @@ const top = Math.floor((phone.height * phone.dpr - design.height * s * phone.dpr
 const left = Math.floor((phone.width * phone.dpr - design.width * s * phone.dpr) / 2) / phone.dpr;
 const toPage = (x, y) => ({ x: left + x * s, y: top + (design.height - y) * s });
 
-const server = spawn('python3', [serverScript, site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+const server = spawn('python3', [serverScript, site, process.env.PIZZA_BENCH_PORT || '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
 const base = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim().split('\n')[0])));
 process.on('exit', () => server.kill());
 for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
@@ -119,6 +121,13 @@ await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
 const seconds = (Date.now() - started) / 1000;
 const { scenes, frames, gaps, long } = await run(
   '({ scenes: window.pizzaScenes, frames: window.pizzaFrames, gaps: window.pizzaGaps, long: window.pizzaLong })');
+// The sound: underruns over the game and the effect latency the mixer counts (to the pass that
+// mixed an effect's first samples, and, where the output plays a queue, to the end of that queue),
+// with the context's own latencies beside it. (Builds before the engine's names: _pizza_web_audio.)
+const sound = await run(`(() => { const f = Module._engine_web_audio || Module._pizza_web_audio;
+  const ctx = Module.SDL2 && Module.SDL2.audioContext;
+  return { figures: [0, 1, 2, 3].map((k) => f(k)), base: ctx ? ctx.baseLatency || 0 : 0, output: ctx ? ctx.outputLatency || 0 : 0,
+    worklet: !!(Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.node) }; })()`);
 await browser.close();
 fs.rmSync(profile, { recursive: true, force: true });
 server.kill();
@@ -140,6 +149,9 @@ const ms = (v) => v.toFixed(1);
 const visits = scenes.map((sc) => sc.name);
 console.log(`${firstFrame}; a whole game by touch at CPU ${cpu}x, ${phone.width} x ${phone.height} at DPR ${phone.dpr}: ` +
   `${seconds.toFixed(0)} s; scenes ${visits.join(' ')}`);
+console.log(`sound (${sound.worklet ? 'AudioWorklet' : 'ScriptProcessorNode'}): ${sound.figures[0]} underruns; effect latency ` +
+  `${sound.figures[2].toFixed(1)} ms mean, ${sound.figures[3].toFixed(1)} ms worst over ${sound.figures[1]} effects, ` +
+  `and the context's ${(sound.base * 1000).toFixed(1)} + ${(sound.output * 1000).toFixed(1)} ms`);
 console.log('\n| stage | frames | game\'s work a frame: median | 95th pct | worst | frame to frame: median | 99th pct | worst | over 33 ms | long tasks (longest) |');
 console.log('|---|---|---|---|---|---|---|---|---|---|');
 const all = { frames: [], gaps: [], long: [] };

@@ -1,5 +1,5 @@
 // The game in a real window (run it under Xvfb: bench/window_bench.sh does), two measurements:
-//   window_bench startup bare|bare-picture|game RENDERER   time of each start-up step to the first
+//   window_bench startup bare|bare-picture|game RENDERER [WxH]   time of each start-up step to the first
 //       frame on screen: the game's, in the order the player's window takes them (SDL, window,
 //       launch building Home, renderer, first update and drawing, present), or a bare SDL
 //       program's that opens the same window and presents one cleared frame (bare-picture: with
@@ -11,6 +11,8 @@
 //       the CPU time of each kind of thread (the game's, the GPU driver's, the audio device's, the
 //       rest) as a share of a 60 Hz frame, and the blended area a frame in screens (mean, most).
 //       With "whole", every frame is drawn whole, as before frames redrew only what changed.
+//   window_bench late RENDERER WxH FROM MS   the whole game as the window plays it, every frame
+//       from frame FROM on held back MS ms: the most screens a frame of each fade blends.
 //   window_bench area WxH   the blended area of each scene's frames, counted as a GPU renderer
 //       of that size draws them, before frames were kept (every picture whole) and now.
 // RENDERER is "software" or "opengl" (SDL's render driver names).
@@ -59,7 +61,7 @@ struct Window {
     }
 };
 
-int startup(bool game, bool picture, const char* driver) {
+int startup(bool game, bool picture, const char* driver, int width, int height) {
     std::vector<std::pair<const char*, double>> steps;
     auto t = Clock::now();
     auto step = [&](const char* name) {
@@ -71,7 +73,7 @@ int startup(bool game, bool picture, const char* driver) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
     step("sdl_init");
     Window w;
-    w.window = SDL_CreateWindow("Pizza Maker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowW, kWindowH,
+    w.window = SDL_CreateWindow("Pizza Maker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w.window) return 1;
     step("window");
@@ -87,7 +89,7 @@ int startup(bool game, bool picture, const char* driver) {
     if (game) {
         in_process::frames(1);
         eng::Director& d = eng::Director::instance();
-        d.setFrameSize(float(kWindowW), float(kWindowH));
+        d.setFrameSize(float(width), float(height));
         // As the game draws its first frame: through the painter, into the window's surface with
         // the software renderer.
         eng::FramePainter painter;
@@ -286,6 +288,96 @@ int frames(const char* driver, int winW, int winH, bool whole) {
     return 0;
 }
 
+// The whole game as the window plays it (paced to 60 frames a second, the script in game time,
+// each frame's game time the wall time it took), every frame from `from` on held back by `lateMs`
+// before it is drawn. Prints, for each fade, the frames it took and the most screens a frame
+// blended, and the most of any frame outside fades.
+int lateFrames(const char* driver, int winW, int winH, long from, double lateMs) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+    eng::setWindowHints();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    Window w;
+    w.window = SDL_CreateWindow("Pizza Maker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w.window) return 1;
+    w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+    if (!w.renderer) return 1;
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(w.renderer, &info);
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
+    eng::Audio::instance().setBackend(eng::makeMixerBackend());
+    struct Fade {
+        std::string to;
+        long frames = 0, late = 0;
+        double most = 0;
+    };
+    std::vector<Fade> fades;
+    double mostOutside = 0;
+    auto ops = in_process::scriptOps(in_process::readSource("bench/full_game.txt"));
+    ops.push_back({eng::PlayOp::Quit, 0, 0, 0, 0, 0, false, 0, {}});
+    eng::ScriptClock script(std::move(ops));
+    static const eng::RunOptions options;
+    in_process::launch(7);
+    eng::Director& d = eng::Director::instance();
+    d.setFrameSize(float(winW), float(winH));
+    eng::FramePainter painter;
+    eng::FramePacer pacer = eng::performanceCounterPacer();
+    pacer.start();
+    auto last = Clock::now();
+    bool quit = false, wasFading = false;
+    for (long frame = 0; !quit && !d.hasEnded(); ++frame) {
+        while (const eng::PlayOp* op = script.nextDue()) {
+            if (op->kind == eng::PlayOp::Quit) {
+                quit = true;
+                break;
+            }
+            eng::applyOp(*op, options, nullptr);
+        }
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        auto now = Clock::now();
+        double dt = std::min(0.1, ms(last, now) / 1000);
+        last = now;
+        eng::Trace::instance().advanceClock(dt);
+        d.tick(dt);
+        script.played(dt);
+        bool isLate = frame >= from;
+        if (isLate) SDL_Delay(Uint32(lateMs));
+        if (eng::drawFrame(painter, w.window, w.renderer)) eng::presentFrame(painter, w.window, w.renderer);
+        eng::Audio::instance().afterFrame();
+        double a = lastArea(painter, pw, ph);
+        bool fading = d.isTransitioning() && d.runningScene();
+        if (fading && !wasFading) fades.push_back({d.runningScene()->className()});
+        wasFading = fading;
+        if (fading) {
+            Fade& f = fades.back();
+            ++f.frames, f.late += isLate, f.most = std::max(f.most, a);
+            if (std::getenv("PIZZA_BENCH_FADES"))
+                std::fprintf(stderr, "fade to %s, frame %ld: progress %.3f, dt %.3f, blended %.2f\n", f.to.c_str(), frame,
+                             d.transitionProgress(), dt, a);
+        } else {
+            mostOutside = std::max(mostOutside, a);
+        }
+        pacer.waitForNext(1.0 / 60);
+    }
+    in_process::shutDown();
+    eng::Audio::instance().setBackend(nullptr);
+    std::printf("renderer %s, %d x %d, every frame from %ld held back %.0f ms: screens blended a frame\n", info.name,
+                pw, ph, from, lateMs);
+    double mostLate = 0, mostOnTime = 0;
+    for (const Fade& f : fades) {
+        std::printf("  fade to %-10s %4ld frames (%ld late), most %.2f\n", f.to.c_str(), f.frames, f.late, f.most);
+        (f.late ? mostLate : mostOnTime) = std::max(f.late ? mostLate : mostOnTime, f.most);
+    }
+    std::printf("most in a fade's frame: %.2f on time, %.2f late; outside fades %.2f\n", mostOnTime, mostLate,
+                mostOutside);
+    SDL_Quit();
+    return 0;
+}
+
 #if __has_include("engine/render/retained_frame.h")  // the same source times builds before frames were counted
 // The blended area of each scene's frames as the engine drew them before frames were kept (every
 // picture whole, every frame) and now (FramePainter::count: as a GPU renderer draws them), in
@@ -336,8 +428,11 @@ int area(int, int) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && !std::strcmp(argv[1], "startup"))
-        return startup(!std::strcmp(argv[2], "game"), !std::strcmp(argv[2], "bare-picture"), argv[3]);
+    if ((argc == 4 || argc == 5) && !std::strcmp(argv[1], "startup")) {
+        int w = kWindowW, h = kWindowH;
+        if (argc == 5 && std::sscanf(argv[4], "%dx%d", &w, &h) != 2) return 2;
+        return startup(!std::strcmp(argv[2], "game"), !std::strcmp(argv[2], "bare-picture"), argv[3], w, h);
+    }
     if (argc >= 3 && !std::strcmp(argv[1], "frames")) {
         int w = kWindowW, h = kWindowH;
         bool whole = false;
@@ -349,13 +444,19 @@ int main(int argc, char** argv) {
         }
         return frames(argv[2], w, h, whole);
     }
+    if (argc == 6 && !std::strcmp(argv[1], "late")) {
+        int w = 0, h = 0;
+        if (std::sscanf(argv[3], "%dx%d", &w, &h) != 2) return 2;
+        return lateFrames(argv[2], w, h, std::atol(argv[4]), std::atof(argv[5]));
+    }
     if (argc == 3 && !std::strcmp(argv[1], "area")) {
         int w = 0, h = 0;
         if (std::sscanf(argv[2], "%dx%d", &w, &h) != 2) return 2;
         return area(w, h);
     }
     std::fprintf(stderr,
-                 "usage: window_bench startup bare|bare-picture|game software|opengl\n       window_bench frames "
-                 "software|opengl [WxH] [whole]\n       window_bench area WxH\n");
+                 "usage: window_bench startup bare|bare-picture|game software|opengl [WxH]\n       window_bench frames "
+                 "software|opengl [WxH] [whole]\n       window_bench area WxH\n       window_bench late "
+                 "software|opengl WxH FROM MS\n");
     return 2;
 }

@@ -6,12 +6,27 @@
 
 #include "common/layout.h"
 #include "engine/assets/texture.h"
+#include "engine/runtime/child_options.h"
 #include "engine/scene/action.h"
 
 using namespace eng;
 
+float Animations::motionReach() {
+    return eng::childOptions().reducedMotion ? 0.25f : 1.0f;
+}
+
+double Animations::motionPeriod(double seconds) {
+    return eng::childOptions().reducedMotion ? seconds * 2 : seconds;
+}
+
 namespace {
 void pulse(Node* node, double d1, float s1, double d2, float s2) {
+    // Calmed about the middle of the two sizes, so the button keeps its size on average.
+    if (const float reach = Animations::motionReach(); reach < 1) {
+        const float mid = (s1 + s2) / 2;
+        s1 = mid + (s1 - mid) * reach, s2 = mid + (s2 - mid) * reach;
+    }
+    d1 = Animations::motionPeriod(d1), d2 = Animations::motionPeriod(d2);
     node->runAction(repeatForever(sequence(scaleTo(d1, s1), scaleTo(d2, s2))));
 }
 }  // namespace
@@ -47,22 +62,29 @@ void Animations::rotatescalebutton(Node* node) {
 }
 
 void Animations::shake(Node* node, float dx, float dy) {
-    node->runAction(repeatForever(sequence(moveBy(0.2, {dx, dy}), moveBy(0.2, {-dx, -dy}))));
+    dx *= motionReach(), dy *= motionReach();
+    const double t = motionPeriod(0.2);
+    node->runAction(repeatForever(sequence(moveBy(t, {dx, dy}), moveBy(t, {-dx, -dy}))));
 }
 
 void Animations::ContinousShake(Node* node, float dx, float dy) {
+    dx *= motionReach(), dy *= motionReach();
+    const double t = motionPeriod(0.1);
     // After the first relative step the moves go to fixed points near the parent's origin.
-    node->runAction(repeatForever(sequence(moveBy(0.1, {dx, dy}), moveTo(0.1, {-dx, dy}), moveTo(0.1, {-dx, -dy}),
-                                           moveTo(0.1, {dx, -dy}), moveTo(0.1, {dx, dy}))));
+    node->runAction(repeatForever(sequence(moveBy(t, {dx, dy}), moveTo(t, {-dx, dy}), moveTo(t, {-dx, -dy}),
+                                           moveTo(t, {dx, -dy}), moveTo(t, {dx, dy}))));
 }
 
 void Animations::RotatUpDown(Node* node, float duration, float angle) {
-    node->runAction(repeatForever(
-        sequence(rotateTo(duration, angle), rotateTo(duration, 0), rotateTo(duration, -angle), rotateTo(duration, 0))));
+    angle *= motionReach();
+    const double t = motionPeriod(duration);
+    node->runAction(repeatForever(sequence(rotateTo(t, angle), rotateTo(t, 0), rotateTo(t, -angle), rotateTo(t, 0))));
 }
 
 void Animations::hammaring(Node* node) {
-    node->runAction(repeatForever(sequence(rotateTo(1.0, 30), rotateTo(0.3, -30), rotateTo(0.3, 0))));
+    const float a = 30 * motionReach();
+    node->runAction(repeatForever(
+        sequence(rotateTo(motionPeriod(1.0), a), rotateTo(motionPeriod(0.3), -a), rotateTo(motionPeriod(0.3), 0))));
 }
 
 void Animations::StopAnimation(Node* node) {

@@ -18,6 +18,13 @@ public:
 
 class Animations {
 public:
+    // With reduced motion (--reduced-motion) the endless pulses, shakes and swings below move a
+    // quarter as far and half as fast, so nothing on a screen keeps jumping; one-off moves and
+    // fades stay. How far an endless motion goes, as a share of the design's.
+    static float motionReach();
+    // An endless motion's period, stretched with reduced motion.
+    static double motionPeriod(double seconds);
+
     // Endless pulses: scale-to a, then scale-to b, repeated forever.
     static void scaleUpDown(eng::Node* node);   // 0.5 s to 0.8, 0.5 s to 1.0
     static void scaleUpDown2(eng::Node* node);  // 1.0 s to 0.9, 1.0 s to 1.1

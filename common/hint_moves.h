@@ -53,10 +53,19 @@ eng::Rect restBox(const eng::Node* n);
 bool grown(const eng::Node* n);
 // A tap on a button while it shows (a stage's Next), else none.
 Move tapShown(const eng::Node* button);
+// A tap a little inside the upper edge of the box, the hand reaching down from above: for a
+// button with others below it, which a hand hanging below would cover.
+HintMove tapFromAbove(const eng::Rect& box);
+// A tap at exactly `at`, on a square target of `side` around it, the hand below it where the
+// screen has room, else above.
+HintMove tapAt(eng::Vec2 at, float side);
 // A drag that picks the tool up where it lies and strokes back and forth over the part of the
-// screen where `counts` says a move does work, `strokes` times. None when no point counts.
-Move strokeOver(const eng::Sprite* tool, const std::function<bool(eng::Vec2)>& counts, int strokes);
-// The mixer's circling: picked up at `grab`, two turns round `area`.
-Move circleOver(const eng::Rect& grab, const eng::Rect& area);
+// screen where `counts` says a move does work, until at least `moves` of its points do (the whole
+// gesture the work still needs). None when no point counts.
+Move strokeOver(const eng::Sprite* tool, const std::function<bool(eng::Vec2)>& counts, int moves);
+// The mixer's circling: picked up at `grab`, `turns` turns round `area`.
+Move circleOver(const eng::Rect& grab, const eng::Rect& area, int turns);
+// Points a finger's move gives on one turn of circleOver.
+constexpr int kPointsPerTurn = 24;
 
 }  // namespace hint

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "common/layout.h"
+#include "common/touch_sounds.h"
 #include "engine/assets/texture.h"
 #include "engine/diag/trace.h"
 #include "engine/runtime/child_options.h"
@@ -94,9 +95,12 @@ bool ParentalGate::touchBegan(Vec2 at) {
     if (done_) return true;
     int next = asked_[size_t(entered_)];
     if (!keys[next]->boundingBox().containsPoint(at)) {
-        close(closeButton->boundingBox().containsPoint(at) ? "close" : "wrong");
+        bool byClose = closeButton->boundingBox().containsPoint(at);
+        touch_sounds::play(byClose ? "m_click.mp3" : "m_wrong.mp3");
+        close(byClose ? "close" : "wrong");
         return true;
     }
+    touch_sounds::play("m_key.mp3");
     dots[entered_]->setTexture(TextureCache::instance().addImage(dotName(true)));
     if (++entered_ < layout::gate::digits) return true;
     done_ = true;

@@ -65,20 +65,26 @@ bool Home::init() {
     logo = addChild(Sprite::create("h_logo.png"), 0);
     namespace place = layout::home;
     logo->setPosition(place::logoStart);
+    const float reach = Animations::motionReach();
+    const Vec2 high = reach < 1 ? place::logoRest + (place::logoHigh - place::logoRest) * reach : place::logoHigh;
+    const double bounce = Animations::motionPeriod(0.3);
     logo->runAction(sequence(moveTo(0.5, place::logoRest),
-                             repeat(sequence(moveTo(0.3, place::logoHigh), moveTo(0.3, place::logoRest)), 10000)));
+                             repeat(sequence(moveTo(bounce, high), moveTo(bounce, place::logoRest)), 10000)));
 
     character = addChild(Sprite::create("h_obj_1.png"), 0);
     character->setPosition(place::character);
 
     eyes = addChild(Sprite::create("h_oj_eyes.png"), 0);
     eyes->setPosition(place::eyes);
-    eyes->runAction(repeatForever(sequence(moveBy(0.6, {-10, 0}), moveBy(0.6, {10, 0}))));
+    const float look = 10 * Animations::motionReach();
+    const double glance = Animations::motionPeriod(0.6);
+    eyes->runAction(repeatForever(sequence(moveBy(glance, {-look, 0}), moveBy(glance, {look, 0}))));
     return true;
 }
 
 std::optional<HintMove> Home::nextMove() const {
-    return tapOn(hint::restBox(playItem));
+    // From above: More Games and Rate Us lie below Play, where a hanging hand would cover them.
+    return hint::tapFromAbove(hint::restBox(playItem));
 }
 
 void Home::eventHandler(Node* sender) {

@@ -35,13 +35,35 @@ part_of() {  # NAME -> first, next, rest, or nothing for the page's icons
     *) echo rest ;;
   esac
 }
+# Every picture goes out deflated harder (zopflipng: the same pixels in a file about 8 % smaller),
+# each kept under the hash of its bytes and the options, so that a later build redoes only new
+# pictures. (WebP lossless would be smaller still, but neither the game's decoder nor its page's
+# reads it.)
+shrunk="$work/shrunk-png"
+zopfli_options="--iterations=1 --filters=0"
+mkdir -p "$shrunk"
+shrunk_of() { echo "$shrunk/$( (echo "$zopfli_options"; cat "$1") | sha256sum | cut -c1-64).png"; }
+shrink_one='out="$1/$( (echo "$2"; cat "$3") | sha256sum | cut -c1-64).png"; [ -f "$out" ] && exit 0
+  zopflipng -y $2 "$3" "$out.tmp" >/dev/null || exit 1
+  [ "$(stat -c%s "$out.tmp")" -lt "$(stat -c%s "$3")" ] || cp "$3" "$out.tmp"
+  mv "$out.tmp" "$out"'
+find "$work/host/assets" -name '*.png' ! -name 'icon_*' -print0 | sort -z |
+  xargs -0 -r -P "$jobs" -n 1 bash -c "$shrink_one" _ "$shrunk" "$zopfli_options" ||
+  { echo "build_web: zopflipng failed" >&2; exit 1; }
+ship() {  # FILE TO_FOLDER: a picture as it goes out, anything else as it is
+  case "$1" in
+    *.png) cp "$(shrunk_of "$1")" "$2/$(basename "$1")" ;;
+    *) cp "$1" "$2/" ;;
+  esac
+}
+
 split_pack() {  # FROM FIRST NEXT REST
   mkdir -p "$2" "$3" "$4"
   local -A to=([first]="$2" [next]="$3" [rest]="$4")
   for f in "$1"/*; do
     [ -f "$f" ] || continue  # the double-size pictures (2x/) have packs of their own, below
     part="$(part_of "$(basename "$f")")"
-    [ -n "$part" ] && cp "$f" "${to[$part]}/"
+    [ -n "$part" ] && ship "$f" "${to[$part]}"
   done
 }
 split_pack "$work/host/assets" "$stage/first" "$stage/next" "$stage/rest"
@@ -65,20 +87,6 @@ sharp=" $(grep -v '^#' "$root/shell/web/double_size.txt" | xargs) "
 sharp_names=" $(awk -v want="$sharp" '!/^#/ && NF >= 4 && index(want, " " $4 " ") { print $1 }' \
   "$root/assets/manifest.txt" | xargs) "
 worded="$work/host/assets/${languages[0]}"  # every language folder holds every picture with words
-# These go out deflated harder (zopflipng: the same pixels in a file about 7 % smaller), each kept
-# under the hash of its bytes and the options, so that a later build redoes only new pictures.
-shrunk="$work/shrunk-png"
-zopfli_options="--iterations=1 --filters=0"
-mkdir -p "$shrunk"
-shrunk_of() { echo "$shrunk/$( (echo "$zopfli_options"; cat "$1") | sha256sum | cut -c1-64).png"; }
-shrink_one='out="$1/$( (echo "$2"; cat "$3") | sha256sum | cut -c1-64).png"; [ -f "$out" ] && exit 0
-  zopflipng -y $2 "$3" "$out.tmp" >/dev/null || exit 1
-  [ "$(stat -c%s "$out.tmp")" -lt "$(stat -c%s "$3")" ] || cp "$3" "$out.tmp"
-  mv "$out.tmp" "$out"'
-for d in "$work/host/assets/2x" "$work/host/assets"/*/2x; do
-  for n in $sharp_names; do if [ -f "$d/$n" ]; then printf '%s\0' "$d/$n"; fi; done
-done | xargs -0 -r -P "$jobs" -n 1 bash -c "$shrink_one" _ "$shrunk" "$zopfli_options" ||
-  { echo "build_web: zopflipng failed" >&2; exit 1; }
 dense_pack() {  # FROM WORDS(yes|no) FIRST NEXT REST [all: the first's other pictures too]
   mkdir -p "$3/2x" "$4/2x" "$5/2x"
   local -A to=([first]="$3" [next]="$4" [rest]="$5")
@@ -92,7 +100,7 @@ dense_pack() {  # FROM WORDS(yes|no) FIRST NEXT REST [all: the first's other pic
     if [[ "$sharp_names" == *" $name "* ]]; then
       cp "$(shrunk_of "$1/2x/$name")" "${to[$part]}/2x/$name"
     elif [ "$part" != first ] || [ "${6:-}" = all ]; then
-      cp "$f" "${to[$part]}/"
+      ship "$f" "${to[$part]}"
     fi
   done
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format git
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libcairo2-dev libfontconfig-dev libmp3lame-dev libimagequant-dev libpng-dev libmpg123-dev
+  libcairo2-dev libfontconfig-dev libmp3lame-dev libimagequant-dev libpng-dev libmpg123-dev libebur128-dev
   libpango1.0-dev libharfbuzz-dev zlib1g-dev libjpeg-dev
   nlohmann-json3-dev fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev

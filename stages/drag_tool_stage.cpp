@@ -14,7 +14,11 @@ std::optional<HintMove> DragToolStage::nextMove() const {
     if (drag_.done()) return hint::tapShown(drag_.next);
     if (drag_.held()) return std::nullopt;
     return hint::strokeOver(
-        drag_.tool, [this](Vec2 at) { return overWorkArea(at); }, 3);
+        drag_.tool, [this](Vec2 at) { return overWorkArea(at); }, workMovesLeft());
+}
+
+void DragToolStage::addMotionSound(const char* file) {
+    if (touch_sounds::on()) motionSound_ = addChild(MotionLoop::create(file));
 }
 
 bool DragToolStage::touchBegan(Vec2 at) {
@@ -33,8 +37,12 @@ void DragToolStage::touchMoved(Vec2 at) {
     DragTool& d = drag_;
     if (!d.held()) return;
     d.tool->setPosition(at + d.grip);
-    if (overWorkArea(at)) workStep();
+    if (overWorkArea(at)) {
+        workStep();
+        if (motionSound_) motionSound_->moved();
+    }
     if (workFinished()) {
+        if (motionSound_) motionSound_->stop();
         settleWork();
         d.phase = DragTool::Phase::Done;
         d.tool->setPosition(d.rest);
@@ -48,4 +56,5 @@ void DragToolStage::touchEnded() {
     if (!d.held()) return;
     d.phase = DragTool::Phase::Resting;
     d.tool->setPosition(d.rest);
+    if (motionSound_) motionSound_->stop();
 }

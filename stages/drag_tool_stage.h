@@ -5,6 +5,7 @@
 // Lifting the finger early puts the tool back.
 #pragma once
 
+#include "common/touch_sounds.h"
 #include "engine/scene/particles.h"
 #include "stages/stage_layer.h"
 
@@ -44,6 +45,11 @@ protected:
     virtual void workStep() = 0;
     virtual bool workFinished() const = 0;
     virtual void settleWork() {}
+    // How many more moves of work finish it (the hand shows them all in one gesture).
+    virtual int workMovesLeft() const = 0;
+    // With touch sounds on, `file` loops while a move of the tool does work and stops when the
+    // tool stops, is put down or has finished.
+    void addMotionSound(const char* file);
 
     DragTool drag_;
 
@@ -51,4 +57,6 @@ private:
     bool touchBegan(eng::Vec2 at);
     void touchMoved(eng::Vec2 at);
     void touchEnded();
+
+    MotionLoop* motionSound_ = nullptr;
 };

@@ -42,7 +42,8 @@ const IngredientStep& step(Ingredient which) {
 
 std::unique_ptr<ParticleSystem> makeDoughEmitter(const tuning::play1::DoughDust& dust) {
     namespace tune = tuning::play1;
-    auto e = ParticleSystem::createFireworks(dust.particles);
+    // With reduced motion a third of the dust, so that it flickers less.
+    auto e = ParticleSystem::createFireworks(Animations::motionReach() < 1 ? dust.particles / 3 : dust.particles);
     ParticleConfig& c = e->config();
     c.life = tune::dustLife;
     c.startSize = tune::dustSize, c.endSize = tune::dustSize;
@@ -119,6 +120,7 @@ bool Play1::init() {
     mixture = sprite("p1_dish_mixture.png", place::mixture, 4);
     mixture->setOpacity(0);
     nextButton = addNextButton();
+    if (touch_sounds::on()) mixerSound = addChild(MotionLoop::create("m_mixture.mp3"));
     return true;
 }
 
@@ -135,7 +137,7 @@ bool Play1::touchBegan(Vec2 at) {
     for (int i = 0; i < kIngredients; ++i)
         if (mayStart(Ingredient(i), at)) startIngredient(Ingredient(i));
     if (machineRect_.containsPoint(at) && !isMixing() && !mixDone() && waterDone() && !pourBusy) {
-        Audio::instance().playEffect("m_mixture.mp3", true);
+        if (!mixerSound) Audio::instance().playEffect("m_mixture.mp3", true);
         mixer_ = Mixer::Mixing;
         pourBusy = true;
     }
@@ -149,7 +151,8 @@ bool Play1::touchBegan(Vec2 at) {
 void Play1::startIngredient(Ingredient which) {
     const IngredientStep& s = step(which);
     const int i = int(which);
-    if (s.click) Audio::instance().playEffect("m_click.mp3");
+    // The taps the design leaves silent (sugar, milk, water) click too with touch sounds.
+    if (s.click || touch_sounds::on()) Audio::instance().playEffect("m_click.mp3");
     state(which).pour = Pour::Pouring;
     if (s.setsBusy) pourBusy = true;
 
@@ -177,6 +180,11 @@ void Play1::pourStart(Ingredient which) {
     auto shake = [](Node* n) {
         n->runAction(repeat(sequence(moveBy(0.5, {0, 10}), moveBy(0.5, {0, -10}), delay(0.3)), 3));
     };
+    // Each of the three shakes rattles, as the shaker starts down.
+    auto rattle = [](Node* n) {
+        if (!touch_sounds::on()) return;
+        n->runAction(repeat(sequence(delay(0.5), callFunc([] { touch_sounds::play("m_shake.mp3"); }), delay(0.8)), 3));
+    };
     switch (which) {
         case Ingredient::Oil:
             audio.playEffect("m_pouring.mp3", true);
@@ -191,6 +199,7 @@ void Play1::pourStart(Ingredient which) {
             sprinkleEmitter->setVisible(true);
             shake(state(which).container);
             shake(sprinkleEmitter);
+            rattle(state(which).dishLayer);
             break;
         case Ingredient::Milk:
             milkStream->setVisible(true);
@@ -242,7 +251,12 @@ std::optional<HintMove> Play1::nextMove() const {
         bool previousIn = i == 0 || done(Ingredient(i - 1));
         if (previousIn && !started(which) && !done(which)) return tapOn(rect(which));
     }
-    if (waterDone() && !mixDone()) return hint::circleOver(machineRect_, mixingArea());
+    if (waterDone() && !mixDone()) {
+        // Every turn the mixing still needs, in one gesture: a move in the dish fades the layers a step.
+        int movesLeft = layerOpacity - tuning::play1::mixedLayerOpacity + 1;
+        return hint::circleOver(machineRect_, mixingArea(),
+                                (movesLeft + hint::kPointsPerTurn - 1) / hint::kPointsPerTurn);
+    }
     if (mixDone()) return hint::tapShown(nextButton);
     return std::nullopt;
 }
@@ -266,6 +280,7 @@ void Play1::touchMoved(Vec2 at) {
     if (!isMixing()) return;
     machine->setPosition(at + layout::play1::mixerGrip);
     if (mixingArea().containsPoint(at)) {
+        if (mixerSound) mixerSound->moved();
         --layerOpacity;
         setLayerOpacity(layerOpacity);
         ++mixtureOpacity;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "common/touch_sounds.h"
 #include "engine/scene/particles.h"
 #include "stages/stage_layer.h"
 
@@ -99,4 +100,6 @@ private:
     eng::Sprite* machine = nullptr;
     eng::Sprite* mixture = nullptr;
     eng::Sprite* nextButton = nullptr;
+    // With touch sounds on, the mixer's loop sounds while it turns in the dish, not from the touch.
+    MotionLoop* mixerSound = nullptr;
 };

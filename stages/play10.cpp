@@ -1,10 +1,12 @@
 #include "stages/play10.h"
 
+#include "common/animations.h"
 #include "common/bridge.h"
 #include "common/choices.h"
 #include "common/flow.h"
 #include "common/scene_skeleton.h"
 #include "engine/audio/audio.h"
+#include "engine/runtime/child_options.h"
 #include "stages/stage_layout.h"
 #include "stages/stage_tuning.h"
 
@@ -37,8 +39,10 @@ bool Play10::init() {
     homeButton = addPicture("p10_btn_home.png", place::homeHidden);
     replayButton = addPicture("p10_btn_replay.png", place::replayHidden);
     tapToEat = addPicture("p10_tap_to_eat.png", place::tapToEatStart);
-    tapToEat->runAction(
-        sequence(moveTo(2.0, place::tapToEat), repeat(sequence(rotateTo(1.0, 5), rotateTo(1.0, -5)), 1000000)));
+    const float swing = 5 * Animations::motionReach();
+    const double half = Animations::motionPeriod(1.0);
+    tapToEat->runAction(sequence(moveTo(2.0, place::tapToEat),
+                                 repeat(sequence(rotateTo(half, swing), rotateTo(half, -swing)), 1000000)));
     chosenObject = addPicture(kObjects[choices::cup()], layout::screen::centre);
     tray = addPicture("p10_tray.png", place::pizza);
     bool square = choices::shape() == choices::Shape::Square;
@@ -53,9 +57,41 @@ bool Play10::init() {
 
 std::optional<HintMove> Play10::nextMove() const {
     if (isLeaving) return std::nullopt;
-    if (!pizzaEaten) return tapOn(pizzaPicture->boundingBox());
+    if (!pizzaEaten) {
+        if (hintBites_ != biteCount) hintBite_ = mostLeft(), hintBites_ = biteCount;
+        return hint::tapAt(hintBite_, biteBrush_->boundingBox().size.width);
+    }
     if (homeButton->position() == layout::play10::home) return tapOn(homeButton->boundingBox());
     return std::nullopt;
+}
+
+Vec2 Play10::mostLeft() const {
+    // The surface covers the screen a pixel a point, its rows from the top; a point counts as
+    // pizza where it is not yet bitten out (not clear).
+    std::span<const uint8_t> px = eatingSurface->pixels();
+    const int w = eatingSurface->width(), h = eatingSurface->height();
+    auto left = [&](float x, float y) {
+        int col = int(x), row = h - 1 - int(y);
+        return col >= 0 && col < w && row >= 0 && row < h && px[(size_t(row) * size_t(w) + size_t(col)) * 4 + 3] > 0;
+    };
+    const Rect box = pizzaPicture->boundingBox();
+    const float reach = biteBrush_->boundingBox().size.width / 2, step = 8;
+    // Of the places with the most pizza in reach, the one nearest the middle, where a child looks.
+    const Vec2 middle{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+    Vec2 best = middle;
+    int most = -1;
+    float nearest = 0;
+    for (float y = box.minY() + step / 2; y < box.maxY(); y += step)
+        for (float x = box.minX() + step / 2; x < box.maxX(); x += step) {
+            if (!left(x, y)) continue;
+            int n = 0;
+            for (float dy = -reach; dy <= reach; dy += step)
+                for (float dx = -reach; dx <= reach; dx += step)
+                    n += dx * dx + dy * dy <= reach * reach && left(x + dx, y + dy);
+            float off = (Vec2{x, y} - middle).length();
+            if (n > most || (n == most && off < nearest)) most = n, best = {x, y}, nearest = off;
+        }
+    return best;
 }
 
 bool Play10::touchBegan(Vec2 at) {
@@ -95,7 +131,11 @@ void Play10::celebrate() {
         int blinks;
         double blinkTime;
     } falls[] = {{false, 13, 3.5}, {true, 10, 3.0}};
-    for (const Fall& f : falls) {
+    // Flash-safe, the two blink together, slower: no more than three flashes a second (WCAG 2.3.1),
+    // where the design's 13 in 3.5 s and 10 in 3 s make 4.5 a second between them, out of step.
+    for (Fall f : falls) {
+        if (childOptions().flashSafe)
+            f.blinks = tuning::play10::safeBlinks, f.blinkTime = tuning::play10::safeBlinkTime;
         Sprite* c = addPicture(kCelebration, layout::play10::celebrationStart, 5);
         if (f.mirrored) c->setScaleX(-1);
         c->runAction(blink(f.blinkTime, f.blinks));

@@ -32,6 +32,11 @@ private:
 
     bool touchBegan(eng::Vec2 at);
     void celebrate();
+    // Where most of the pizza is left within a bite's reach: the hand's next bite.
+    eng::Vec2 mostLeft() const;
+    // mostLeft() for the bites so far, kept until the next bite.
+    mutable int hintBites_ = -1;
+    mutable eng::Vec2 hintBite_;
 
     eng::Sprite* background = nullptr;
     eng::Sprite* homeButton = nullptr;

@@ -27,6 +27,7 @@ bool Play2::init() {
     instruction = addPicture("p2_text.png", layout::play2::instruction);
     starBurst = addStarBurst(this);
     drag_ = {pin, layout::play2::pinRest, layout::play2::pinGrip, nextButton, starBurst, SceneId::Play2};
+    addMotionSound("m_rolling.mp3");
     return true;
 }
 
@@ -42,6 +43,10 @@ void Play2::workStep() {
 
 bool Play2::workFinished() const {
     return doughScale > tuning::play2::rolledOutScale;
+}
+
+int Play2::workMovesLeft() const {
+    return int(std::ceil((tuning::play2::rolledOutScale - doughScale) / tuning::play2::doughGrowthPerMove)) + 1;
 }
 
 long Play2::hintProgress() const {

@@ -26,6 +26,7 @@ protected:
     bool overWorkArea(eng::Vec2 at) const override;
     void workStep() override;
     bool workFinished() const override;
+    int workMovesLeft() const override;
 
 private:
     eng::Sprite* background = nullptr;

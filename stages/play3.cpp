@@ -29,6 +29,7 @@ bool Play3::init() {
     instruction = addPicture("p3_text.png", layout::play3::instruction);
     starBurst = addStarBurst(this);
     drag_ = {spoon, layout::play3::spoonRest, layout::play3::spoonGrip, nextButton, starBurst, SceneId::Play3};
+    addMotionSound("m_spreading.mp3");
     return true;
 }
 

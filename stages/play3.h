@@ -6,6 +6,7 @@
 
 #include "engine/scene/particles.h"
 #include "stages/drag_tool_stage.h"
+#include "stages/stage_tuning.h"
 
 class Play3 : public DragToolStage {
 public:
@@ -25,6 +26,7 @@ protected:
     void workStep() override;
     bool workFinished() const override;
     void settleWork() override;
+    int workMovesLeft() const override { return tuning::play3::strokesToCover - spreadCount; }
 
 private:
     eng::Sprite* background = nullptr;

@@ -43,6 +43,9 @@ constexpr int strokesToCover = 241;
 namespace play10 {
 constexpr int bitesToFinish = 15;
 constexpr float biteBrushScale = 1.5f;
+// The celebration's blinks with flash-safe on: both banners alike, under three a second.
+constexpr int safeBlinks = 10;
+constexpr double safeBlinkTime = 3.5;
 }  // namespace play10
 
 // The stage-complete burst of stars, changed from the engine's explosion preset.

@@ -2,6 +2,7 @@
 
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
+#include "engine/runtime/child_options.h"
 #include "stages/stage_layout.h"
 #include "stages/stage_tuning.h"
 
@@ -9,7 +10,9 @@ using namespace eng;
 
 ParticleSystem* addStarBurst(Layer* layer) {
     namespace tune = tuning::starBurst;
-    auto burst = ParticleSystem::createExplosion(tune::particles);
+    // With reduced motion a third of the stars, flying half as fast.
+    const bool calm = childOptions().reducedMotion;
+    auto burst = ParticleSystem::createExplosion(calm ? tune::particles / 3 : tune::particles);
     burst->setTexture(TextureCache::instance().addImage("c_star.png"));
     ParticleConfig& c = burst->config();
     c.life = tune::life;
@@ -19,6 +22,7 @@ ParticleSystem* addStarBurst(Layer* layer) {
     c.angle = tune::angle;
     c.angleVar = tune::angleVar;
     c.startColor = c.endColor = tune::colour;
+    if (calm) c.speed /= 2, c.speedVar /= 2;
     burst->setPosition(layout::screen::centre);
     ParticleSystem* raw = layer->addChild(std::move(burst), 0);
     raw->stopSystem();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #ifdef ENGINE_PNG_INFLATE_CHECK
 #include <zlib.h>
 #endif
@@ -111,6 +112,11 @@ std::string pngWholeProblem(const unsigned char* d, size_t n) {
 }
 
 #ifdef ENGINE_PNG_INFLATE_CHECK
+struct PngBytes {
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t size = 0;
+};
+
 // The bytes a PNG's image data inflates to at its header's size: each row a filter byte and its
 // packed pixels, of each of the seven passes when interlaced. 0 for a header no decoder takes.
 uint64_t pngImageBytes(const unsigned char* d) {
@@ -132,45 +138,87 @@ uint64_t pngImageBytes(const unsigned char* d) {
     return total;
 }
 
+void putBe32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i));
+}
+
 // libpng inflates all of a PNG's image data, however much more it holds than the header's size
 // needs (it only warns of it afterwards): a file of a few megabytes can inflate to gigabytes and
-// take minutes. The data is inflated here first, never further than one byte past what the
-// size needs, and a picture whose data goes on is refused. What else is wrong with the data the
-// decoder says.
-std::string pngDataProblem(const unsigned char* d, size_t n, const PictureHeader& h) {
+// take minutes. The data is inflated here instead, never further than one byte past what the
+// size needs, and a picture whose data goes on is refused. A picture whose data inflates to its
+// size exactly comes back in `stored`: the same file with that data in zlib's stored blocks,
+// inflated straight into them, which libpng only copies. Anything else wrong with the data (too
+// little, not zlib, chunks of it apart, more after its end) leaves `stored` empty, and the
+// decoder says what is wrong.
+std::string inflatePngData(const unsigned char* d, size_t n, const PictureHeader& h, PngBytes& stored) {
+    stored = {};
     const uint64_t needed = pngImageBytes(d);
-    if (!needed) return {};
+    size_t firstData = 8;
+    while (n - firstData >= 12 && std::memcmp(d + firstData + 4, "IDAT", 4) != 0 &&
+           std::memcmp(d + firstData + 4, "IEND", 4) != 0)
+        firstData += 12 + size_t(be32(d + firstData));
+    if (!needed || n - firstData < 12 || std::memcmp(d + firstData + 4, "IDAT", 4) != 0) return {};
+    // The new file: what comes before the image data, one chunk of it (length, type, zlib's
+    // header, the blocks, each with five bytes in front, the check sum, the chunk's check sum),
+    // then what comes after.
+    constexpr uint64_t kBlock = 65535;
+    const uint64_t blocks = (needed + kBlock - 1) / kBlock, zlibSize = 2 + needed + 5 * blocks + 4;
+    if (zlibSize > 0x7fffffff) return {};
+    std::unique_ptr<unsigned char[]> out(new unsigned char[firstData + 8 + zlibSize + 4 + n]);
+    unsigned char* zlib = out.get() + firstData + 8;
+    auto blockData = [&](uint64_t k) { return zlib + 2 + k * (kBlock + 5) + 5; };
     z_stream z = {};
     if (inflateInit(&z) != Z_OK) return {};
-    unsigned char sink[1 << 15];
-    bool over = false, ended = false;
-    for (size_t at = 8; !over && !ended && n - at >= 12;) {
+    bool over = false, ended = false, broken = false;
+    size_t at = firstData;
+    for (; !over && !ended && !broken && n - at >= 12 && std::memcmp(d + at + 4, "IDAT", 4) == 0;) {
         uint32_t length = be32(d + at);
-        if (std::memcmp(d + at + 4, "IEND", 4) == 0) break;
-        if (std::memcmp(d + at + 4, "IDAT", 4) == 0) {
-            z.next_in = const_cast<unsigned char*>(d + at + 8);
-            z.avail_in = length;
-            while (z.avail_in > 0) {
-                uint64_t room = needed + 1 - z.total_out;
-                z.next_out = sink;
-                z.avail_out = unsigned(room < sizeof sink ? room : sizeof sink);
-                int rc = inflate(&z, Z_NO_FLUSH);
-                if (z.total_out > needed) {
-                    over = true;
-                    break;
-                }
-                if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR)) {
-                    ended = true;
-                    break;
-                }
+        z.next_in = const_cast<unsigned char*>(d + at + 8);
+        z.avail_in = length;
+        at += 12 + size_t(length);
+        while (z.avail_in > 0) {
+            uint64_t produced = z.total_out;
+            // One byte past the size goes where zlib's check sum will be.
+            z.next_out = produced < needed ? blockData(produced / kBlock) + produced % kBlock : zlib + zlibSize - 4;
+            z.avail_out = uInt(produced < needed ? std::min(kBlock - produced % kBlock, needed - produced) : 1);
+            int rc = inflate(&z, Z_NO_FLUSH);
+            if (z.total_out > needed) {
+                over = true;
+                break;
+            }
+            if (rc == Z_STREAM_END) {
+                ended = true;
+                break;
+            }
+            if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                broken = true;
+                break;
             }
         }
-        at += 12 + size_t(length);
     }
+    const uLong adler = z.adler;
+    const bool exact = ended && z.total_out == needed && z.avail_in == 0;
     inflateEnd(&z);
-    if (!over) return {};
-    return "is damaged (its image data holds more than its " + std::to_string(h.width) + "x" +
-           std::to_string(h.height) + " pixels)";
+    if (over)
+        return "is damaged (its image data holds more than its " + std::to_string(h.width) + "x" +
+               std::to_string(h.height) + " pixels)";
+    if (!exact || n - at < 12 || std::memcmp(d + at + 4, "IDAT", 4) == 0) return {};
+    std::memcpy(out.get(), d, firstData);
+    putBe32(out.get() + firstData, uint32_t(zlibSize));
+    std::memcpy(out.get() + firstData + 4, "IDAT", 4);
+    zlib[0] = 0x78, zlib[1] = 0x01;
+    for (uint64_t k = 0; k < blocks; ++k) {
+        unsigned len = unsigned(std::min(kBlock, needed - k * kBlock));
+        unsigned char* head = blockData(k) - 5;
+        head[0] = k + 1 == blocks ? 1 : 0;
+        head[1] = uint8_t(len), head[2] = uint8_t(len >> 8), head[3] = uint8_t(~len), head[4] = uint8_t(~len >> 8);
+    }
+    putBe32(zlib + zlibSize - 4, uint32_t(adler));
+    putBe32(zlib + zlibSize, uint32_t(crc32(0, out.get() + firstData + 4, uInt(4 + zlibSize))));
+    std::memcpy(zlib + zlibSize + 4, d + at, n - at);
+    stored.size = firstData + 8 + zlibSize + 4 + (n - at);
+    stored.bytes = std::move(out);
+    return {};
 }
 #endif
 
@@ -292,8 +340,11 @@ DecodedPicture decodePictureBytes(const unsigned char* data, size_t size) {
         h.format == PictureFormat::Png ? pngWholeProblem(data, size) : jpegWalk(data, size, true).problem;
     if (!whole.empty()) return failed(whole);
 #ifdef ENGINE_PNG_INFLATE_CHECK
-    if (h.format == PictureFormat::Png)
-        if (std::string overflow = pngDataProblem(data, size, h); !overflow.empty()) return failed(overflow);
+    PngBytes stored;
+    if (h.format == PictureFormat::Png) {
+        if (std::string overflow = inflatePngData(data, size, h, stored); !overflow.empty()) return failed(overflow);
+        if (stored.bytes) data = stored.bytes.get(), size = stored.size;
+    }
 #endif
     SDL_RWops* in = SDL_RWFromConstMem(data, int(size));
     // Only the decoder of the format the header was read as: a file that another decoder would
@@ -328,6 +379,17 @@ DecodedPicture decodePicture(const std::string& path) {
         return out;
     }
     return decodePictureBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+void holdPictureFormats() {
+    static const bool held = [] {
+        for (Uint32 f :
+             {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_BGRA32, SDL_PIXELFORMAT_RGBA8888,
+              SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888})
+            SDL_AllocFormat(f);  // never freed
+        return true;
+    }();
+    (void)held;
 }
 
 std::string placeholderWarning(const std::string& name, const std::string& path, const std::string& folder,

@@ -61,6 +61,12 @@ PixelRect findOpaqueBounds(const SDL_Surface& s);
 // The same for bytes in memory (the fuzzer's way in).
 DecodedPicture decodePictureBytes(const unsigned char* data, size_t size);
 
+// SDL keeps one SDL_PixelFormat for each RGB pixel format, shared by every surface of that
+// format, counted under a spin lock of its own and freed with the last such surface. Held from
+// before any decoding thread starts, the formats pictures decode and convert to are made once, on
+// one thread, and never freed: a thread never meets one being made or freed by another. Once.
+void holdPictureFormats();
+
 // The warning for a picture shown as a placeholder: its folder is missing (one warning for all
 // of them), the file is missing, or `problem` says what is wrong with it.
 std::string placeholderWarning(const std::string& name, const std::string& path, const std::string& folder,

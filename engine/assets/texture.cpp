@@ -90,6 +90,7 @@ private:
         std::promise<DecodedPicture> result;
     };
     DecodePool() {
+        holdPictureFormats();
         unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
         try {
             for (unsigned i = 0; i < n; ++i, ++workers_) std::thread([this] { work(); }).detach();

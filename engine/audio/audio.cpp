@@ -25,7 +25,8 @@ void Audio::stopBackgroundMusic() {
 int Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     Trace::instance().emit("effect", {{"file", file}, {"loop", loop}, {"pitch", pitch}, {"pan", pan}, {"gain", gain}});
     int id = nextId_++;
-    if (backend_) backend_->playEffect(assetPath(file), loop, pitch, pan, gain);
+    int handle = backend_ ? backend_->playEffect(assetPath(file), loop, pitch, pan, gain) : -1;
+    if (loop) loops_[id] = {file, handle};
     return id;
 }
 
@@ -45,7 +46,16 @@ void Audio::poll() {
 
 void Audio::stopAllEffects() {
     Trace::instance().emit("effects_stop");
+    loops_.clear();
     if (backend_) backend_->stopAllEffects();
+}
+
+void Audio::stopEffect(int id) {
+    auto it = loops_.find(id);
+    if (it == loops_.end()) return;
+    Trace::instance().emit("effect_stop", {{"file", it->second.file}});
+    if (backend_) backend_->stopEffect(it->second.handle, assetPath(it->second.file));
+    loops_.erase(it);
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // once and the game goes on silently.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ public:
     virtual void stopMusic() = 0;
     virtual int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
     virtual void stopAllEffects() = 0;
+    // Stops the effect that playEffect gave `handle` for, if that file still plays there.
+    virtual void stopEffect(int handle, const std::string& path) { (void)handle, (void)path; }
     virtual AudioStats stats() const { return {}; }
     // Called once a frame is on the screen: room for work that need not hold that frame up.
     // `assetsIn` is false while the files past the first ones are still on their way (a page).
@@ -51,6 +54,11 @@ public:
     void stopBackgroundMusic();
     int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
     void stopAllEffects();
+    // Stops one looping effect that playEffect started (its id), if it still plays: a loop that
+    // belongs to a gesture ends with it, leaving every other effect sounding.
+    void stopEffect(int id);
+    // Whether a looping effect still plays (not stopped by either call).
+    bool isPlaying(int id) const { return loops_.count(id) != 0; }
     // Called once a frame: traces the output device once it runs ("audio_device"), and each
     // underrun ("audio_underrun"), so that a run in the window shows whether sound ran dry.
     void poll();
@@ -62,6 +70,11 @@ public:
 private:
     std::unique_ptr<AudioBackend> backend_;
     int nextId_ = 1;
+    struct Loop {
+        std::string file;
+        int handle;
+    };
+    std::map<int, Loop> loops_;  // the looping effects playing, by id
     bool deviceTraced_ = false;
     long underrunsTraced_ = 0;
 };

@@ -128,7 +128,10 @@ struct DeviceClock {
     std::atomic<long> latencies{0};
     UnderrunClock passes;  // only the mixer's thread touches it
     bool sounding = false;
-    SoftLimiter limiter{kRate, 2};  // only the mixer's thread touches it
+    // Only the mixer's thread touches it. Its ceiling, 0.84 (-1.5 dBFS), holds the samples there;
+    // between them a limited wave rises up to about half a decibel higher, so the true peak stays
+    // under -1 dBTP. No sound of the game alone reaches it.
+    SoftLimiter limiter{kRate, 2, 0.84f};
 };
 
 // Runs on the mixer's thread after each buffer is mixed.
@@ -142,7 +145,8 @@ void SDLCALL afterMix(void* data, Uint8* stream, int len) {
     const int frames = len / std::max(1, channels * int(SDL_AUDIO_BITSIZE(format) / 8));
     if (format == AUDIO_S16SYS && channels == 2) c.limiter.process(reinterpret_cast<int16_t*>(stream), size_t(frames));
     if (Uint64 asked = c.pendingSince.exchange(0)) {
-        double latency = double(now - asked) / freq;
+        const SoundPlatform* platform = soundPlatform();
+        double latency = double(now - asked) / freq + (platform ? platform->queuedSeconds() : 0);
         c.worstLatency = std::max(c.worstLatency.load(), latency);
         c.latencySum = c.latencySum + latency;
         ++c.latencies;
@@ -267,6 +271,13 @@ public:
         Mix_SetPanning(channel, Uint8(255 - right), Uint8(right));
         return channel;
     }
+    void stopEffect(int channel, const std::string& path) override {
+        // The channel may have been given to another sound since (after a stop of them all).
+        auto it = sounds_.find(path);
+        if (channel < 0 || channel == kMusicChannel || it == sounds_.end()) return;
+        if (it->second && Mix_Playing(channel) && Mix_GetChunk(channel) == it->second->chunk())
+            Mix_HaltChannel(channel);
+    }
     void stopAllEffects() override {
         for (int channel = 0; channel < kChannels; ++channel)
             if (channel != kMusicChannel) Mix_HaltChannel(channel);
@@ -282,6 +293,7 @@ public:
         s.callbacks = clock_.callbacks;
         s.underruns = clock_.underruns;
         s.lastUnderrunDry = clock_.lastDry;
+        if (const SoundPlatform* platform = soundPlatform()) platform->underruns(s.underruns, s.lastUnderrunDry);
         s.effectLatencies = clock_.latencies;
         s.worstEffectLatency = clock_.worstLatency;
         s.meanEffectLatency = s.effectLatencies ? clock_.latencySum / double(s.effectLatencies) : 0;

@@ -21,6 +21,14 @@ public:
     // converts).
     virtual void copyDecoded(int job, int16_t* out, int channels, int from, int count) = 0;
     virtual void endDecode(int job) = 0;
+
+    // A platform whose output plays a queue the mixer fills ahead counts its own underruns (the
+    // times of the mixer's passes do not tell them): true, with the count and how long, in
+    // seconds, it was dry the last time.
+    virtual bool underruns(long& count, double& lastDry) const = 0;
+    // How long what is queued ahead of the mix being made plays for: a sound mixed now is heard
+    // that much later.
+    virtual double queuedSeconds() const = 0;
 };
 
 // Set by the platform before the audio device opens, kept for the whole process.

@@ -51,6 +51,11 @@ const std::vector<SDL_Rect>& FramePainter::lastRedrawn() const {
     return painter_ ? painter_->lastRedrawn() : none;
 }
 
+const std::vector<DrawOp>& FramePainter::lastDraws() const {
+    static const std::vector<DrawOp> none;
+    return painter_ ? painter_->lastDraws() : none;
+}
+
 void FramePainter::traceLast(int w, int h) const {
     const DrawStats& stats = lastStats();
     double screen = double(w) * double(h);

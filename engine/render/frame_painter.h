@@ -53,6 +53,9 @@ public:
     // Software renderer: the rectangles of the window's surface the last frame drew again, the
     // only ones the screen needs again.
     const std::vector<SDL_Rect>& lastRedrawn() const;
+    // Software renderer: the last frame's draws of the scene as recorded (a fade's fills apart),
+    // for a test that explains a frame which came out wrong.
+    const std::vector<DrawOp>& lastDraws() const;
 
 private:
     // The painter for `renderer`, chosen when the renderer changes (null: counting).

@@ -37,11 +37,16 @@ public:
     const DrawStats& lastStats() const { return stats_; }
     long long lastRedrawnPixels() const { return redrawn_; }
     const std::vector<SDL_Rect>& lastRedrawn() const { return damage_; }
+    // The last frame's draws of the scene as recorded, where the painter keeps them.
+    virtual const std::vector<DrawOp>& lastDraws() const { return noDraws_; }
 
 protected:
     DrawStats stats_;
     long long redrawn_ = 0;
     std::vector<SDL_Rect> damage_;
+
+private:
+    static inline const std::vector<DrawOp> noDraws_;
 };
 
 // Moves the draws over the whole frame (a fade's black) from the end of `ops` to `into`.

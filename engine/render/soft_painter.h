@@ -17,6 +17,7 @@ public:
     bool paint(SDL_Renderer* renderer, SDL_Surface* target, int w, int h, Size design, const Draw& draw,
                const Coming& coming) override;
     void forget() override;
+    const std::vector<DrawOp>& lastDraws() const override { return last_; }
 
 private:
     // Without a surface to keep: the frame is drawn whole.

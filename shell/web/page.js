@@ -4,6 +4,53 @@
 // state, starts the picture decoder's worker, and installs the offline cache.
 'use strict';
 
+// The language pack for the browser's (or the address's) languages, best first, of the packs the
+// build made: a tag's own pack, else one of its language. Chinese goes by its script: Taiwan, Hong
+// Kong and Macao write Traditional characters, the mainland and Singapore Simplified ones; a
+// script without a pack of its own takes the other. English, or none found, is null.
+function pageLanguageFor(tags, packs) {
+  const has = (tag) => packs.find((p) => p.toLowerCase() === tag);
+  for (const raw of tags) {
+    const tag = raw.trim().toLowerCase().replace(/_/g, '-');
+    if (!tag) continue;
+    const primary = tag.split('-')[0];
+    if (primary === 'en') return null;
+    if (primary === 'zh') {
+      const parts = tag.split('-').slice(1);
+      const traditional = parts.includes('hant') ||
+        (!parts.includes('hans') && parts.some((p) => p === 'tw' || p === 'hk' || p === 'mo'));
+      const script = traditional ? 'zh-hant' : 'zh-hans';
+      const same = has(script) || has(traditional ? 'zh-hans' : 'zh-hant') || has('zh');
+      if (same) return same;
+      continue;
+    }
+    const same = has(tag) || packs.find((p) => p.toLowerCase().split('-')[0] === primary);
+    if (same) return same;
+  }
+  return null;
+}
+
+// The page's own words (its goodbye screen and the offline mark), in the pictures' languages.
+const pageWords = {
+  en: ['Goodbye!', 'Tap to play again', '(not kept for offline play)'],
+  es: ['¡Adiós!', 'Toca para volver a jugar', '(no guardado para jugar sin conexión)'],
+  fr: ['Au revoir !', 'Touche pour rejouer', '(non gardé pour jouer hors ligne)'],
+  de: ['Tschüss!', 'Tippe, um noch mal zu spielen', '(nicht zum Spielen ohne Internet gespeichert)'],
+  it: ['Ciao ciao!', 'Tocca per giocare ancora', '(non salvato per giocare offline)'],
+  'pt-BR': ['Tchau!', 'Toque para jogar de novo', '(não salvo para jogar offline)'],
+  nl: ['Dag!', 'Tik om opnieuw te spelen', '(niet bewaard om offline te spelen)'],
+  pl: ['Do widzenia!', 'Dotknij, aby zagrać jeszcze raz', '(niezapisane do gry offline)'],
+  tr: ['Hoşça kal!', 'Yeniden oynamak için dokun', '(çevrimdışı oynamak için saklanmadı)'],
+  ru: ['До свидания!', 'Нажми, чтобы сыграть снова', '(не сохранено для игры без интернета)'],
+  uk: ['До побачення!', 'Торкнись, щоб зіграти знову', '(не збережено для гри без інтернету)'],
+  ar: ['مع السلامة!', 'المس لتلعب مرة أخرى', '(غير محفوظة للعب دون اتصال)'],
+  hi: ['फिर मिलेंगे!', 'फिर से खेलने के लिए छुएँ', '(ऑफ़लाइन खेलने के लिए सहेजा नहीं गया)'],
+  'zh-Hans': ['再见！', '轻触再玩一次', '（未保存，无法离线玩）'],
+  'zh-Hant': ['再見！', '輕觸再玩一次', '（未儲存，無法離線玩）'],
+  ja: ['またね！', 'タップしてもういちど あそぶ', '（オフライン用に保存されていません）'],
+  ko: ['안녕!', '다시 하려면 누르세요', '(오프라인 플레이용으로 저장되지 않음)'],
+};
+
 (function () {
   // Written by the build: this version's name and the hashed name of each of its files.
   const BUILD = @BUILD@;
@@ -19,37 +66,57 @@
     fit: (v) => v === 'exact' || v === 'keep' || v === 'auto',
     hints: (v) => v === 'on' || v === 'off',
     lang: (v) => /^[A-Za-z]{2,3}([-_][A-Za-z0-9]{1,8})*(,[A-Za-z]{2,3}([-_][A-Za-z0-9]{1,8})*)*$/.test(v),
+    family: (v) => v === 'on' || v === 'off',
   };
-  const params = new URLSearchParams(location.search);
-  const args = [];
-  let askedLanguages = null;
+  // The installed app starts at the manifest's address (?installed), which carries no options:
+  // it takes those a page was last opened with in this browser (the checked ones, but for the
+  // screen to start at and the seed, which belong to one link), so an app added to the home
+  // screen from a page opened with ?lang=de plays in German. A page opened with options of its
+  // own keeps them for the app, all together, in place of the ones kept before.
+  const keptKey = 'pizza-options';
+  const keepable = (key) => key !== 'start' && key !== 'seed';
+  let params = new URLSearchParams(location.search);
+  const installed = params.has('installed');
+  const checked = [];
   for (const [key, check] of Object.entries(pageOptions)) {
     if (!params.has(key)) continue;
     const value = params.get(key);
     if (!check(value)) console.warn(`pizza: ?${key}=${value} is not a value it takes; starting without it`);
-    else if (key === 'lang') askedLanguages = value.split(',');
+    else checked.push([key, value]);
+  }
+  try {
+    const keep = checked.filter(([key]) => keepable(key));
+    if (installed && checked.length === 0) {
+      const kept = JSON.parse(localStorage.getItem(keptKey) || '[]');
+      for (const [key, value] of kept) if (pageOptions[key] && keepable(key) && pageOptions[key](value)) checked.push([key, value]);
+      if (checked.length) console.log('pizza: the installed app starts with ' + checked.map(([k, v]) => `${k}=${v}`).join('&'));
+    } else if (keep.length) {
+      localStorage.setItem(keptKey, JSON.stringify(keep));
+    }
+  } catch (err) { /* no site data: the app starts with the defaults */ }
+  const args = [];
+  let askedLanguages = null;
+  for (const [key, value] of checked) {
+    if (key === 'lang') askedLanguages = value.split(',');
     else args.push('--' + key, value);
   }
 
   // The language of the pictures' words: ?lang= (tags best first, commas between), else the
   // browser's languages. Only that language's packs are fetched, beside the game's own, and the
   // game is told the one chosen; English, or a language without packs, fetches none.
-  const languagePacks = BUILD.languages;
-  function packFor(tags) {
-    const wanted = tags.map((t) => t.trim().toLowerCase().replace(/_/g, '-')).filter((t) => t);
-    for (const tag of wanted) {
-      const primary = tag.split('-')[0];
-      if (primary === 'en') return null;
-      const same = languagePacks.find((p) => p.toLowerCase() === tag) ||
-                   languagePacks.find((p) => p.toLowerCase().split('-')[0] === primary);
-      if (same) return same;
-    }
-    return null;
-  }
-  const language = packFor(askedLanguages || navigator.languages || [navigator.language || 'en']);
+  const language = pageLanguageFor(askedLanguages || navigator.languages || [navigator.language || 'en'], BUILD.languages);
   args.push('--lang', language || 'en');
+  // The page speaks the pictures' language too: its goodbye screen and the offline mark.
+  const spoken = pageWords[language] ? language : 'en';
+  document.documentElement.lang = spoken;
+  document.documentElement.dir = spoken === 'ar' ? 'rtl' : 'ltr';
+  [['bye', 0], ['again', 1], ['no-offline', 2]].forEach(([id, k]) => { document.getElementById(id).textContent = pageWords[spoken][k]; });
   let running = false;
-  const startsDeep = args.includes('--start');  // a jump past the menu needs every picture before it starts
+  // A jump past the menu needs the pictures of the screen it shows before that screen starts:
+  // the shape choice is in the next pack, every stage in the last. Any other name (the menu, one
+  // the game does not know, which opens the menu) starts as the plain page does.
+  const start = args[args.indexOf('--start') + 1];
+  const startsDeep = args.includes('--start') && /^(Play([1-9]|10)|Selection1|ProgressClassScene)$/.test(start);
 
   const canvas = document.getElementById('canvas');
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
@@ -58,12 +125,12 @@
 
   // A dense screen gets the pictures that show an upscaling most at twice their size, in packs of
   // their own (2x-), by the rule the engine takes its pixel scale by: the canvas fills the page,
-  // its pixels follow the device's pixel ratio up to 2 (runner_web.cpp), and it shows more than
+  // its pixels follow the device's pixel ratio up to 3 (runner_web.cpp), and it shows more than
   // 1.5 of them a design point both ways. A small screen never fetches them. Its packs keep the
   // words of every language apart, English's too; its language's first pack (lang-<tag>-2x-first)
   // is one of them.
   const design = [640, 1096];
-  const ratio = Math.min(Math.max(window.devicePixelRatio || 1, 1), 2);
+  const ratio = Math.min(Math.max(window.devicePixelRatio || 1, 1), 3);
   const box = canvas.getBoundingClientRect();
   let dense = Math.min(Math.round(box.width * ratio) / design[0], Math.round(box.height * ratio) / design[1]) > 1.5;
   log(`${dense ? 'dense' : 'small'} screen (${Math.round(box.width * ratio)}x${Math.round(box.height * ratio)})`);
@@ -119,13 +186,25 @@
     push(false);
   }
 
-  // Browsers start audio only from a gesture they accept: a touch's end, not its start. Try on
-  // each accepted one until the audio runs.
+  // Browsers start audio only from a gesture they accept: a touch's end, not its start. The
+  // game's sound output (SDL's, an AudioWorklet) makes its context at the first such gesture, so
+  // that the browser never refuses one made before; it is resumed at each until it runs.
   const gestures = ['touchend', 'pointerup', 'click', 'keydown'];
   function audioContext() { return Module.SDL2 && Module.SDL2.audioContext; }
+  let watched = null, said = null;
+  const sayAudio = (state) => { if (state !== said) log('audio ' + (said = state)); };
+  function watchContext(ctx) {
+    if (watched === ctx) return;
+    watched = ctx;
+    ctx.addEventListener('statechange', () => sayAudio(ctx.state));
+    sayAudio(ctx.state);
+  }
   function unlockAudio() {
+    const output = Module.SDL2 && Module.SDL2.audio;
+    if (output && output.start) output.start();
     const ctx = audioContext();
     if (!ctx) return;
+    watchContext(ctx);
     if (ctx.state === 'running') {
       for (const g of gestures) document.removeEventListener(g, unlockAudio, true);
       return;
@@ -135,9 +214,8 @@
   for (const g of gestures) document.addEventListener(g, unlockAudio, true);
   function watchAudio() {
     const ctx = audioContext();
-    if (!ctx) return;
-    log('audio ' + ctx.state);
-    ctx.addEventListener('statechange', () => log('audio ' + ctx.state));
+    if (ctx) watchContext(ctx);
+    else sayAudio('suspended');
   }
 
   // Pictures and sounds past the main menu come by screen, one pack after the other, while the
@@ -263,12 +341,25 @@
         noLastingStore('this browser gives the page no IndexedDB');
         return;
       }
-      Module.FS.mount(IDBFS, {}, '/persist');
+      // A browser set to block the site's data gives the page its IndexedDB but lets it open no
+      // database: asked first, so that the store is not mounted on a database that is not there.
       Module.addRunDependency('persist');
-      Module.FS.syncfs(true, (err) => {
-        if (err) noLastingStore(String(err));
+      const blocked = () => {
+        noLastingStore('this browser is set to keep no data for this site (a setting of its own, ' +
+          'or a private window), so the choices made are forgotten when the page closes');
         Module.removeRunDependency('persist');
-      });
+      };
+      let asked;
+      try { asked = idb.open('/persist'); } catch (err) { blocked(); return; }
+      asked.onerror = (e) => { e.preventDefault(); blocked(); };
+      asked.onsuccess = () => {
+        asked.result.close();
+        Module.FS.mount(IDBFS, {}, '/persist');
+        Module.FS.syncfs(true, (err) => {
+          if (err) noLastingStore(String(err));
+          Module.removeRunDependency('persist');
+        });
+      };
     }],
     // The game refused the options the page passed on (a value the page let through and the
     // game does not take) and did not start: it starts again without the address's options,
@@ -290,7 +381,7 @@
       log('first frame ' + Math.round(window.pizzaFirstFrameAt) + ' ms');
       watchAudio();
       startDecoder();
-      if (packsAsked === 0) loadPack(packs[0], false);
+      if (packsAsked < packs.length && packsIn === packsAsked) loadPack(packs[packsAsked], false);
     },
     pizzaStoreSaved: saveStore,
     pizzaGoodbye: function () {
@@ -324,10 +415,15 @@
       addScript('pizza-2x-first.js', true);
     }
     if (startsDeep) {
-      for (const name of packs) loadPack(name, true);
-      packsIn = packs.length;
-      Module.pizzaAssetsReady = true;
-      keepOffline();
+      // The packs up to the one that holds the screen come before the game; the others follow
+      // after the first frame, as the plain start's do.
+      const needs = start === 'Selection1' ? 1 : packs.length;
+      for (const name of packs.slice(0, needs)) loadPack(name, true);
+      packsIn = needs;
+      if (needs === packs.length) {
+        Module.pizzaAssetsReady = true;
+        keepOffline();
+      }
     }
     const game = document.createElement('script');
     game.src = locate('pizza.js');

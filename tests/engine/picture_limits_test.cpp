@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -174,8 +175,18 @@ TEST_F(PictureLimits, APngWhoseDataInflatesPastItsSizeIsThePlaceholderWithOneWar
                 std::string png = testfiles::libpngFile(w, h, k.depth, k.type, interlaced);
                 DecodedPicture decoded =
                     decodePictureBytes(reinterpret_cast<const unsigned char*>(png.data()), png.size());
-                EXPECT_TRUE(decoded.surface) << "depth " << k.depth << " type " << k.type << " " << w << "x" << h
-                                             << (interlaced ? " interlaced: " : ": ") << decoded.problem;
+                std::string kind = "depth " + std::to_string(k.depth) + " type " + std::to_string(k.type) + " " +
+                                   std::to_string(w) + "x" + std::to_string(h) + (interlaced ? " interlaced" : "");
+                ASSERT_TRUE(decoded.surface) << kind << ": " << decoded.problem;
+                // The pixels SDL_image gives for the file itself.
+                SurfacePtr plain(IMG_LoadPNG_RW(SDL_RWFromConstMem(png.data(), int(png.size()))));
+                ASSERT_TRUE(plain) << kind;
+                plain.reset(SDL_ConvertSurfaceFormat(plain.get(), SDL_PIXELFORMAT_RGBA32, 0));
+                for (int y = 0; y < h; ++y)
+                    ASSERT_EQ(std::memcmp(static_cast<uint8_t*>(decoded.surface->pixels) + y * decoded.surface->pitch,
+                                          static_cast<uint8_t*>(plain->pixels) + y * plain->pitch, size_t(w) * 4),
+                              0)
+                        << kind << " row " << y;
             }
 }
 

@@ -134,6 +134,30 @@ Difference compare(const Rgba& a, const Rgba& ref) {
     return d;
 }
 
+// The game's checks hand libpng the image data they inflated (see inflatePngData): every shipped
+// picture, in every folder, decodes to the pixels SDL_image gives for the file itself.
+TEST(Assets, EveryShippedPngDecodesToTheSamePixelsAsSdlImageAlone) {
+    int checked = 0;
+    for (auto& f : std::filesystem::recursive_directory_iterator(PIZZA_ASSETS)) {
+        if (f.path().extension() != ".png") continue;
+        std::ifstream in(f.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        eng::DecodedPicture ours =
+            eng::decodePictureBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        eng::SurfacePtr plain(IMG_LoadPNG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size()))));
+        ASSERT_TRUE(ours.surface && plain) << f.path() << ": " << ours.problem;
+        plain.reset(SDL_ConvertSurfaceFormat(plain.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        ASSERT_EQ(ours.surface->h, plain->h);
+        for (int y = 0; y < plain->h; ++y)
+            ASSERT_EQ(std::memcmp(static_cast<uint8_t*>(ours.surface->pixels) + y * ours.surface->pitch,
+                                  static_cast<uint8_t*>(plain->pixels) + y * plain->pitch, size_t(plain->w) * 4),
+                      0)
+                << f.path() << " row " << y;
+        ++checked;
+    }
+    EXPECT_GT(checked, 300);
+}
+
 TEST(Assets, PalettePicturesLookLikeTheFullColourDrawing) {
     // The shipped pictures are palette PNGs; the generator's full-colour output is the drawing
     // itself. Through SDL_image, both must give the same picture: colour within a small average
@@ -213,14 +237,14 @@ TEST(Assets, SoundsDecode) {
         EXPECT_EQ(long(span.length), tag->length()) << e.name;
         // Loops last exactly their length: no encoder padding to click at the seam.
         if (e.name == "m_pouring.mp3" || e.name == "m_mixture.mp3" || e.name == "m_oven_1.mp3" ||
-            e.name == "m_bg.mp3") {
+            e.name == "m_rolling.mp3" || e.name == "m_spreading.mp3" || e.name == "m_bg.mp3") {
             double expected = e.name == "m_bg.mp3" ? 64.0 : 1.9;
             EXPECT_EQ(tag->length(), long(std::lround(expected * 44100))) << e.name;
             EXPECT_NEAR(span.length / 44100.0, expected, 1.0 / 44100) << e.name;
         }
         Mix_FreeChunk(chunk);
     }
-    EXPECT_EQ(sounds, 9);
+    EXPECT_EQ(sounds, 14);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -264,7 +288,7 @@ TEST(Assets, TheGeneratorWritesTheSameBytesEveryRun) {
     }
     for (auto& e : manifest()) expected += e.isSound() ? 1 : 2 + (eng::isWorded(e) ? 16 * 2 : 0);
     EXPECT_EQ(files, expected);
-    EXPECT_EQ(expected, 177u + 168 + 16 * 40 * 2);
+    EXPECT_EQ(expected, 182u + 168 + 16 * 40 * 2);
     fs::remove_all(out);
 }
 
@@ -350,7 +374,7 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     fs::copy(PIZZA_ASSETS, dir, fs::copy_options::recursive);
     std::string report = (dir / "report.txt").string();
     EXPECT_EQ(run({PIZZA_BINARY, "--check-assets", dir.string()}, report), 0);
-    EXPECT_NE(readAll(report).find("817 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
+    EXPECT_NE(readAll(report).find("822 files checked: 0 missing, 0 that cannot be used"), std::string::npos)
         << readAll(report);
     fs::remove(dir / "p7_olive.png");
     fs::copy_file(dir / "c_star.png", dir / "c_ruber.png", fs::copy_options::overwrite_existing);
@@ -365,7 +389,7 @@ TEST(Assets, CheckAssetsNamesAMissingFileAndAWrongSize) {
     EXPECT_NE(text.find("missing: ja/p5_text.png"), std::string::npos) << text;
     EXPECT_NE(text.find("wrong size: ar/p10_tap_to_eat.png is 300x80, expected 360x110"), std::string::npos) << text;
     EXPECT_NE(text.find("cannot decode: hi/e_btn_yes.png"), std::string::npos) << text;
-    EXPECT_NE(text.find("817 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
+    EXPECT_NE(text.find("822 files checked: 2 missing, 3 that cannot be used"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 
@@ -568,5 +592,93 @@ TEST(Assets, TheMixersWhisksEndInTheBowlWhereTheFingerMixes) {
                 ASSERT_GT(alpha(dish, dx, dy), 128)
                     << "finger at " << fx << ", " << fy << ": a whisk ends at " << sx << ", " << sy << ", off the bowl";
             }
+        }
+}
+
+// CIE L*a*b* of an sRGB colour (D65).
+struct Lab {
+    double l, a, b;
+    double chroma() const { return std::hypot(a, b); }
+};
+Lab labOf(double r8, double g8, double b8) {
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+    double r = linear(r8 / 255), g = linear(g8 / 255), b = linear(b8 / 255);
+    double X = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.9505, Y = 0.2126 * r + 0.7152 * g + 0.0722 * b,
+           Z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.089;
+    return {116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
+}
+
+// The star burst's particle, as the emitter draws it (at 60 % over the board): its colour, its
+// ink weighted by its cover, is a light, saturated gold (a dark orange outline reads as brown
+// crumbs on the cream dough), and it stands out from the dough, the red sauce and the wood by a
+// difference of colour seen at a glance (CIE76 distance 20 or more).
+TEST(Assets, TheStarBurstsParticleIsALightGoldThatStandsOutOnEveryBoard) {
+    RgbaPicture star = loadRgba((fs::path(PIZZA_ASSETS) / "c_star.png").string());
+    ASSERT_EQ(star.w, 32);
+    double r = 0, g = 0, b = 0, cover = 0;
+    for (size_t i = 0; i < star.px.size(); i += 4) {
+        double a = star.px[i + 3] / 255.0;
+        r += star.px[i] * a, g += star.px[i + 1] * a, b += star.px[i + 2] * a, cover += a;
+    }
+    ASSERT_GT(cover, 100);
+    r /= cover, g /= cover, b /= cover;
+    Lab ink = labOf(r, g, b);
+    EXPECT_GE(ink.l, 75) << "a dark particle";
+    EXPECT_GE(ink.chroma(), 60) << "a dull particle";
+    struct Board {
+        const char* name;
+        double r, g, b;
+    } boards[] = {{"cream dough", 0xf6, 0xe6, 0xc4}, {"red sauce", 0xd8, 0x32, 0x1f}, {"wood", 0xd9, 0xa1, 0x63}};
+    for (const Board& under : boards) {
+        Lab seen = labOf(under.r + 0.6 * (r - under.r), under.g + 0.6 * (g - under.g), under.b + 0.6 * (b - under.b));
+        Lab board = labOf(under.r, under.g, under.b);
+        const double apart = std::hypot(seen.l - board.l, seen.a - board.a, seen.b - board.b);
+        EXPECT_GE(apart, 20) << under.name;
+    }
+}
+
+// The white sauce reads white, not grey: over its middle, where the toppings go, its mean
+// lightness (CIE L*) is that of white paper (94 or more), and it has next to no colour.
+TEST(Assets, TheWhiteSauceReadsWhite) {
+    for (const char* name : {"p5_r_flv_4.png", "p5_s_flv_4.png"}) {
+        RgbaPicture sauce = loadRgba((fs::path(PIZZA_ASSETS) / name).string());
+        ASSERT_EQ(sauce.w, 480) << name;
+        double lightness = 0, chroma = 0;
+        int n = 0;
+        for (int y = 140; y < 340; ++y)
+            for (int x = 140; x < 340; ++x) {
+                const uint8_t* p = &sauce.px[(size_t(y) * sauce.w + x) * 4];
+                Lab c = labOf(p[0], p[1], p[2]);
+                lightness += c.l, chroma += c.chroma(), ++n;
+            }
+        EXPECT_GE(lightness / n, 94) << name;
+        EXPECT_LE(chroma / n, 10) << name;
+    }
+}
+
+// The gate asks its digits in Chinese, Japanese and Korean by what a five-year-old of those
+// languages cannot read: never a plain numeral (一 to 十, 일 to 구), nor the digit asked itself;
+// where the word is a sum, the sum comes out as the digit.
+TEST(Assets, TheGatesWordsInChineseJapaneseAndKoreanAreNoNumeralsAChildReads) {
+    eng::WordTable table = wordsTable();
+    const char* const names[10] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    const std::vector<std::string> plain = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十",
+                                            "일", "이", "삼", "사", "오", "육", "칠", "팔", "구", "영"};
+    for (const char* language : {"zh-Hans", "zh-Hant", "ja", "ko"})
+        for (int d = 0; d < 10; ++d) {
+            const std::string* word = table.find(names[d], language);
+            ASSERT_NE(word, nullptr) << language << " " << d;
+            for (const std::string& numeral : plain)
+                EXPECT_EQ(word->find(numeral), std::string::npos) << language << " " << d << ": " << *word;
+            EXPECT_EQ(word->find(char('0' + d)), std::string::npos) << language << " " << d << ": " << *word;
+            // A sum: digits, an operator (U+2212 minus, U+00D7 times, U+00F7 divided by), digits.
+            std::smatch m;
+            static const std::regex sum("([0-9]+)(\u2212|\u00d7|\u00f7)([0-9]+)");
+            if (!std::regex_match(*word, m, sum)) continue;
+            int a = std::stoi(m[1]), b = std::stoi(m[3]);
+            int value = m[2] == "\u2212" ? a - b : m[2] == "\u00d7" ? a * b : (b && a % b == 0 ? a / b : -1);
+            EXPECT_EQ(value, d) << language << ": " << *word;
+            EXPECT_NE(a + b, d) << language << ": " << *word << " is also the sum of its numbers";
         }
 }

@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <span>
 
 #include "engine/runtime/child_options.h"
 #include "harness/in_process_game.h"
+#include "stages/play1.h"
 #include "stages/play10.h"
+#include "stages/play2.h"
+#include "stages/play3.h"
 #include "stages/play5.h"
 #include "stages/stage_layout.h"
+#include "stages/stage_tuning.h"
 
 namespace {
 
@@ -185,6 +191,77 @@ TEST_F(Hints, OffNoScreenHasTheHand) {
         Director::instance().replaceSceneNow(sceneAfter(from));
         in_process::frames(8 * 60);
         EXPECT_EQ(hand(), nullptr) << sceneName();
+    }
+}
+
+// The mixer, the rolling pin and the spoon: one hint shows the whole gesture the work needs, so a
+// child who copies it once is done.
+TEST_F(Hints, TheMixerThePinAndTheSpoonEachShowTheWholeGestureInOneHint) {
+    in_process::launch(7);
+    Director::instance().replaceSceneNow(sceneAfter(SceneId::ProgressClassScene));  // the dough
+    // The six taps first, as the hand shows them.
+    for (int tap = 0; tap < 20; ++tap) {
+        ASSERT_GE(waitForHand(30), 0) << tap;
+        if (hand()->shownMove()->kind == HintMove::Kind::Drag) break;
+        play(*hand()->shownMove());
+    }
+    ASSERT_EQ(hand()->shownMove()->kind, HintMove::Kind::Drag);
+    play(*hand()->shownMove());
+    EXPECT_TRUE(layer<Play1>()->mixDone());
+
+    Director::instance().replaceSceneNow(sceneAfter(SceneId::Play1));
+    ASSERT_GE(waitForHand(8), 0);
+    play(*hand()->shownMove());
+    EXPECT_TRUE(layer<Play2>()->rollDone());
+
+    Director::instance().replaceSceneNow(sceneAfter(SceneId::Play2));
+    ASSERT_GE(waitForHand(8), 0);
+    play(*hand()->shownMove());
+    EXPECT_TRUE(layer<Play3>()->spreadDone());
+}
+
+// Eating: every bite the hand shows lands on pizza that is left, never on a spot already eaten.
+TEST_F(Hints, EachBiteTheHandShowsIsOnPizzaThatIsLeft) {
+    in_process::launch(7);
+    Director::instance().replaceSceneNow(sceneAfter(SceneId::Play9));
+    auto* serving = layer<Play10>();
+    ASSERT_NE(serving, nullptr);
+    std::vector<eng::Vec2> bites;
+    while (!serving->isEaten() && bites.size() < 20) {
+        ASSERT_GE(waitForHand(8), 0) << bites.size();
+        eng::Vec2 at = hand()->shownMove()->path.front();
+        const eng::RenderTexture& surface = *serving->eatingSurface;
+        std::span<const uint8_t> px = surface.pixels();
+        size_t row = size_t(surface.height() - 1 - int(at.y)), col = size_t(at.x);
+        EXPECT_GT(px[(row * size_t(surface.width()) + col) * 4 + 3], 0) << "bite " << bites.size() << " on eaten pizza";
+        for (eng::Vec2 b : bites) EXPECT_GT((at - b).length(), 20) << "bite " << bites.size() << " where one was";
+        bites.push_back(at);
+        play(*hand()->shownMove());
+    }
+    EXPECT_TRUE(serving->isEaten());
+    EXPECT_EQ(bites.size(), size_t(tuning::play10::bitesToFinish));
+}
+
+// On the main menu the hand pointing at Play covers at most a quarter of any other button.
+TEST_F(Hints, OnTheMenuTheHandLeavesTheOtherButtonsInSight) {
+    in_process::launch(7);
+    ASSERT_GE(waitForHand(7), 0);
+    std::vector<eng::Rect> others;
+    std::function<void(const eng::Node*)> find = [&](const eng::Node* n) {
+        for (auto& c : n->children()) {
+            const std::string& a = c->assetName();
+            if (a == "h_btn_rateUs.png" || a == "h_btn_MoreGames.png" || (a == "h_btn_soundOn.png" && c->isVisible()))
+                others.push_back(c->boundingBox());
+            find(c.get());
+        }
+    };
+    find(Director::instance().runningScene());
+    ASSERT_EQ(others.size(), 3u);
+    // Through a whole second of the hand's tapping, whatever the buttons' pulses.
+    for (int f = 0; f < 60; ++f) {
+        for (const eng::Rect& b : others)
+            EXPECT_LE(overlap(hand()->handBox(), b), 0.25f * b.size.width * b.size.height) << f;
+        in_process::frames(1);
     }
 }
 

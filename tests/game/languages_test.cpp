@@ -96,4 +96,15 @@ TEST(Languages, AnUnknownLanguageAndTheMachinesLocaleLeaveAScriptedRunInEnglish)
         EXPECT_EQ(differences(same, de), "");
 }
 
+// Chinese comes in the script its region reads: Taiwan and Hong Kong the traditional characters,
+// the mainland the simplified ones, however the tag is written.
+TEST(Languages, ChineseIsShownInTheScriptOfItsRegion) {
+    Shot hans = sauceStage({"--lang", "zh-Hans"}), hant = sauceStage({"--lang", "zh-Hant"});
+    EXPECT_NE(differences(hans, hant), "");
+    for (const char* tag : {"zh-TW", "zh_HK.UTF-8", "zh-Hant-TW"})
+        EXPECT_EQ(differences(sauceStage({"--lang", tag}), hant), "") << tag;
+    for (const char* tag : {"zh-CN", "zh", "zh_SG"})
+        EXPECT_EQ(differences(sauceStage({"--lang", tag}), hans), "") << tag;
+}
+
 }  // namespace

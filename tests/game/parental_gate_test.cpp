@@ -217,6 +217,31 @@ TEST_F(Gate, OneGateAtATime) {
     EXPECT_EQ(events, (std::vector<std::string>{"gate passed", "url " + kDeveloperLink}));
 }
 
+// With touch sounds, each right key ticks and a wrong touch, which closes the gate, has a sound of
+// its own; without them the gate is silent, as the design's screens around it expect.
+TEST_F(Gate, WithTouchSoundsEachKeyTicksAndAWrongTouchSoundsAsItCloses) {
+    for (bool sounds : {true, false}) {
+        eng::setChildOptions({.parentalGate = true, .touchSounds = sounds});
+        events.clear();
+        play(Script().tap(home::moreGames));
+        ParentalGate* gate = ParentalGate::showing();
+        ASSERT_NE(gate, nullptr);
+        std::vector<int> asked = gate->asked();
+        const int wrong = (asked[1] + 1) % 10;
+        play(Script().tap(gateAt::keys[asked[0]]).tap(gateAt::keys[wrong]));
+        EXPECT_EQ(ParentalGate::showing(), nullptr);
+        std::vector<std::string> heard;
+        for (const std::string& e : events)
+            if (e == "effect m_key.mp3" || e == "effect m_wrong.mp3" || e == "gate cancelled wrong") heard.push_back(e);
+        if (sounds)
+            EXPECT_EQ(heard,
+                      (std::vector<std::string>{"effect m_key.mp3", "effect m_wrong.mp3", "gate cancelled wrong"}));
+        else
+            EXPECT_EQ(heard, (std::vector<std::string>{"gate cancelled wrong"}));
+        in_process::frames(90);  // the Back key's and the menu's locks run out
+    }
+}
+
 TEST(GateOption, IsASwitchOfTheCommandLineAndTheTraceNamesEachStep) {
     auto run = playScript(Script().wait(0.5).tap(home::rateUs).tap(gateAt::close).tap(home::moreGames).back(),
                           {"--parental-gate", "on"});

@@ -1,12 +1,14 @@
 // A whole game's pictures: drawn the same pixel for pixel whether they are decoded when named or
 // later, and held only while a live scene holds them.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "engine/assets/texture.h"
 #include "engine/render/frame_painter.h"
@@ -17,6 +19,7 @@
 #include "harness/screens.h"
 #include "stages/play10.h"
 #include "stages/stage_layout.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -108,6 +111,73 @@ TEST_F(WholeGamePictures, EveryStageDrawsAsWithPlainPictures) {
         EXPECT_TRUE(scenes.count(stage)) << stage << " was never drawn";
 }
 
+std::string rectText(const SDL_Rect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + "x" +
+           std::to_string(r.h) + ")";
+}
+
+// A painted frame's draws, one a line, and the rectangles it drew again (the rest of the frame
+// was kept from the frame before). A draw whose bounds hold `at` is marked.
+std::string drawListText(const eng::FramePainter& painter, SDL_Point at) {
+    std::ostringstream out;
+    const char* kinds[] = {"clear", "picture", "geometry", "fill"};
+    int i = 0;
+    for (const eng::DrawOp& op : painter.lastDraws()) {
+        bool holds = SDL_PointInRect(&at, &op.bounds);
+        out << (holds ? "  * #" : "    #") << i++ << " " << kinds[int(op.kind)];
+        if (op.texture)
+            out << " \"" << op.texture->name() << "\" serial " << op.textureSerial << " v" << op.textureVersion;
+        if (op.kind == eng::DrawOp::Kind::Picture)
+            out << " src " << rectText(op.src) << " dst (" << op.dst.x << ", " << op.dst.y << ", " << op.dst.w << "x"
+                << op.dst.h << ")";
+        if (op.kind == eng::DrawOp::Kind::Geometry) {
+            out << " " << op.vertices.size() << " vertices" << (op.quad ? " (a quad)" : "");
+            // A rotated picture's corners, where it lands and what it samples.
+            if (op.vertices.size() <= 6)
+                for (const SDL_Vertex& v : op.vertices)
+                    out << " [" << v.position.x << ", " << v.position.y << " <- " << v.tex_coord.x << ", "
+                        << v.tex_coord.y << "]";
+        }
+        out << " bounds " << rectText(op.bounds);
+        if (op.trim.w > 0) out << " trim " << rectText(op.trim);
+        out << " rgba " << int(op.color.r) << "," << int(op.color.g) << "," << int(op.color.b) << "," << int(op.color.a)
+            << (op.additive ? " additive" : "") << (op.flip ? " flipped" : "") << "\n";
+    }
+    out << "    drawn again:";
+    for (const SDL_Rect& r : painter.lastRedrawn()) out << " " << rectText(r);
+    out << (painter.lastRedrawn().empty() ? " nothing (the whole frame kept)\n" : "; the rest kept\n");
+    return out.str();
+}
+
+// What a painted frame that differs from the frame drawn whole holds, for the test's output: the
+// differing pixels' count and box, and the two frames and their difference (red where they
+// differ, over the whole frame dimmed) as pictures in a folder of their own.
+std::string explainDifference(SDL_Surface* whole, SDL_Surface* painted, SDL_Point& first) {
+    long count = 0;
+    SDL_Rect box{0, 0, 0, 0};
+    int x0 = whole->w, y0 = whole->h, x1 = -1, y1 = -1;
+    eng::SurfacePtr diff(SDL_CreateRGBSurfaceWithFormat(0, whole->w, whole->h, 32, SDL_PIXELFORMAT_RGB888));
+    for (int y = 0; y < whole->h; ++y) {
+        auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(whole->pixels) + y * whole->pitch);
+        auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(painted->pixels) + y * painted->pitch);
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(diff->pixels) + y * diff->pitch);
+        for (int x = 0; x < whole->w; ++x) {
+            d[x] = (a[x] >> 2) & 0x3f3f3f;
+            if (a[x] == b[x]) continue;
+            d[x] = 0xff0000;
+            if (!count++) first = {x, y};
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    }
+    if (count) box = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    std::string folder = testing_support::makeTempFolder("pizza-painted-frame");
+    IMG_SavePNG(whole, (folder + "/whole.png").c_str());
+    IMG_SavePNG(painted, (folder + "/painted.png").c_str());
+    IMG_SavePNG(diff.get(), (folder + "/difference.png").c_str());
+    return std::to_string(count) + " pixels differ, within " + rectText(box) + "; the frames are in " + folder +
+           " (whole.png, painted.png, difference.png)";
+}
+
 // The window's frames are redrawn only where they changed since the last; with every frame of
 // a whole game so drawn, each is still the frame drawn whole, at the player's window size (where
 // every picture is stretched) and at the design size (where most are drawn one to one).
@@ -125,22 +195,34 @@ TEST_F(WholeGamePictures, EveryFrameRedrawnWhereItChangedIsTheWholeFrame) {
         auto drawInto = [&d](eng::RenderContext& ctx) { d.render(ctx); };
         // As the window paints: the scene behind a fade built ahead.
         auto coming = [&d](eng::RenderContext& ctx) { return d.renderComing(ctx); };
+        // The frame before's draw list, for a frame that comes out wrong: what was kept came from it.
+        std::string before, beforeAt;
         playWholeGame([&](long frame) {
             ++frames;
             painter.paint(painted.renderer.get(), painted.surface.get(), d.designSize(), drawInto, coming);
             redrawn += painter.lastRedrawnPixels();
-            if (frame % size.every || !firstBad.empty()) return;
+            if (!firstBad.empty()) return;
+            // Listed while the frame's pictures are alive (a scene change may release them), for
+            // the next frame.
+            std::string listed = drawListText(painter, {-1, -1});
+            auto keep = [&] { before = std::move(listed), beforeAt = std::to_string(frame); };
+            if (frame % size.every) return keep();
             eng::RenderContext ctx(whole.renderer.get(), size.w, size.h, d.designSize());
             d.render(ctx);
             SDL_RenderFlush(whole.renderer.get());
             ++compared;
             std::string diff = firstDifference(whole.surface.get(), painted.surface.get());
-            if (!diff.empty())
-                firstBad = "frame " + std::to_string(frame) + " in " +
-                           (d.runningScene() ? d.runningScene()->className() : "") + ": " + diff;
+            if (diff.empty()) return keep();
+            SDL_Point at{-1, -1};
+            std::string explained = explainDifference(whole.surface.get(), painted.surface.get(), at);
+            firstBad = "frame " + std::to_string(frame) + " in " +
+                       (d.runningScene() ? d.runningScene()->className() : "") + ": " + diff + "\n" + explained +
+                       "\nframe " + beforeAt + ", the frame before, as painted:\n" + before + "frame " +
+                       std::to_string(frame) + " as painted (* its draws that cover the first differing pixel):\n" +
+                       drawListText(painter, at);
         });
         in_process::shutDown();
-        EXPECT_EQ(firstBad, "") << size.w << " x " << size.h;
+        EXPECT_TRUE(firstBad.empty()) << size.w << " x " << size.h << ": " << firstBad;
         EXPECT_GT(compared, 500);
         // Not a speed check: that it redrew in part at all, so the comparison covered that.
         EXPECT_LT(redrawn, frames * size.w * size.h / 2) << size.w << " x " << size.h;
@@ -220,7 +302,7 @@ TEST_F(WholeGamePictures, OnTheGpuEveryFrameKeptAndTrimmedIsTheWholeFrame) {
         SDL_DestroyTexture(whole);
         SDL_DestroyRenderer(r);
         SDL_DestroyWindow(window);
-        EXPECT_EQ(firstBad, "") << size.w << " x " << size.h;
+        EXPECT_TRUE(firstBad.empty()) << size.w << " x " << size.h << ": " << firstBad;
         EXPECT_GT(compared, 150);
         EXPECT_EQ(margins, size.fit == eng::Fit::Keep) << size.w << " x " << size.h;
         // Not a speed check: that frames were kept and drawn in part at all, so the comparison covered that.

@@ -37,7 +37,8 @@ fs.mkdirSync(shots, { recursive: true });
 // Generous: a loaded two-core machine draws this page in software, slowly.
 const STEP = Number(process.env.PIZZA_WEB_STEP_MS || 120000);
 
-const phone = { width: 360, height: 640, dpr: 3 };
+// A small screen to the engine (720 x 1280 pixels); the 3x phones are the dense screen's part.
+const phone = { width: 360, height: 640, dpr: 2 };
 const design = { width: 640, height: 1096 };
 // Design points (origin bottom left) to page points: the canvas fills the page exactly.
 const toPage = (x, y) => ({ x: (x * phone.width) / design.width, y: ((design.height - y) * phone.height) / design.height });
@@ -54,8 +55,11 @@ function check(ok, what) {
 const servers = [];
 process.on('exit', () => { for (const child of servers) child.kill(); });
 for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
+// PIZZA_WEB_PORT=N serves on N, N+1, ... (else on ports the system chooses).
+let nextPort = Number(process.env.PIZZA_WEB_PORT) || 0;
 async function serve(dir) {
-  const child = spawn('python3', [serverScript, dir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const port = nextPort ? String(nextPort++) : '0';
+  const child = spawn('python3', [serverScript, dir, port], { stdio: ['ignore', 'pipe', 'inherit'] });
   servers.push(child);
   const url = await new Promise((resolve, reject) => {
     child.once('exit', (code) => reject(new Error(`the server stopped (${code})`)));
@@ -330,8 +334,7 @@ const packsAsked = (evalIn) => evalIn(`[...new Set(performance.getEntriesByType(
 // packs of their own, the engine takes the double pictures and draws the main menu sharper than
 // the same page with the double main-menu packs held back; its offline copy keeps what it
 // fetched, and with no network it draws from the double pictures still. A phone of 390 x 844 at
-// pixel ratio 3 is a small screen to the engine (its canvas is capped at twice the page): the
-// page agrees and fetches none of them.
+// pixel ratio 3 draws at its own pixels (1170 x 2532), a dense screen to the page and the engine.
 async function denseScreen() {
   const dense = { width: 540, height: 960, dpr: 2 };
   const open = async (at, screen, hold) => {
@@ -408,12 +411,15 @@ async function denseScreen() {
     turned[0] === 1 && turned[1] > 0 && !lines.slice(from).some((l) => l.text.includes('missing picture')),
     `offline on a small screen, it plays the shape choice on the dense packs it keeps (${turned[1]} double pictures)`);
   await sharp.p.close();
-  // The phone with a canvas capped below 1.5 times the design size.
+  // Most phones: 390 x 844 at pixel ratio 3, drawn at the device's own pixels with the
+  // double-size pictures.
   const phone3 = await open(base, { width: 390, height: 844, dpr: 3 });
   const asked = await packsAsked(phone3.evalIn);
-  check(lines.slice(phone3.from).some(isText('pizza: small screen (780x1688)')) && phone3.pictures[0] === 1 &&
-    phone3.pictures[1] === 0 && !asked.some((n) => n.includes('2x')),
-    `a 390x844 page at 3x is a small screen to the page and the engine alike, and fetches no double-size pack (${asked.join(' ')})`);
+  const canvas3 = await phone3.evalIn("[document.getElementById('canvas').width, document.getElementById('canvas').height]");
+  check(lines.slice(phone3.from).some(isText('pizza: dense screen (1170x2532)')) && canvas3.join('x') === '1170x2532' &&
+    phone3.pictures[0] === 2 && phone3.pictures[1] > 0 && JSON.stringify(asked) === JSON.stringify(want),
+    `a 390x844 page at 3x draws a ${canvas3.join('x')} canvas with ${phone3.pictures[1]} double-size pictures ` +
+    `from the double-size packs (${asked.join(' ')})`);
   await phone3.p.close();
   await page.bringToFront();
 }
@@ -466,12 +472,11 @@ try {
   const audioAtStart = await waitLine((l) => l.text.startsWith('pizza: audio '), 'the audio state', from);
   check(lines[audioAtStart].text === 'pizza: audio suspended', `audio waits for a gesture (${lines[audioAtStart].text})`);
   const size = await run("[document.getElementById('canvas').width, document.getElementById('canvas').height]");
-  check(size[0] === phone.width * 2 && size[1] === phone.height * 2,
-    `canvas fills the page at a pixel ratio capped at 2 (${size.join('x')} for a ${phone.width}x${phone.height} page at ${phone.dpr}x)`);
+  check(size[0] === phone.width * phone.dpr && size[1] === phone.height * phone.dpr,
+    `canvas fills the page at the device's pixels (${size.join('x')} for a ${phone.width}x${phone.height} page at ${phone.dpr}x)`);
   await waitGame(1.5);  // the logo has flown in
   await shot('web_home.jpg');
-  // (The browser's own note that SDL's audio node is deprecated is not the game's.)
-  const warned = lines.slice(from).filter((l) => isWarning(l) && !/ScriptProcessorNode is deprecated/.test(l.text));
+  const warned = lines.slice(from).filter(isWarning);
   check(warned.length === 0, `a plain load warns of nothing${warned.length ? ': ' + warned[0].text : ''}`);
 
   // 2. Play by touch. A touch's start is no gesture for audio; its end is.
@@ -620,6 +625,50 @@ try {
   check((await underPlay()).equals(before), 'a touch sends the hand away');
   await shot('web_french_home.jpg');
   page.off('request', onRequest);
+  // The page's own words follow the pictures' language: its <html lang> and the goodbye screen.
+  const frenchBye = lines.length;
+  check(await run('document.documentElement.lang') === 'fr', 'a French page is <html lang="fr">');
+  await sayGoodbye(frenchBye);
+  const bye = await run("['bye', 'again', 'no-offline'].map((id) => document.getElementById(id).textContent)");
+  check(JSON.stringify(bye) === JSON.stringify(['Au revoir !', 'Touche pour rejouer', '(non gardé pour jouer hors ligne)']),
+    `the goodbye screen in French (${bye.join(' / ')})`);
+  await shot('web_goodbye_fr.jpg');
+
+  // The installed app starts at the manifest's address, which carries no options: it takes the
+  // checked ones the page was last opened with (but for the screen and the seed of one link).
+  const manifest = JSON.parse(fs.readFileSync(path.join(siteBDir, 'manifest.webmanifest'), 'utf8'));
+  const withOptions = lines.length;
+  await page.goto(base + '?lang=de&hints=off&seed=4&start=Nope&fit=sideways');
+  await waitScene('Home', withOptions);
+  const appFrom = lines.length;
+  await page.goto(new URL(manifest.start_url, base).href);
+  await waitScene('Home', appFrom);
+  const app = await run("[Module.arguments.join(' '), document.documentElement.lang, document.getElementById('bye').textContent]");
+  check(manifest.start_url === './?installed' && app[0] === '--hints off --lang de' && app[1] === 'de' && app[2] === 'Tschüss!' &&
+    await run("Module.FS.analyzePath('/assets/de/p5_text.png').exists"),
+    `after ?lang=de&hints=off, the installed app (${manifest.start_url}) starts in German with hints off (${app.join(' | ')})`);
+
+  // Chinese by its script: Taiwan, Hong Kong and Macao take the Traditional pictures, the
+  // mainland and Singapore the Simplified ones; a script without a pack takes the other.
+  const zh = await run(`(() => { const both = ['fr', 'zh-Hans', 'zh-Hant'], one = ['fr', 'zh-Hans'];
+    return [['zh-TW'], ['zh-HK'], ['zh-MO'], ['zh-Hant'], ['zh-Hant-CN'], ['zh_TW'], ['zh-CN'], ['zh-SG'], ['zh-Hans'], ['zh'],
+      ['zh-Hans-TW']].map((t) => pageLanguageFor(t, both)).concat([pageLanguageFor(['zh-TW'], one), pageLanguageFor(['en', 'zh-TW'], both)]); })()`);
+  check(JSON.stringify(zh) === JSON.stringify([...Array(6).fill('zh-Hant'), ...Array(5).fill('zh-Hans'), 'zh-Hans', null]),
+    `the page's language choice reads Chinese by its script (${zh.join(' ')})`);
+  if (buildB.languages.includes('zh-Hant')) {
+    const taiwan = await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(navigator, 'languages', { get: () => ['zh-TW', 'zh'] });
+      Object.defineProperty(navigator, 'language', { get: () => 'zh-TW' });
+    });
+    const twFrom = lines.length;
+    await page.goto(base + '?seed=3');
+    await waitScene('Home', twFrom);
+    check((await run("Module.arguments.join(' ')")).includes('--lang zh-Hant') && await run("document.documentElement.lang") === 'zh-Hant',
+      'a browser in zh-TW gets the Traditional Chinese pictures');
+    await page.removeScriptToEvaluateOnNewDocument(taiwan.identifier);
+  } else {
+    console.log('info this build has no zh-Hant pack: zh-TW checked through the page\'s language choice only');
+  }
 
   // 4. Offline: the server is gone and the network is off; the page still comes up (as B, and
   // still in French: the worker keeps the page's own language's packs too).
@@ -672,11 +721,25 @@ try {
     'no link wrote over the settings or reached the engine\'s test scene');
 
   // The command line's options in the URL: a jump straight to a stage, every picture there.
+  // A jump fetches before its first frame only what its screen needs: the shape choice the next
+  // pack, a name the game does not know (it opens the menu) nothing past the first.
+  const beforeFirstFrame = () => run(`performance.getEntriesByType('resource').filter((e) => e.startTime < window.pizzaFirstFrameAt)
+    .map((e) => new URL(e.name).pathname.replace(/\\.[0-9a-f]{16}\\./, '.')).filter((p) => /^\\/(pizza-|lang-)/.test(p)).sort()`);
   from = lines.length;
   await page.goto(base + '?start=Play8&seed=3');
   await waitScene('Play8', from);
   await waitGame(0.5);
   check(!lines.slice(from).some((l) => l.text.includes('missing picture')), '?start=Play8 opens the meat stage whole');
+  for (const [query, scene, want] of [['?start=Nope', 'Home', []], ['?start=Selection1', 'Selection1', ['/pizza-next.data', '/pizza-next.js']]]) {
+    from = lines.length;
+    await page.goto(base + query);
+    await waitScene(scene, from);
+    await waitLine((l) => l.text.startsWith('pizza: first frame'), 'the first frame', from);
+    const early = await beforeFirstFrame();
+    await waitLine(isText('pizza: all assets in'), 'the rest of the assets', from);
+    check(JSON.stringify(early) === JSON.stringify(want) && !lines.slice(from).some((l) => l.text.includes('missing picture')),
+      `${query} reaches ${scene} having fetched before its first frame ${early.join(' ') || 'only the first pack'}, then the rest`);
+  }
   from = lines.length;
   await page.goto(base + '?seed=7');
   await waitScene('Home', from);
@@ -741,7 +804,7 @@ try {
   const heapAfter = await heap();
   const dry = lines.slice(from).filter(isEvent('audio_underrun')).map((l) => l.event.dry_ms);
   console.log(`info whole game at CPU ${cpu}x: ${audio[0] - underrunsBefore} underruns (dry ${dry.join(', ') || '-'} ms); ` +
-    `effect latency in the mixer ${audio[2].toFixed(1)} ms mean, ${audio[3].toFixed(1)} ms worst over ${audio[1]} effects, ` +
+    `effect latency to the output (the mixer and the worklet's queue) ${audio[2].toFixed(1)} ms mean, ${audio[3].toFixed(1)} ms worst over ${audio[1]} effects, ` +
     `plus the context's ${(ctxLatency[0] * 1000).toFixed(1)} + ${(ctxLatency[1] * 1000).toFixed(1)} ms; ` +
     `${long.length} long tasks (longest ${Math.round(Math.max(0, ...long))} ms); ` +
     `${gaps.filter((g) => g > 33.4).length} of ${gaps.length} frames over 33 ms apart; ` +
@@ -762,6 +825,15 @@ try {
     `page's thread, and the music plays (${audio[4]} decoded so, ${audio[6]} on the page's thread; playing ${audio[5]})`);
   const missing = lines.filter((l) => l.text.includes('missing picture'));
   check(missing.length === 0, `no stage waited for a picture${missing.length ? ': ' + missing[0].text : ''}`);
+  // The sound plays through an AudioWorklet fed ahead by the mixer: no ScriptProcessorNode, and
+  // no context made or resumed before a gesture, in the console of every page so far.
+  const output = await run(`[Module.SDL2.audio.node instanceof AudioWorkletNode, Module.SDL2.audio.posted,
+    Module.SDL2.audio.played, Module.SDL2.audio.aheadCount ? Module.SDL2.audio.aheadSum / Module.SDL2.audio.aheadCount / 44.1 : 0]`);
+  const audioWarnings = lines.filter((l) => /ScriptProcessorNode|AudioContext was not allowed to start/.test(l.text));
+  check(output[0] && output[1] > 0 && output[2] > 0 && audio[1] > 0 && audio[5] === 1 && audioWarnings.length === 0,
+    `music and effects play through the worklet (${output[1]} frames handed over, ${output[2]} played; ${audio[1]} effects), ` +
+    `no ScriptProcessorNode and no AudioContext warning${audioWarnings.length ? ': ' + audioWarnings[0].text : ''}`);
+  console.log(`info the worklet's queue held ${output[3].toFixed(1)} ms on average as the mixer filled it`);
 
   // 6. Yes in the exit dialog: the loop stops and the page says goodbye; a tap plays again.
   from = lines.length;
@@ -794,6 +866,35 @@ try {
   const told = lines.slice(from).filter((l) => l.text.startsWith('pizza: the settings last only until the page closes'));
   check(told.length === 1 && lines.slice(from).some(isEvent('store', { key: 'Pizza' })),
     `with no IndexedDB the game plays on, its settings in memory, said once (${told.length})`);
+
+  // A browser set to block the site's data (or a private window that does) gives the page its
+  // IndexedDB but opens no database: the page says so in a parent's words, and the game plays.
+  const blockedSite = await serve(siteBDir);
+  await openPage();
+  await page.evaluateOnNewDocument(() => {
+    IDBFactory.prototype.open = function () {
+      const request = {};
+      setTimeout(() => {
+        request.error = new DOMException('The user denied permission to access the database.', 'UnknownError');
+        if (request.onerror) request.onerror({ target: request, preventDefault() {} });
+      });
+      return request;
+    };
+  });
+  from = lines.length;
+  await page.goto(blockedSite.url);
+  await waitScene('Home', from);
+  await waitGame(1.5);
+  await tap(491, 272);
+  await waitScene('Selection1', from);
+  await tap(420, 308);
+  await waitScene('Play1', from);
+  const blocked = lines.slice(from).filter((l) => l.text.startsWith('pizza: the settings last only until the page closes'));
+  const faults = lines.slice(from).filter((l) => l.text.startsWith('pageerror') || l.text.includes('TypeError'));
+  check(blocked.length === 1 && blocked[0].text.includes('keep no data for this site') && faults.length === 0 &&
+    lines.slice(from).some(isEvent('store', { key: 'Pizza' })),
+    `with the site's data blocked the game plays on and the page says why in a sentence (${blocked.map((l) => l.text).join(' ')}` +
+    `${faults.length ? '; ' + faults[0].text : ''})`);
 
   // Too little storage for the offline copy: said on the console and by a mark on the goodbye
   // screen, and the game plays on.

@@ -63,7 +63,10 @@ void drawButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
         caption(cr, p, p.get("text"), {(left + w - 12) / 2, cy, w - 12 - left, h - drop - 16}, p.num("size", h * 0.42));
         return;
     }
-    caption(cr, p, p.get("text"), {w / 2, cy, w - 24, h - drop - 16}, p.num("size", h * 0.42));
+    // A small button's words may take more of its face (`pad`: the room left around them).
+    const double pad = p.num("pad", 24);
+    caption(cr, p, p.get("text"), {w / 2, cy - (24 - pad) / 8, w - pad, h - drop - 16 - (24 - pad) / 4},
+            p.num("size", h * 0.42));
 }
 
 // Icons are drawn on a 100 x 100 grid around the origin: white shapes with ink outlines.

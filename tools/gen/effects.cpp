@@ -35,11 +35,11 @@ void drawStar(cairo_t* cr, double w, double h, const Params&, Rng&) {
           : cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
     }
     cairo_close_path(cr);
-    fillRadial(cr, cx, cy, r, hex("#fffbe0"), hex("#ff9d00"));
+    fillRadial(cr, cx, cy, r, hex("#fff8c0"), hex("#ffd000"));
     cairo_new_path(cr);
     star(cr, cx, cy + 0.5, r * 0.74, r * 0.36);
-    fillRadial(cr, cx, cy, r * 0.74, hex("#fff6b0"), hex("#ffb000"));
-    stroke(cr, 1.5, hex("#ff7a00"));
+    fillRadial(cr, cx, cy, r * 0.74, hex("#fff09a"), hex("#ffcc00"));
+    stroke(cr, 1.5, hex("#ff9500"));
     ellipse(cr, cx, cy, r * 0.2, r * 0.2);
     set(cr, {1, 1, 1});
     cairo_fill(cr);

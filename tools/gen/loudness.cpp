@@ -67,7 +67,13 @@ std::vector<float> asHeard(const std::vector<float>& sound, bool loop, int rate)
     std::vector<float> out;
     if (loop) {
         while (out.size() < size_t(rate) * 6) out.insert(out.end(), sound.begin(), sound.end());
+    } else if (sound.size() >= size_t(rate) * 4 / 10) {
+        // The file as it is, as ebur128 reads it: blocks that lie wholly inside it. Silence after
+        // it would add blocks the sound only partly fills, read the sound quieter than the file
+        // and so make the file louder than its target (the door's thud by 2.7 LU).
+        out = sound;
     } else {
+        // Shorter than a block: measured with the silence after it, as it is heard.
         out = sound;
         out.resize(sound.size() + size_t(rate) * 4 / 10, 0.f);
     }

@@ -10,8 +10,9 @@ namespace gen {
 // Loudness in LUFS; -70 or less for silence or less than one block of samples.
 double integratedLoudness(const std::vector<float>& mono, int rate);
 
-// How a sound is heard in the game, for measuring it: a one-shot followed by the silence after it
-// (at least one whole block), a loop played over and over.
+// How a sound is measured: a loop played over and over; a one-shot of a block's length (0.4 s) or
+// more as the file is, whole blocks only, as ffmpeg's ebur128 reads it; a shorter one followed by
+// silence, to make up a block.
 std::vector<float> asHeard(const std::vector<float>& sound, bool loop, int rate);
 
 }  // namespace gen

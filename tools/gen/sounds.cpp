@@ -98,6 +98,60 @@ std::vector<float> ovenHum() {
     });
 }
 
+// Under the rolling pin: a low, soft rumble that rolls a little faster and slower.
+std::vector<float> rolling() {
+    return loop([](double t, double n, double lp) {
+        return lp * 1.4 * (0.7 + 0.3 * std::sin(2 * M_PI * 2 * t)) +
+               0.06 * std::sin(2 * M_PI * 75 * t) * (0.8 + 0.2 * std::sin(2 * M_PI * 2 * t)) + n * 0.01;
+    });
+}
+
+// Under the spoon: a gentle swish, brighter than the pin's rumble, in strokes of three a second.
+std::vector<float> spreading() {
+    return loop([](double t, double n, double lp) {
+        double stroke = 0.5 + 0.5 * std::sin(2 * M_PI * 3 * t);
+        return (n - lp) * 0.22 * stroke * stroke + lp * 0.3;
+    });
+}
+
+// A shaker shaken once: grains rattling in a few quick bursts.
+std::vector<float> shake() {
+    uint32_t seed = 777;
+    auto out = seconds(0.5);
+    double lp = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kRate;
+        double n = noise(seed);
+        lp += (n - lp) * 0.2;
+        double grains = std::pow(std::fabs(std::sin(2 * M_PI * 9 * t)), 3);
+        out[i] = float((n - lp) * grains * std::min(1.0, t * 40) * std::exp(-t * 3) * 0.6);
+    }
+    return out;
+}
+
+// A key of the parents' keypad: a soft, short tick, lower than the click.
+std::vector<float> key() {
+    auto out = seconds(0.1);
+    for (size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kRate;
+        out[i] = float(std::sin(2 * M_PI * 1100 * t) * std::min(1.0, t * 2000) * std::exp(-t * 45) * 0.6);
+    }
+    return out;
+}
+
+// A touch that closes the gate: two soft notes going down, calm rather than a buzzer.
+std::vector<float> wrong() {
+    auto out = seconds(0.5);
+    const double notes[2][2] = {{0.0, 523.25}, {0.18, 392.0}};  // start, frequency
+    for (const auto& note : notes)
+        for (size_t i = size_t(note[0] * kRate); i < out.size(); ++i) {
+            double t = double(i) / kRate - note[0];
+            double ph = std::fmod(note[1] * t, 1.0);
+            out[i] += float((1 - 4 * std::fabs(ph - 0.5)) * std::min(1.0, t * 300) * std::exp(-t * 9) * 0.4);
+        }
+    return out;
+}
+
 std::vector<float> thud() {
     uint32_t seed = 12345;
     auto out = seconds(0.4);
@@ -204,9 +258,11 @@ struct SoundKind {
 // The manifest's sound kinds; null for an unknown kind.
 const SoundKind* soundKind(const std::string& kind) {
     static const std::map<std::string, SoundKind> kinds = {
-        {"click", {click, 96, false}},  {"sparkle", {sparkle, 96, false}}, {"pouring", {pouring, 96, true}},
-        {"mixing", {mixing, 96, true}}, {"ovenhum", {ovenHum, 96, true}},  {"thud", {thud, 96, false}},
-        {"ding", {ding, 96, false}},    {"crunch", {crunch, 96, false}},   {"tune", {tune, 56, true}},
+        {"click", {click, 96, false}},    {"sparkle", {sparkle, 96, false}},    {"pouring", {pouring, 96, true}},
+        {"mixing", {mixing, 96, true}},   {"ovenhum", {ovenHum, 96, true}},     {"thud", {thud, 96, false}},
+        {"ding", {ding, 96, false}},      {"crunch", {crunch, 96, false}},      {"tune", {tune, 56, true}},
+        {"rolling", {rolling, 96, true}}, {"spreading", {spreading, 96, true}}, {"shake", {shake, 96, false}},
+        {"key", {key, 96, false}},        {"wrong", {wrong, 96, false}},
     };
     auto it = kinds.find(kind);
     return it == kinds.end() ? nullptr : &it->second;

@@ -1,11 +1,14 @@
-// The page's sound. The mixer runs on the page's only thread, in a pass of the page's audio node
-// between the frames: a slow frame (a slow phone, a picture decoded at its first drawing) must not
-// outlast what is queued. The browser decodes the sounds, off the page's thread: a job decodes a
-// file's bytes at the mixer's rate, and its samples are then copied out a slice at a time.
+// The page's sound. The mixer runs on the page's only thread: SDL's output (patched,
+// scripts/web_deps/sdl2-audio-worklet.patch) has it mix ahead into the queue of an AudioWorklet,
+// four buffers deep, from a timer between the page's tasks, so a slow frame (a slow phone, a
+// picture decoded at its first drawing) shorter than that does not starve the speaker. The browser
+// decodes the sounds, off the page's thread: a job decodes a file's bytes at the mixer's rate, and
+// its samples are then copied out a slice at a time.
 #include "engine/platform/web/page_sound.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,15 @@ EM_JS(void, pageSoundDecodeCopy, (int id, int16_t* out, int channels, int from, 
         }
 });
 EM_JS(void, pageSoundDecodeEnd, (int id), { delete Module.soundJobs[id]; });
+// The output's own figures where it plays through an AudioWorklet (SDL's, as the page's deps patch
+// it): its underruns, the last dry spell in milliseconds, the frames queued ahead of the mix.
+EM_JS(double, pageOutputFigure, (int what), {
+    const a = Module.SDL2 && Module.SDL2.audio;
+    if (!a || !a.worklet) return -1;
+    if (what === 0) return a.underruns || 0;
+    if (what === 1) return a.lastDryMs || 0;
+    return a.node && a.queued ? a.queued() / a.rate : 0;
+});
 // clang-format on
 
 namespace eng {
@@ -51,8 +63,8 @@ namespace {
 
 class PageSound : public SoundPlatform {
 public:
-    // 2048 frames at 44.1 kHz: 46 ms a pass.
-    int bufferFrames() const override { return 2048; }
+    // 512 frames at 44.1 kHz, 11.6 ms a pass: the worklet's queue is kept 46 ms ahead.
+    int bufferFrames() const override { return 512; }
     int startDecode(const uint8_t* bytes, int size, int rate) override {
         return pageSoundDecodeStart(bytes, size, rate);
     }
@@ -61,6 +73,13 @@ public:
         pageSoundDecodeCopy(job, out, channels, from, count);
     }
     void endDecode(int job) override { pageSoundDecodeEnd(job); }
+    bool underruns(long& count, double& lastDry) const override {
+        double n = pageOutputFigure(0);
+        if (n < 0) return false;
+        count = long(n), lastDry = pageOutputFigure(1) / 1000;
+        return true;
+    }
+    double queuedSeconds() const override { return std::max(0.0, pageOutputFigure(2)); }
 };
 
 }  // namespace

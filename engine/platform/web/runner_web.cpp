@@ -36,8 +36,9 @@ EM_JS(void, pageOpen, (const char* url), { window.open(UTF8ToString(url), '_blan
 namespace eng {
 namespace {
 
-// A 3x phone would draw nine times the pixels of a 1x one for a picture no one can tell apart.
-constexpr double kMaxPixelRatio = 2.0;
+// The device's own pixels, up to a ratio of 3 (most phones sold today): a canvas stretched by the
+// browser softens every edge. Denser screens are rare, and their pixels too small to tell apart.
+constexpr double kMaxPixelRatio = 3.0;
 
 WindowLoop* active = nullptr;  // owned by the browser's loop from the start until the page goes
 bool stopped = false;
