@@ -356,8 +356,8 @@ int lateFrames(const char* driver, int winW, int winH, long from, double lateMs)
             Fade& f = fades.back();
             ++f.frames, f.late += isLate, f.most = std::max(f.most, a);
             if (std::getenv("PIZZA_BENCH_FADES"))
-                std::fprintf(stderr, "fade to %s, frame %ld: progress %.3f, dt %.3f, blended %.2f\n", f.to.c_str(), frame,
-                             d.transitionProgress(), dt, a);
+                std::fprintf(stderr, "fade to %s, frame %ld: progress %.3f, dt %.3f, blended %.2f\n", f.to.c_str(),
+                             frame, d.transitionProgress(), dt, a);
         } else {
             mostOutside = std::max(mostOutside, a);
         }

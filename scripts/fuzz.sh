@@ -4,7 +4,7 @@
 # runs them all at once for SECONDS each (default 10), starting from the seed inputs in
 # tests/fuzz/corpus/ and, for pictures and sounds, the game's own files where a build made them
 # (build/assets). New inputs that reach new code are kept in the build folder's corpus, so a
-# later run goes on from there.
+# later run goes on from there. Without clang's libFuzzer it says so and stops with status 77.
 #   scripts/fuzz.sh [SECONDS] [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,14 +14,14 @@ cxx="${CXX_FUZZ:-clang++}"
 
 if ! command -v "$cxx" >/dev/null 2>&1; then
   echo "fuzzing SKIPPED: $cxx not found (scripts/setup.sh installs clang)"
-  exit 0
+  exit 77
 fi
 mkdir -p "$out"
 probe="$out/probe.cpp"
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe"
 if ! "$cxx" -fsanitize=fuzzer "$probe" -o "$out/probe" 2>/dev/null; then
   echo "fuzzing SKIPPED: $cxx cannot link libFuzzer (scripts/setup.sh installs libclang-rt-14-dev)"
-  exit 0
+  exit 77
 fi
 
 # As in the CMake build, the project root is on no include path: the fuzzers see the engine only,

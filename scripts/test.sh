@@ -65,7 +65,8 @@ wait "$web_pid" || web_status=$?
 echo "--- browser test (tests/web) ---"
 cat "$web_log"
 rm -f "$web_log"
-# A browser test that cannot install its tools is skipped here and a failure on CI.
+# A step that cannot run here (the browser test without its tools, fuzzing without libFuzzer) is
+# skipped here and a failure on CI.
 "$root/scripts/step_verdict.sh" "the browser test" "$web_status"
 
 # The nginx host against the site the browser test built, as serve_web.py serves it.
@@ -86,4 +87,4 @@ if [ -n "$package_pid" ]; then
   cat "$package_log"
   "$root/scripts/step_verdict.sh" "the package check" "$package_status"
 fi
-exit "$fuzz_status"
+"$root/scripts/step_verdict.sh" "fuzzing" "$fuzz_status"

@@ -42,8 +42,8 @@ const IngredientStep& step(Ingredient which) {
 
 std::unique_ptr<ParticleSystem> makeDoughEmitter(const tuning::play1::DoughDust& dust) {
     namespace tune = tuning::play1;
-    // With reduced motion a third of the dust, so that it flickers less.
-    auto e = ParticleSystem::createFireworks(Animations::motionReach() < 1 ? dust.particles / 3 : dust.particles);
+    auto e = ParticleSystem::createFireworks(Animations::motionReach() < 1 ? dust.particles / tune::calmDustDivisor
+                                                                           : dust.particles);
     ParticleConfig& c = e->config();
     c.life = tune::dustLife;
     c.startSize = tune::dustSize, c.endSize = tune::dustSize;

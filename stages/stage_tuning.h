@@ -26,6 +26,8 @@ constexpr float dustSize = 15;
 constexpr float dustSpin = -80, dustSpinVar = 20;
 constexpr float dustAngle = 270;
 constexpr eng::Color4F dustColour{255, 255, 225, 0.6f};
+// With reduced motion a third of the dust, so that it flickers less.
+constexpr int calmDustDivisor = 3;
 }  // namespace play1
 
 namespace play2 {
@@ -60,6 +62,9 @@ constexpr eng::Color4F colour{128, 128, 128, 0.6f};
 // Fired: after this wait it restarts with the sparkle sound, and stops this much later.
 constexpr double wait = 0.2;
 constexpr double length = 1.0;
+// With reduced motion: this share of the stars, at this share of the speed.
+constexpr int calmParticles = particles / 3;
+constexpr float calmSpeedShare = 0.5f;
 }  // namespace starBurst
 
 }  // namespace tuning

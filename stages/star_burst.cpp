@@ -10,9 +10,8 @@ using namespace eng;
 
 ParticleSystem* addStarBurst(Layer* layer) {
     namespace tune = tuning::starBurst;
-    // With reduced motion a third of the stars, flying half as fast.
     const bool calm = childOptions().reducedMotion;
-    auto burst = ParticleSystem::createExplosion(calm ? tune::particles / 3 : tune::particles);
+    auto burst = ParticleSystem::createExplosion(calm ? tune::calmParticles : tune::particles);
     burst->setTexture(TextureCache::instance().addImage("c_star.png"));
     ParticleConfig& c = burst->config();
     c.life = tune::life;
@@ -22,7 +21,7 @@ ParticleSystem* addStarBurst(Layer* layer) {
     c.angle = tune::angle;
     c.angleVar = tune::angleVar;
     c.startColor = c.endColor = tune::colour;
-    if (calm) c.speed /= 2, c.speedVar /= 2;
+    if (calm) c.speed *= tune::calmSpeedShare, c.speedVar *= tune::calmSpeedShare;
     burst->setPosition(layout::screen::centre);
     ParticleSystem* raw = layer->addChild(std::move(burst), 0);
     raw->stopSystem();

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
         } else {
             std::fputs(
                 "# picture\twidth\theight\tlanguage\twords\tbox x0 y0 x1 y1\tink x0 y0 x1 y1\tsize\tlines\tline "
-                "height\n",
+                "height\tletter height\tnarrow\n",
                 f);
             for (const std::string& l : lines) std::fprintf(f, "%s\n", l.c_str());
             std::fclose(f);

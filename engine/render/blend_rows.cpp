@@ -55,9 +55,9 @@ inline uint32_t darkenPixel(uint32_t d, unsigned rest, bool keepAlpha, unsigned 
     return px;
 }
 
-void darkenScalar(uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
+void darkenScalar(const uint32_t* from, uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
     const unsigned rest = 255 - alpha;
-    for (int k = 0; k < n; ++k) out[k] = darkenPixel(out[k], rest, keepAlpha, alpha);
+    for (int k = 0; k < n; ++k) out[k] = darkenPixel(from[k], rest, keepAlpha, alpha);
 }
 
 #if ENG_BLEND_X86
@@ -115,7 +115,7 @@ void blendSse2(const uint32_t* line, const int* columns, uint32_t* out, int n, c
     blendScalar(line, columns + k, out + k, n - k, mod);
 }
 
-void darkenSse2(uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
+void darkenSse2(const uint32_t* from, uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
     const __m128i zero = _mm_setzero_si128(), rest = _mm_set1_epi16(short(255 - alpha));
     // The alpha byte takes the fill's own alpha on top; a frame without one keeps it zero.
     const __m128i plus = keepAlpha ? _mm_set_epi16(short(alpha), 0, 0, 0, short(alpha), 0, 0, 0) : zero;
@@ -123,12 +123,12 @@ void darkenSse2(uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
     int k = 0;
     for (; k + 4 <= n; k += 4) {
         auto* at = reinterpret_cast<__m128i*>(out + k);
-        __m128i d = _mm_loadu_si128(at);
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
         __m128i lo = _mm_add_epi16(div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest)), plus);
         __m128i hi = _mm_add_epi16(div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest)), plus);
         _mm_storeu_si128(at, _mm_and_si128(_mm_packus_epi16(lo, hi), colour));
     }
-    darkenScalar(out + k, n - k, alpha, keepAlpha);
+    darkenScalar(from + k, out + k, n - k, alpha, keepAlpha);
 }
 
 #define ENG_AVX2 __attribute__((target("avx2")))
@@ -137,9 +137,11 @@ ENG_AVX2 inline __m256i div255x16(__m256i v) {
     return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(short(0x8081))), 7);
 }
 
+// Picture pixels already as the frame's ([b g r a] lanes) over frame pixels ([b g r x] lanes);
+// untinted and unfaded pictures skip the first product.
+template <bool Modulated>
 ENG_AVX2 inline __m256i blendLanes(__m256i s, __m256i d, __m256i mod, __m256i alphaLane) {
-    s = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
-    s = div255x16(_mm256_mullo_epi16(s, mod));
+    if (Modulated) s = div255x16(_mm256_mullo_epi16(s, mod));
     __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     __m256i by = _mm256_blendv_epi8(a, _mm256_set1_epi16(255), alphaLane);
     __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
@@ -170,8 +172,8 @@ ENG_AVX2 inline __m256i fetch8(const int* line, const int* columns, int width) {
     return _mm256_i32gather_epi32(line, at, 4);
 }
 
-ENG_AVX2 void blendAvx2(const uint32_t* line, const int* columns, uint32_t* out, int n, const BlendMod& mod) {
-    const bool plain = (mod.r & mod.g & mod.b & mod.a) == 255;
+template <bool Modulated>
+ENG_AVX2 void blendAvx2Rows(const uint32_t* line, const int* columns, uint32_t* out, int n, const BlendMod& mod) {
     const __m256i zero = _mm256_setzero_si256(), alphaBytes = _mm256_set1_epi32(int(0xff000000u));
     const __m256i colour = mod.keepAlpha ? _mm256_set1_epi32(-1) : _mm256_set1_epi32(0x00ffffff);
     const __m256i modLanes =
@@ -189,31 +191,41 @@ ENG_AVX2 void blendAvx2(const uint32_t* line, const int* columns, uint32_t* out,
             if (!keepAlpha) _mm256_storeu_si256(at, _mm256_and_si256(_mm256_loadu_si256(at), colour));
             continue;
         }
-        if (plain && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBytes)) == -1) {
-            _mm256_storeu_si256(at, _mm256_and_si256(swapRedBlue(s), colour));
+        s = swapRedBlue(s);
+        if (!Modulated && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBytes)) == -1) {
+            _mm256_storeu_si256(at, _mm256_and_si256(s, colour));
             continue;
         }
         __m256i d = _mm256_loadu_si256(at);
-        __m256i lo = blendLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), modLanes, alphaLane);
-        __m256i hi = blendLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), modLanes, alphaLane);
+        __m256i lo =
+            blendLanes<Modulated>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), modLanes, alphaLane);
+        __m256i hi =
+            blendLanes<Modulated>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), modLanes, alphaLane);
         _mm256_storeu_si256(at, _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour));
     }
     blendSse2(line, columns + k, out + k, n - k, mod);
 }
 
-ENG_AVX2 void darkenAvx2(uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
+ENG_AVX2 void blendAvx2(const uint32_t* line, const int* columns, uint32_t* out, int n, const BlendMod& mod) {
+    if ((mod.r & mod.g & mod.b & mod.a) == 255)
+        blendAvx2Rows<false>(line, columns, out, n, mod);
+    else
+        blendAvx2Rows<true>(line, columns, out, n, mod);
+}
+
+ENG_AVX2 void darkenAvx2(const uint32_t* from, uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
     const __m256i zero = _mm256_setzero_si256(), rest = _mm256_set1_epi16(short(255 - alpha));
     const __m256i plus = keepAlpha ? _mm256_set1_epi64x(int64_t(alpha) << 48) : zero;
     const __m256i colour = keepAlpha ? _mm256_set1_epi32(-1) : _mm256_set1_epi32(0x00ffffff);
     int k = 0;
     for (; k + 8 <= n; k += 8) {
         auto* at = reinterpret_cast<__m256i*>(out + k);
-        __m256i d = _mm256_loadu_si256(at);
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + k));
         __m256i lo = _mm256_add_epi16(div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), rest)), plus);
         __m256i hi = _mm256_add_epi16(div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), rest)), plus);
         _mm256_storeu_si256(at, _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour));
     }
-    darkenSse2(out + k, n - k, alpha, keepAlpha);
+    darkenSse2(from + k, out + k, n - k, alpha, keepAlpha);
 }
 
 bool hasAvx2() {

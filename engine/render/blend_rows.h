@@ -21,9 +21,9 @@ struct BlendMod {
 using BlendRow = void (*)(const uint32_t* line, const int* columns, uint32_t* out, int n, const BlendMod& mod);
 BlendRow blendRowFor(BlendPath path);
 
-// Darkens `n` pixels of a frame (XRGB or ARGB) by black of opacity `alpha`, as SDL's software
-// renderer fills a rectangle with blending.
-using DarkenRow = void (*)(uint32_t* out, int n, unsigned alpha, bool keepAlpha);
+// Gives `n` pixels of a frame (XRGB or ARGB) those of `from` (the same frame's, or a like one's)
+// darkened by black of opacity `alpha`, as SDL's software renderer fills a rectangle with blending.
+using DarkenRow = void (*)(const uint32_t* from, uint32_t* out, int n, unsigned alpha, bool keepAlpha);
 DarkenRow darkenRowFor(BlendPath path);
 
 // The paths this CPU runs, the plain loop first.

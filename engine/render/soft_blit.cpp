@@ -75,11 +75,14 @@ bool canDarken(const SDL_Surface* frame) {
     return f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888;
 }
 
-void darken(SDL_Surface* frame, Uint8 alpha) {
+void darken(SDL_Surface* frame, Uint8 alpha, const SDL_Surface* from) {
+    if (!from) from = frame;
     const bool keepAlpha = frame->format->format == SDL_PIXELFORMAT_ARGB8888;
     const DarkenRow row = darkenRowFor(currentBlendPath());
     for (int y = 0; y < frame->h; ++y)
-        row(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + size_t(y) * size_t(frame->pitch)),
+        row(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from->pixels) +
+                                              size_t(y) * size_t(from->pitch)),
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + size_t(y) * size_t(frame->pitch)),
             frame->w, alpha, keepAlpha);
 }
 

@@ -23,8 +23,9 @@ void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface
 // True when darken() can darken `frame`: the frames canBlendStretched() draws into.
 bool canDarken(const SDL_Surface* frame);
 // Blends black of opacity `alpha` over the whole frame, pixel for pixel as SDL's software
-// renderer fills it (SDL_RenderFillRect with blending).
-void darken(SDL_Surface* frame, Uint8 alpha);
+// renderer fills it (SDL_RenderFillRect with blending). Given `from` (a frame of the same size and
+// layout), the frame takes its pixels so darkened instead, in one pass.
+void darken(SDL_Surface* frame, Uint8 alpha, const SDL_Surface* from = nullptr);
 
 // The stretched pictures and the darkening are blended on the widest registers the CPU has
 // (blend_rows.h), with the same pixels as the plain loop.

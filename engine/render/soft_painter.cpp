@@ -208,15 +208,17 @@ void SoftPainter::showScene(SDL_Renderer* renderer, SDL_Surface* target, const s
                             std::vector<SDL_Rect>& damage, const SDL_Rect& frame) {
     // All of it under a fade that changed or over a scene that did, and in the frame after a fade.
     if ((!fills.empty() || !lastFills_.empty()) && (!damage.empty() || !sameDraws(fills, lastFills_))) damage = {frame};
+    // Under a fade the first black takes the whole kept scene in, copied and darkened in one pass.
+    const bool fused = !damage.empty() && !fills.empty() && canDarken(target);
     for (const SDL_Rect& r : damage) {
-        copyRect(scene_.get(), target, r);
+        if (!fused) copyRect(scene_.get(), target, r);
         stats_.copied += double(r.w) * double(r.h);
     }
     if (damage.empty() || fills.empty()) return;
     SDL_RenderFlush(renderer);  // what SDL has queued lies below
     for (const DrawOp& op : fills) {
-        if (canDarken(target))
-            darken(target, op.color.a);
+        if (fused)
+            darken(target, op.color.a, &op == &fills.front() ? scene_.get() : nullptr);
         else
             drawNow(renderer, op);
         stats_.area += blendedArea(op, frame);

@@ -79,6 +79,26 @@ protected:
     std::string music;
 };
 
+// A gesture's loop stops alone: the other effects go on, and a stop that comes after its channel
+// was given to another sound (after a stop of them all) leaves that sound playing.
+TEST_F(MixerMusic, OneLoopStopsAloneAndNeverStopsAnotherSoundOnItsChannel) {
+    const std::string loop = (dir / "loop.wav").string(), other = (dir / "other.wav").string();
+    writeWav(loop);
+    writeWav(other);
+    int a = backend->playEffect(loop, true, 1, 0, 1), b = backend->playEffect(other, true, 1, 0, 1);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    backend->stopEffect(a, loop);
+    EXPECT_FALSE(Mix_Playing(a));
+    EXPECT_TRUE(Mix_Playing(b));
+    backend->stopAllEffects();
+    int c = backend->playEffect(other, true, 1, 0, 1);
+    ASSERT_EQ(c, a) << "the first free channel is taken again";
+    backend->stopEffect(a, loop);
+    EXPECT_TRUE(Mix_Playing(c));
+    backend->stopAllEffects();
+}
+
 TEST_F(MixerMusic, AskedBeforeTheFirstFrameStartsWithTheSecond) {
     writeWav(music);
     backend->playMusic(music, true);

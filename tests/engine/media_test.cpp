@@ -119,6 +119,31 @@ TEST_F(MediaTest, AudioCallsAreRecordedInOrder) {
     EXPECT_EQ(effects[0]["gain"], 1.0);
 }
 
+// A looping effect stops on its own once, by its id; a stop of every effect ends it too, and a
+// one-shot has no stop of its own.
+TEST_F(MediaTest, ALoopStopsByItsIdOnceAndWithAStopOfThemAll) {
+    auto& audio = Audio::instance();
+    audio.setBackend(nullptr);
+    int rolling = audio.playEffect("m_rolling.mp3", true), click = audio.playEffect("m_click.mp3");
+    int oven = audio.playEffect("m_oven_1.mp3", true);
+    EXPECT_TRUE(audio.isPlaying(rolling));
+    EXPECT_FALSE(audio.isPlaying(click));
+    audio.stopEffect(rolling);
+    audio.stopEffect(rolling);
+    audio.stopEffect(click);
+    EXPECT_FALSE(audio.isPlaying(rolling));
+    EXPECT_TRUE(audio.isPlaying(oven));
+    audio.stopAllEffects();
+    EXPECT_FALSE(audio.isPlaying(oven));
+    audio.stopEffect(oven);
+    std::vector<std::string> stops;
+    for (auto& j : trace()) {
+        std::string ev = j["ev"];
+        if (ev != "effect") stops.push_back(ev + ":" + j.value("file", ""));
+    }
+    EXPECT_EQ(stops, (std::vector<std::string>{"effect_stop:m_rolling.mp3", "effects_stop:"}));
+}
+
 TEST_F(MediaTest, DrawsRotatedTintedAndFadedSpritesWhereTheyStand) {
     Layer* layer = runLayer();
     auto* s = layer->addChild(Sprite::createWithTexture(solid(100, 40, 255, 255, 255, 255)));

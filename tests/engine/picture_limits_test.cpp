@@ -179,7 +179,7 @@ TEST_F(PictureLimits, APngWhoseDataInflatesPastItsSizeIsThePlaceholderWithOneWar
                                    std::to_string(w) + "x" + std::to_string(h) + (interlaced ? " interlaced" : "");
                 ASSERT_TRUE(decoded.surface) << kind << ": " << decoded.problem;
                 // The pixels SDL_image gives for the file itself.
-                SurfacePtr plain(IMG_LoadPNG_RW(SDL_RWFromConstMem(png.data(), int(png.size()))));
+                SurfacePtr plain(IMG_LoadTyped_RW(SDL_RWFromConstMem(png.data(), int(png.size())), 1, "PNG"));
                 ASSERT_TRUE(plain) << kind;
                 plain.reset(SDL_ConvertSurfaceFormat(plain.get(), SDL_PIXELFORMAT_RGBA32, 0));
                 for (int y = 0; y < h; ++y)

@@ -153,8 +153,8 @@ TEST_P(SoftDarken, MatchesTheSoftwareRenderersBlendedFillAtEveryOpacity) {
     if (std::find(paths.begin(), paths.end(), path) == paths.end()) GTEST_SKIP() << "this CPU lacks the path";
     const eng::BlendPath before = eng::useBlendPath(path);
     // 259 columns: every byte value in each row, and a tail no register width divides.
-    SoftwareScreen sdl(259, 256, format), ours(259, 256, format);
-    ASSERT_TRUE(sdl.ok() && ours.ok());
+    SoftwareScreen sdl(259, 256, format), ours(259, 256, format), from(259, 256, format);
+    ASSERT_TRUE(sdl.ok() && ours.ok() && from.ok());
     ASSERT_TRUE(eng::canDarken(ours.surface.get()));
     for (int alpha = 0; alpha < 256; ++alpha) {
         for (int y = 0; y < 256; ++y) everyValue(sdl.surface.get(), y), everyValue(ours.surface.get(), y);
@@ -165,6 +165,12 @@ TEST_P(SoftDarken, MatchesTheSoftwareRenderersBlendedFillAtEveryOpacity) {
         eng::darken(ours.surface.get(), Uint8(alpha));
         ASSERT_EQ(firstDifference(sdl.surface.get(), ours.surface.get()), "")
             << eng::blendPathName(path) << ", opacity " << alpha;
+        // Taken darkened from another frame, over whatever this one held.
+        for (int y = 0; y < 256; ++y) everyValue(from.surface.get(), y);
+        noise(ours.surface.get(), unsigned(alpha));
+        eng::darken(ours.surface.get(), Uint8(alpha), from.surface.get());
+        ASSERT_EQ(firstDifference(sdl.surface.get(), ours.surface.get()), "")
+            << eng::blendPathName(path) << ", opacity " << alpha << ", from another frame";
     }
     eng::useBlendPath(before);
 }

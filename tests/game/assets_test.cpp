@@ -144,7 +144,7 @@ TEST(Assets, EveryShippedPngDecodesToTheSamePixelsAsSdlImageAlone) {
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
         eng::DecodedPicture ours =
             eng::decodePictureBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-        eng::SurfacePtr plain(IMG_LoadPNG_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size()))));
+        eng::SurfacePtr plain(IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, "PNG"));
         ASSERT_TRUE(ours.surface && plain) << f.path() << ": " << ours.problem;
         plain.reset(SDL_ConvertSurfaceFormat(plain.get(), SDL_PIXELFORMAT_RGBA32, 0));
         ASSERT_EQ(ours.surface->h, plain->h);
@@ -522,10 +522,28 @@ TEST(Assets, WhiteLabelsAndIconsStandOutFromTheirButtonsAndCaptions) {
 
 }  // namespace
 
+namespace {
+
+// Millimetres a design point spans on a 6.1-inch 19.5:9 phone held upright, the design kept in
+// its shape (the children's fit): the screen's width bounds it, 65 mm over 640 points.
+double millimetresPerPoint() {
+    const double diagonal = 6.1 * 25.4, unit = diagonal / std::hypot(9.0, 19.5);
+    return std::min(9 * unit / layout::screen::size.width, 19.5 * unit / layout::screen::size.height);
+}
+
+}  // namespace
+
 // Where the generator set every word of every picture in every language, from its own layout
 // report: the ink with its outline lies inside its box and at least 2 pixels inside its picture;
-// on the menu's badge inside the oval's outline and clear of the music toggle's bay.
+// on the menu's badge inside the oval's outline and clear of the music toggle's bay. The parents'
+// two buttons read from arm's length on that phone: their letters (capitals' height, or the
+// measuring letter of a script without capitals, as the generator's letterHeight() takes it) at
+// least 2.5 mm tall, drawn at no less than three quarters of their width.
 TEST(Assets, EveryWordStandsInsideItsPictureWithAMargin) {
+    const std::set<std::string> forParents = {"h_btn_MoreGames.png", "h_btn_MoreGames_p", "h_btn_rateUs.png",
+                                              "h_btn_rateUs_p.png"};
+    const double mmPerPoint = millimetresPerPoint();
+    std::map<std::string, int> parentsLabels;
     std::ifstream in(PIZZA_WORD_LAYOUT);
     ASSERT_TRUE(in) << PIZZA_WORD_LAYOUT;
     std::map<std::string, int> perLanguage;
@@ -536,7 +554,7 @@ TEST(Assets, EveryWordStandsInsideItsPictureWithAMargin) {
         std::vector<std::string> c;
         std::stringstream cells(line);
         for (std::string cell; std::getline(cells, cell, '\t');) c.push_back(cell);
-        ASSERT_EQ(c.size(), 16u) << line;
+        ASSERT_EQ(c.size(), 18u) << line;
         const std::string& picture = c[0];
         const double w = std::stod(c[1]), h = std::stod(c[2]);
         double v[8];
@@ -547,6 +565,11 @@ TEST(Assets, EveryWordStandsInsideItsPictureWithAMargin) {
         EXPECT_TRUE(x0 >= 2 && y0 >= 2 && x1 <= w - 2 && y1 <= h - 2) << what << " runs to the picture's edge";
         EXPECT_TRUE(x0 >= bx0 - 0.5 && y0 >= by0 - 0.5 && x1 <= bx1 + 0.5 && y1 <= by1 + 0.5)
             << what << " leaves its box";
+        if (forParents.count(picture)) {
+            ++parentsLabels[c[3]];
+            EXPECT_GE(std::stod(c[16]) * mmPerPoint, 2.5) << what << ": letters " << c[16] << " points tall";
+            EXPECT_GE(std::stod(c[17]), 0.75) << what << " squeezed to " << c[17] << " of its width";
+        }
         if (picture == "h_logo.png") {
             // The badge: an ellipse 8 pixels in from the picture's edge, outlined 6 wide; the
             // toggle's bay a circle of 63 around (440, 30).
@@ -561,6 +584,8 @@ TEST(Assets, EveryWordStandsInsideItsPictureWithAMargin) {
     }
     EXPECT_EQ(rows, 43 * 17 + 10);  // and the keypad's ten numerals, the same in every language
     EXPECT_EQ(perLanguage.size(), 17u);
+    EXPECT_EQ(parentsLabels.size(), 17u);
+    for (auto& [language, n] : parentsLabels) EXPECT_EQ(n, 4) << language;
 }
 
 // The mixer as the finger holds it over the bowl (its picture's centre 50 points left of and 30

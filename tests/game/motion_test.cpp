@@ -154,7 +154,7 @@ TEST_F(Motion, ReducedMotionCalmsThePulsesAndTheBurst) {
     EXPECT_NEAR(design.playPulse, 0.3f, 0.02f);
     EXPECT_NEAR(reduced.playPulse, design.playPulse / 4, 0.02f);
     EXPECT_GT(design.stars, 120) << reduced.stars;
-    EXPECT_LE(reduced.stars, tuning::starBurst::particles / 3);
+    EXPECT_LE(reduced.stars, tuning::starBurst::calmParticles);
     EXPECT_GT(reduced.stars, 0);
 }
 

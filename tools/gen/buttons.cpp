@@ -36,17 +36,21 @@ void drawButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     // A button whose picture ends at the screen's edge keeps its drawing that far inside it.
     w -= p.num("margin_right", 0);
     bool pressed = p.num("pressed", 0) != 0;
-    double inset = pressed ? 6 : 4, drop = pressed ? 2 : 8;
+    // A button with a sign above its word keeps its whole face when pressed and sinks onto its
+    // shadow, and has squarer corners, so that the word's ends at the bottom stay on the face.
+    const bool signed_ = p.num("letters", 0) > 0;
+    double inset = pressed && !signed_ ? 6 : 4, drop = pressed ? 2 : 8;
+    const double faceHeight = h - 2 * inset - (signed_ ? 8 : drop), radius = signed_ ? 16 : h * 0.3;
     auto path = [&](double g) {
-        roundRect(cr, inset - g, inset - g, w - 2 * inset + 2 * g, h - 2 * inset - drop + 2 * g, h * 0.3);
+        roundRect(cr, inset - g, inset - g, w - 2 * inset + 2 * g, faceHeight + 2 * g, radius);
     };
     cairo_save(cr);
-    cairo_translate(cr, 0, drop);
+    cairo_translate(cr, 0, signed_ ? 8 : drop);
     path(0);
     set(cr, darker(c, 0.35));
     cairo_fill(cr);
     cairo_restore(cr);
-    if (pressed) cairo_translate(cr, 0, drop - 2);
+    if (pressed) cairo_translate(cr, 0, signed_ ? 6 : drop - 2);
     path(0);
     fillLinear(cr, 0, 0, 0, h, lighter(c, 0.25), pressed ? darker(c, 0.15) : c);
     stroke(cr, 3.5);
@@ -55,6 +59,32 @@ void drawButton(cairo_t* cr, double w, double h, const Params& p, Rng&) {
     set(cr, {1, 1, 1}, 0.3);
     cairo_fill(cr);
     const double cy = (h - drop) / 2 + 2;
+    if (signed_) {
+        // A sign a parent knows above one word whose letters stand `letters` pixels tall (the
+        // measure of letterHeight()): the word is drawn up to a fifth narrower where it must be,
+        // never smaller, and a word too long for the face even so fails the build. The sign
+        // takes what the word leaves of the face's height.
+        // A word short enough has the sign beside it instead, larger, both on the face's middle.
+        const double size = sizeForLetterHeight(p.get(kLanguageParam, "en"), p.num("letters", 0));
+        const double top = inset + 2, bottom = inset + faceHeight - 3, room = w - 2 * inset - 6;
+        const Extent word = measure(p, p.get("text"), size);
+        // (The controller is wider than its grid, by its outline's 140 to 100.)
+        const double besideSide = std::min(36.0, faceHeight - 20), gap = 5;
+        const double besideWidth = besideSide * (p.get("icon") == "gamepad" ? 1.4 : 1.04);
+        TextBox box{w / 2, bottom - word.height / 2, room, word.height + 1};
+        if (word.width + gap + besideWidth <= room && word.height <= faceHeight - 8) {
+            const double left = (w - word.width - gap - besideWidth) / 2, middle = inset + faceHeight / 2;
+            icon(cr, p.get("icon"), left + besideWidth / 2, middle, besideSide);
+            box = {left + besideWidth + gap + word.width / 2, middle, word.width + 1, word.height + 1};
+        } else {
+            const double side = std::clamp(bottom - top - word.height - 1, 16.0, 34.0);
+            icon(cr, p.get("icon"), w / 2, top + side / 2, side);
+        }
+        box.minSize = size;
+        box.narrowest = 0.75;
+        caption(cr, p, p.get("text"), box, size);
+        return;
+    }
     if (!p.get("icon").empty()) {
         // An icon a child who cannot read understands, at the left, and the word beside it.
         const double side = h - drop - 30;
@@ -188,10 +218,41 @@ void iconPlay(cairo_t* cr) {
     stroke(cr, 6);
 }
 
+// A rating: the five-pointed star of every store's reviews, in gold.
+void iconStar(cairo_t* cr) {
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5, r = i % 2 ? 21 : 50;
+        (i ? cairo_line_to : cairo_move_to)(cr, r * std::cos(a), r * std::sin(a) + 4);
+    }
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    set(cr, hex("#ffd84a"));
+    cairo_fill_preserve(cr);
+    stroke(cr, 8);
+}
+
+// Games: a game controller, its cross of arrows at the left and two buttons at the right; wider
+// than the grid is high, as controllers are.
+void iconGamepad(cairo_t* cr) {
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    roundRect(cr, -66, -36, 132, 72, 34);
+    cairo_fill_preserve(cr);
+    stroke(cr, 8);
+    set(cr, kInk);
+    cairo_rectangle(cr, -47, -6, 34, 12);
+    cairo_rectangle(cr, -36, -17, 12, 34);
+    cairo_fill(cr);
+    for (auto [x, y] : {std::pair{26.0, 8.0}, std::pair{42.0, -8.0}}) {
+        ellipse(cr, x, y, 8, 8);
+        cairo_fill(cr);
+    }
+}
+
 void icon(cairo_t* cr, const std::string& kind, double cx, double cy, double s) {
     static const std::map<std::string, void (*)(cairo_t*)> icons = {
         {"soundon", iconSoundOn}, {"soundoff", iconSoundOff}, {"next", iconNext},   {"home", iconHome},
         {"replay", iconReplay},   {"power", iconPower},       {"leave", iconLeave}, {"play", iconPlay},
+        {"star", iconStar},       {"gamepad", iconGamepad},
     };
     cairo_save(cr);
     cairo_translate(cr, cx, cy);

@@ -77,10 +77,11 @@ bool writePicture(const eng::AssetEntry& e, const std::string& path, const Pictu
     for (const PlacedWords& w : takePlacedWords()) {
         if (scale != 1) continue;
         char line[1024];
-        std::snprintf(line, sizeof line,
-                      "%s\t%d\t%d\t%s\t%s\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%.2f\n",
-                      e.name.c_str(), e.width, e.height, w.language.c_str(), w.words.c_str(), w.boxX0, w.boxY0, w.boxX1,
-                      w.boxY1, w.inkX0, w.inkY0, w.inkX1, w.inkY1, w.size, w.lines, w.lineHeight);
+        std::snprintf(
+            line, sizeof line,
+            "%s\t%d\t%d\t%s\t%s\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%.2f\t%.2f\t%.2f\n",
+            e.name.c_str(), e.width, e.height, w.language.c_str(), w.words.c_str(), w.boxX0, w.boxY0, w.boxX1, w.boxY1,
+            w.inkX0, w.inkY0, w.inkX1, w.inkY1, w.size, w.lines, w.lineHeight, w.letterHeight, w.narrow);
         layoutReport += line;
     }
     if (takeCaptionFailures()) {

@@ -207,7 +207,7 @@ struct Fitted {
 // One line at `size` where it fits in (nearly) that size; else two balanced lines or one smaller
 // line, whichever lets the type be larger. The smallest size allowed is 6 px.
 Fitted fit(Layout& l, const TextBox& box, double size) {
-    const double smallest = 6;
+    const double smallest = std::max(6.0, box.minSize);
     double one = 0;
     for (double s = size; s >= smallest; s -= 1) {
         l.setSize(s);
@@ -253,10 +253,10 @@ void toPicture(cairo_t* cr, double& x, double& y) {
 }
 
 void record(cairo_t* cr, const std::string& language, const std::string& words, const TextBox& box, Layout& l,
-            const Fitted& f, double x, double y) {
+            const Fitted& f, double x, double y, double narrow) {
     PangoRectangle ink = l.ink();
     const double pad = outlineWidth(f.size) / 2;
-    PlacedWords w{language, words, 0, 0, 0, 0, 1e9, 1e9, -1e9, -1e9, f.size, f.lines, 1e9};
+    PlacedWords w{language, words, 0, 0, 0, 0, 1e9, 1e9, -1e9, -1e9, f.size, f.lines, 1e9, 0, narrow};
     double bx[2] = {box.cx - box.width / 2, box.cx + box.width / 2},
            by[2] = {box.cy - box.height / 2, box.cy + box.height / 2};
     toPicture(cr, bx[0], by[0]);
@@ -281,6 +281,7 @@ void record(cairo_t* cr, const std::string& language, const std::string& words, 
         if (lineInk.height > 0) w.lineHeight = std::min(w.lineHeight, k * lineInk.height / PANGO_SCALE);
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
+    w.letterHeight = k * letterHeight(language, f.size);
     placed.push_back(w);
 }
 
@@ -292,10 +293,20 @@ void draw(cairo_t* cr, const std::string& language, const std::string& words, co
         return;
     }
     Layout l(language, words, cr);
+    // Narrower letters before smaller ones, where the box allows it: the words are set in a box as
+    // much wider as they are then drawn narrower, about its centre.
+    TextBox wide = box;
+    double narrow = 1;
     Fitted f = fit(l, box, size);
+    for (int step = 1; !f.fits && 1 - step * 0.01 >= box.narrowest - 1e-9; ++step) {
+        narrow = 1 - step * 0.01;
+        wide.width = box.width / narrow;
+        f = fit(l, wide, size);
+    }
     if (!f.fits) {
-        std::fprintf(stderr, "gen_assets: \"%s\" (%s) does not fit %gx%g even at 6 px\n", words.c_str(),
-                     language.c_str(), box.width, box.height);
+        std::fprintf(stderr, "gen_assets: \"%s\" (%s) does not fit %gx%g even at %g px%s\n", words.c_str(),
+                     language.c_str(), box.width, box.height, std::max(6.0, box.minSize),
+                     box.minSize > 0 ? " (its smallest readable size here: a shorter word is needed)" : "");
         ++failures;
         return;
     }
@@ -305,8 +316,11 @@ void draw(cairo_t* cr, const std::string& language, const std::string& words, co
     const PangoRectangle& v = align == Align::Baseline ? logical : ink;
     const double x = box.cx - (ink.x + ink.width / 2.0) / PANGO_SCALE,
                  y = box.cy - (v.y + v.height / 2.0) / PANGO_SCALE;
-    record(cr, language, words, box, l, f, x, y);
     cairo_save(cr);
+    cairo_translate(cr, box.cx, 0);
+    cairo_scale(cr, narrow, 1);
+    cairo_translate(cr, -box.cx, 0);
+    record(cr, language, words, wide, l, f, x, y, narrow);
     cairo_move_to(cr, x, y);
     pango_cairo_layout_path(cr, l.layout);
     set(cr, outline);
@@ -333,6 +347,43 @@ void caption(cairo_t* cr, const Params& p, const std::string& key, const TextBox
 
 void letters(cairo_t* cr, const std::string& text, const TextBox& box, double size, RGB fill, RGB outline) {
     draw(cr, "en", text, box, size, fill, outline, Align::Ink);
+}
+
+namespace {
+
+// The letter letterHeight() measures (text.h says why these).
+const char* measuringLetter(const std::string& language) {
+    if (language == "ar") return "\u0627";                                  // alef
+    if (language == "hi") return "\u092E";                                  // ma
+    if (language == "ko") return "\uD55C";                                  // han
+    if (language == "ja" || language.rfind("zh", 0) == 0) return "\u56FD";  // guo, koku
+    return "H";
+}
+
+}  // namespace
+
+double letterHeight(const std::string& language, double size) {
+    if (!fontMap() || size <= 0) return 0;
+    Layout l(language, measuringLetter(language));
+    l.setSize(size);
+    return double(l.ink().height) / PANGO_SCALE;
+}
+
+double sizeForLetterHeight(const std::string& language, double height) {
+    const double atHundred = letterHeight(language, 100);
+    return atHundred > 0 ? height * 100 / atHundred : height;
+}
+
+Extent measure(const Params& p, const std::string& key, double size) {
+    const std::string language = p.get(kLanguageParam, "en");
+    const std::string* words = built_in::words().find(key, language);
+    if (!words || !fontMap()) return {};
+    Layout l(language, *words);
+    l.setSize(size);
+    l.setWidth(-1);
+    PangoRectangle r = l.ink();
+    const double pad = outlineWidth(size);
+    return {double(r.width) / PANGO_SCALE + pad, double(r.height) / PANGO_SCALE + pad};
 }
 
 std::vector<PlacedWords> takePlacedWords() {

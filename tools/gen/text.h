@@ -24,6 +24,11 @@ struct TextBox {
     double ovalCx = 0, ovalCy = 0, ovalRx = 0, ovalRy = 0;
     // When r is set, the ink keeps out of this circle (a bay cut into a badge).
     double clearCx = 0, clearCy = 0, clearR = 0;
+    // When set, the words are never set smaller than this: a text that needs smaller type fails.
+    double minSize = 0;
+    // Below 1, words too wide for the box are first drawn narrower, down to this share of their
+    // width, before they are set smaller (for a box with neither oval nor circle).
+    double narrowest = 1;
 };
 
 // Where a caption came to stand in its picture, in the picture's pixels (its 1x size): for the
@@ -34,8 +39,29 @@ struct PlacedWords {
     double inkX0, inkY0, inkX1, inkY1;  // its ink, outline included
     double size;                        // the type size it was set in
     int lines;
-    double lineHeight;  // the ink height of its lowest line: a capital's height in capitals
+    double lineHeight;    // the ink height of its lowest line: a capital's height in capitals
+    double letterHeight;  // the height of the language's measuring letter at that size (letterHeight())
+    double narrow;        // the share of their width the letters were drawn at (1: as the font has them)
 };
+// How tall a text of `size` reads, in the same units: the height of one letter that stands for the
+// script's body, measured on its ink. Capitals, where the script has them (Latin, Cyrillic): the
+// labels that must read at a glance are set in capitals, and a capital's height is what the eye
+// reads them by, while accents and the dot of an İ add ink but no legibility (so the ink of the
+// word itself would flatter ÓÉÜ). Arabic, without capitals: the alef, its tallest plain letter,
+// the height its words' outline is read by (the dots and the shadda again left out). Devanagari:
+// a letter from its headline to its baseline, the body every syllable hangs in. Chinese, Japanese
+// and Korean: a full square character, the box each one fills.
+double letterHeight(const std::string& language, double size);
+// The type size at which letterHeight() is `height`.
+double sizeForLetterHeight(const std::string& language, double height);
+
+// The ink of the words of `key` in the language of `p`, set on one line at `size`, outline
+// included (zero when the key or the language is missing).
+struct Extent {
+    double width = 0, height = 0;
+};
+Extent measure(const Params& p, const std::string& key, double size);
+
 // The captions drawn on this thread since the last call.
 std::vector<PlacedWords> takePlacedWords();
 
