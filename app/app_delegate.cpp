@@ -2,6 +2,7 @@
 
 #include "app/game_state.h"
 #include "app/scene_flow.h"
+#include "asset_names.h"
 #include "common/bridge.h"
 #include "common/layout.h"
 #include "common/music_flag.h"
@@ -16,7 +17,7 @@ const eng::AppConfig kConfig{
     .designSize = layout::screen::size,
     .title = "Pizza Maker",
     .windowSize = {360, 616},
-    .icon = "icon_192.png",
+    .icon = asset::icon_192_png,
     .programName = "pizza",
     .storeFolder = "pizza",
     .envPrefix = "PIZZA",

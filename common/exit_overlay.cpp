@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "asset_names.h"
 #include "common/layout.h"
 #include "engine/audio/audio.h"
 #include "engine/runtime/application.h"
@@ -9,9 +10,9 @@
 
 void ExitOverlay::build(eng::Layer* layer, std::function<void(eng::Node*)> callback) {
     layer_ = layer;
-    auto yes = eng::MenuItemImage::create("e_btn_yes.png", "e_btn_yes_p.png", callback);
+    auto yes = eng::MenuItemImage::create(asset::e_btn_yes_png, asset::e_btn_yes_p_png, callback);
     yes->setPosition(layout::exit::yes);
-    auto no = eng::MenuItemImage::create("e_btn_no.png", "e_btn_no_p.png", callback);
+    auto no = eng::MenuItemImage::create(asset::e_btn_no_png, asset::e_btn_no_p_png, callback);
     no->setPosition(layout::exit::no);
     yesItem = yes.get();
     noItem = no.get();
@@ -22,12 +23,12 @@ void ExitOverlay::build(eng::Layer* layer, std::function<void(eng::Node*)> callb
     exitMenu->setPosition(0, 0);
     exitMenu->setVisible(false);
 
-    exitOverlay = layer->addChild(eng::Sprite::create("e_overlay.png"), 512);
+    exitOverlay = layer->addChild(eng::Sprite::create(asset::e_overlay_png), 512);
     exitOverlay->setPosition(layout::screen::centre);
     exitOverlay->setOpacity(200);
     exitOverlay->setVisible(false);
 
-    exitTitle = layer->addChild(eng::Sprite::create("e_exitGame.png"), 513);
+    exitTitle = layer->addChild(eng::Sprite::create(asset::e_exitGame_png), 513);
     exitTitle->setPosition(layout::exit::title);
     exitTitle->setVisible(false);
 }
@@ -43,15 +44,15 @@ void ExitOverlay::keyReleased(int code) {
     if (code != eng::kKeyBack || backKeyBusy || !layer_) return;
     backKeyBusy = true;
     auto& audio = eng::Audio::instance();
-    audio.playEffect("m_click.mp3");
-    audio.playEffect("m_click.mp3");
+    audio.playEffect(asset::m_click_mp3);
+    audio.playEffect(asset::m_click_mp3);
     show(!exitShown);
     // The unlock runs on the layer, so it ends with the scene if the scene goes first.
     layer_->runAction(eng::sequence(eng::delay(1.0), eng::callFunc([this] { backKeyBusy = false; })));
 }
 
 void ExitOverlay::backMenuCallback(eng::Node* sender) {
-    eng::Audio::instance().playEffect("m_click.mp3");
+    eng::Audio::instance().playEffect(asset::m_click_mp3);
     if (sender && sender == yesItem) {
         eng::Director::instance().end();
         eng::Application::quit(0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "asset_names.h"
 #include "engine/scene/director.h"
 #include "engine/scene/touch.h"
 
@@ -42,7 +43,7 @@ HintHand::HintHand(const HintedScreen& screen) : screen_(screen) {}
 
 std::unique_ptr<HintHand> HintHand::create(const HintedScreen& screen) {
     std::unique_ptr<HintHand> hint(new HintHand(screen));
-    auto hand = Sprite::create("c_hand.png");
+    auto hand = Sprite::create(asset::c_hand_png);
     hand->setAnchorPoint(kTipAnchor);
     hand->setVisible(false);
     hint->hand_ = hint->addChild(std::move(hand));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "asset_names.h"
 #include "common/layout.h"
 #include "common/touch_sounds.h"
 #include "engine/assets/texture.h"
@@ -21,13 +22,15 @@ std::minstd_rand& questions() {
     return rng;
 }
 
-const char* const kWords[10] = {"g_word_0.png", "g_word_1.png", "g_word_2.png", "g_word_3.png", "g_word_4.png",
-                                "g_word_5.png", "g_word_6.png", "g_word_7.png", "g_word_8.png", "g_word_9.png"};
-const char* const kKeys[10] = {"g_key_0.png", "g_key_1.png", "g_key_2.png", "g_key_3.png", "g_key_4.png",
-                               "g_key_5.png", "g_key_6.png", "g_key_7.png", "g_key_8.png", "g_key_9.png"};
+const char* const kWords[10] = {asset::g_word_0_png, asset::g_word_1_png, asset::g_word_2_png, asset::g_word_3_png,
+                                asset::g_word_4_png, asset::g_word_5_png, asset::g_word_6_png, asset::g_word_7_png,
+                                asset::g_word_8_png, asset::g_word_9_png};
+const char* const kKeys[10] = {asset::g_key_0_png, asset::g_key_1_png, asset::g_key_2_png, asset::g_key_3_png,
+                               asset::g_key_4_png, asset::g_key_5_png, asset::g_key_6_png, asset::g_key_7_png,
+                               asset::g_key_8_png, asset::g_key_9_png};
 
 const char* dotName(bool lit) {
-    return lit ? "g_dot_on.png" : "g_dot.png";
+    return lit ? asset::g_dot_on_png : asset::g_dot_png;
 }
 }  // namespace
 
@@ -59,12 +62,12 @@ bool ParentalGate::init() {
     std::shuffle(pool.begin(), pool.end(), questions());
     asked_.assign(pool.begin(), pool.begin() + place::digits);
 
-    auto* dim = addChild(Sprite::create("e_overlay.png"), 0);
+    auto* dim = addChild(Sprite::create(asset::e_overlay_png), 0);
     dim->setPosition(layout::screen::centre);
     dim->setOpacity(220);
-    panel = addChild(Sprite::create("g_panel.png"), 1);
+    panel = addChild(Sprite::create(asset::g_panel_png), 1);
     panel->setPosition(place::panel);
-    closeButton = addChild(Sprite::create("g_btn_close.png"), 2);
+    closeButton = addChild(Sprite::create(asset::g_btn_close_png), 2);
     closeButton->setPosition(place::close);
     // The words, and the dots that count them off, run in the language's reading order: from the
     // right in Arabic, so a reader's first tap is the first word asked.
@@ -96,11 +99,11 @@ bool ParentalGate::touchBegan(Vec2 at) {
     int next = asked_[size_t(entered_)];
     if (!keys[next]->boundingBox().containsPoint(at)) {
         bool byClose = closeButton->boundingBox().containsPoint(at);
-        touch_sounds::play(byClose ? "m_click.mp3" : "m_wrong.mp3");
+        touch_sounds::play(byClose ? asset::m_click_mp3 : asset::m_wrong_mp3);
         close(byClose ? "close" : "wrong");
         return true;
     }
-    touch_sounds::play("m_key.mp3");
+    touch_sounds::play(asset::m_key_mp3);
     dots[entered_]->setTexture(TextureCache::instance().addImage(dotName(true)));
     if (++entered_ < layout::gate::digits) return true;
     done_ = true;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "asset_names.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "common/flow.h"
@@ -22,14 +23,14 @@ std::unique_ptr<Home> Home::create() {
 bool Home::init() {
     if (!Layer::init()) return false;
 
-    auto* bg = addChild(Sprite::create("h_bg.jpg"), 0);
+    auto* bg = addChild(Sprite::create(asset::h_bg_jpg), 0);
     bg->setPosition(layout::screen::centre);
     setKeyboardEnabled(true);
     exit.build(this, [this](Node* sender) { backMenuCallback(sender); });
 
     auto soundCallback = [this](Node* sender) { menuSoundCallback(sender); };
-    auto on = MenuItemImage::create("h_btn_soundOn.png", "h_btn_soundOn.png", soundCallback);
-    auto off = MenuItemImage::create("h_btn_soundOff.png", "h_btn_soundOff.png", soundCallback);
+    auto on = MenuItemImage::create(asset::h_btn_soundOn_png, asset::h_btn_soundOn_png, soundCallback);
+    auto off = MenuItemImage::create(asset::h_btn_soundOff_png, asset::h_btn_soundOff_png, soundCallback);
     soundOnItem = on.get();
     soundOffItem = off.get();
     on->setPosition(musicPosition);
@@ -41,17 +42,17 @@ bool Home::init() {
     addChild(Menu::create(std::move(soundItems)), 1)->setPosition(0, 0);
 
     if (getMusicState() == 1)
-        Audio::instance().playBackgroundMusic("m_bg.mp3", true);
+        Audio::instance().playBackgroundMusic(asset::m_bg_mp3, true);
     else
         soundOffItem->setVisible(true);
 
     auto handler = [this](Node* sender) { eventHandler(sender); };
-    auto play = MenuItemImage::create("h_btn_play.png", "h_btn_play_p.png", handler);
+    auto play = MenuItemImage::create(asset::h_btn_play_png, asset::h_btn_play_p_png, handler);
     play->setPosition(playPosition);
     Animations::scaleUpDown3(play.get());
-    auto more = MenuItemImage::create("h_btn_MoreGames.png", "h_btn_MoreGames_p", handler);
+    auto more = MenuItemImage::create(asset::h_btn_MoreGames_png, asset::h_btn_MoreGames_p, handler);
     more->setPosition(moreGamesPosition);
-    auto rate = MenuItemImage::create("h_btn_rateUs.png", "h_btn_rateUs_p.png", handler);
+    auto rate = MenuItemImage::create(asset::h_btn_rateUs_png, asset::h_btn_rateUs_p_png, handler);
     rate->setPosition(rateUsPosition);
     playItem = play.get();
     moreGamesItem = more.get();
@@ -62,7 +63,7 @@ bool Home::init() {
     items.push_back(std::move(more));
     addChild(Menu::create(std::move(items)), 4)->setPosition(0, 0);
 
-    logo = addChild(Sprite::create("h_logo.png"), 0);
+    logo = addChild(Sprite::create(asset::h_logo_png), 0);
     namespace place = layout::home;
     logo->setPosition(place::logoStart);
     const float reach = Animations::motionReach();
@@ -71,10 +72,10 @@ bool Home::init() {
     logo->runAction(sequence(moveTo(0.5, place::logoRest),
                              repeat(sequence(moveTo(bounce, high), moveTo(bounce, place::logoRest)), 10000)));
 
-    character = addChild(Sprite::create("h_obj_1.png"), 0);
+    character = addChild(Sprite::create(asset::h_obj_1_png), 0);
     character->setPosition(place::character);
 
-    eyes = addChild(Sprite::create("h_oj_eyes.png"), 0);
+    eyes = addChild(Sprite::create(asset::h_oj_eyes_png), 0);
     eyes->setPosition(place::eyes);
     const float look = 10 * Animations::motionReach();
     const double glance = Animations::motionPeriod(0.6);
@@ -88,7 +89,7 @@ std::optional<HintMove> Home::nextMove() const {
 }
 
 void Home::eventHandler(Node* sender) {
-    Audio::instance().playEffect("m_click.mp3");
+    Audio::instance().playEffect(asset::m_click_mp3);
     if (sender == playItem) {
         Director::instance().replaceScene(sceneAfter(SceneId::Home), 1.0);
     } else if (sender == rateUsItem) {
@@ -103,7 +104,7 @@ void Home::menuSoundCallback(Node*) {
         setMusicState(1);
         soundOffItem->setVisible(false);
         soundOnItem->setVisible(true);
-        Audio::instance().playBackgroundMusic("m_bg.mp3", true);
+        Audio::instance().playBackgroundMusic(asset::m_bg_mp3, true);
     } else if (soundOnItem->isVisible()) {
         setMusicState(0);
         soundOffItem->setVisible(true);

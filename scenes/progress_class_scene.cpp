@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "asset_names.h"
 #include "common/bridge.h"
 #include "common/flow.h"
 #include "common/scene_skeleton.h"
@@ -17,9 +18,9 @@ std::unique_ptr<Scene> ProgressClassScene::createScene() {
 bool ProgressClassScene::init() {
     if (!Layer::init()) return false;
     sendBridgeCommand("cacheslot3");
-    back = addChild(Sprite::create("pc_back.png"), 1);
+    back = addChild(Sprite::create(asset::pc_back_png), 1);
     back->setPosition(layout::screen::centre);
-    loadingBar = addChild(Sprite::create("pc_load_bar.png"), 1);
+    loadingBar = addChild(Sprite::create(asset::pc_load_bar_png), 1);
     loadingBar->setPosition(layout::progress::barStart);
     wait = std::rand() % 3 + 2;
     loadingBar->runAction(

@@ -1,5 +1,6 @@
 #include "scenes/selection1.h"
 
+#include "asset_names.h"
 #include "common/animations.h"
 #include "common/choices.h"
 #include "common/flow.h"
@@ -30,15 +31,15 @@ bool Selection1::init() {
     setKeyboardEnabled(true);
 
     namespace place = layout::selection1;
-    addChild(Sprite::create("s1_bg.jpg"), 0)->setPosition(layout::screen::centre);
-    addChild(Sprite::create("s1_logo.png"), 0)->setPosition(place::logo);
-    roundButton = addChild(Sprite::create("s1_btn_1.png"), 0);
+    addChild(Sprite::create(asset::s1_bg_jpg), 0)->setPosition(layout::screen::centre);
+    addChild(Sprite::create(asset::s1_logo_png), 0)->setPosition(place::logo);
+    roundButton = addChild(Sprite::create(asset::s1_btn_1_png), 0);
     roundButton->setPosition(place::round);
     Animations::scaleUpDown2(roundButton);
-    squareButton = addChild(Sprite::create("s1_btn_2.png"), 0);
+    squareButton = addChild(Sprite::create(asset::s1_btn_2_png), 0);
     squareButton->setPosition(place::square);
     Animations::scaleUpDown2(squareButton);
-    tick = addChild(Sprite::create("s1_tick.png"), 0);
+    tick = addChild(Sprite::create(asset::s1_tick_png), 0);
     tick->setVisible(false);
     return true;
 }
@@ -52,7 +53,7 @@ bool Selection1::touchBegan(Vec2 at) {
     Rect first = roundButton->boundingBox(), second = squareButton->boundingBox();
     if (first.containsPoint(at) && !shapeChosen) {
         shapeChosen = true;
-        Audio::instance().playEffect("m_click.mp3");
+        Audio::instance().playEffect(asset::m_click_mp3);
         tick->setVisible(true);
         tick->setPosition(layout::selection1::round);
         tick->runAction(sequence(delay(1.0), callFunc([this] {
@@ -63,7 +64,7 @@ bool Selection1::touchBegan(Vec2 at) {
                                  })));
     } else if (second.containsPoint(at) && !shapeChosen) {
         shapeChosen = true;
-        Audio::instance().playEffect("m_click.mp3");
+        Audio::instance().playEffect(asset::m_click_mp3);
         tick->setVisible(true);
         tick->setPosition(layout::selection1::square);
         choices::setShape(choices::Shape::Square);

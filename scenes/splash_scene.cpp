@@ -1,5 +1,6 @@
 #include "scenes/splash_scene.h"
 
+#include "asset_names.h"
 #include "common/bridge.h"
 #include "common/flow.h"
 #include "common/scene_skeleton.h"
@@ -21,7 +22,7 @@ SplashScene::~SplashScene() {
 bool SplashScene::init() {
     if (!Layer::init()) return false;
     sendBridgeCommand("cacheslot2");
-    spritebg = addChild(Sprite::create("Splash.png"), 1);
+    spritebg = addChild(Sprite::create(asset::Splash_png), 1);
     spritebg->setPosition(layout::screen::centre);
     // A move that stays put: the picture's 1.5 s on screen.
     spritebg->runAction(sequence(moveTo(1.5, layout::screen::centre), callFunc([] {

@@ -4,7 +4,7 @@
 # no error and no warning; unpacked into a scratch root, the installed game plays the saved whole
 # game with no --assets and writes the trace the build tree's game writes; --version answers; the
 # installed launcher and metainfo pass their validators; the installed manual page names the
-# options --help does; its window carries the icon.
+# options --help does; its window, opened as the launcher opens it, carries the icon.
 #
 # Usage: check_package.sh REFERENCE_PIZZA [DIR]   (DIR default build-deb; the .debs land there)
 # The package is built as a Release with warnings as errors and runs a quick subset of the tests
@@ -59,5 +59,9 @@ desktop-file-validate "$share"/applications/*.desktop
 appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml
 zcat "$share/man/man6/pizza.6.gz" >"$work/pizza.6"
 "$root/tests/install/man_matches_help.sh" "$pizza" "$work/pizza.6"
-"$root/tests/install/window_icon_test.sh" "$pizza"
+# As the launcher starts it.
+exec_line=$(sed -n 's/^Exec=//p' "$share"/applications/*.desktop)
+[[ "$exec_line" =~ ^pizza\ (.*)$ ]] || { echo "the launcher does not start pizza: $exec_line"; exit 1; }
+read -r -a launcher_options <<<"${BASH_REMATCH[1]}"
+"$root/tests/install/window_icon_test.sh" "$pizza" "${launcher_options[@]}"
 echo "the packages are good: $(cd "$out" && ls ./*.deb | tr '\n' ' ')"

@@ -1,5 +1,6 @@
 #include "stages/choice_stage.h"
 
+#include "asset_names.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "engine/audio/audio.h"
@@ -68,7 +69,7 @@ bool ChoiceStage::touchBegan(Vec2 at) {
 }
 
 void ChoiceStage::showChoice(int k) {
-    Audio::instance().playEffect("m_click.mp3");
+    Audio::instance().playEffect(asset::m_click_mp3);
     ownLayer()->setVisible(true);
     Animations::changetexture(ownLayer(), config_.ownPicture(pizzaShape, k));
     nextButton->setVisible(true);

@@ -1,5 +1,6 @@
 #include "stages/drag_tool_stage.h"
 
+#include "asset_names.h"
 #include "engine/audio/audio.h"
 #include "stages/star_burst.h"
 
@@ -24,10 +25,10 @@ void DragToolStage::addMotionSound(const char* file) {
 bool DragToolStage::touchBegan(Vec2 at) {
     DragTool& d = drag_;
     if (d.tool->boundingBox().containsPoint(at) && d.phase == DragTool::Phase::Resting) {
-        Audio::instance().playEffect("m_click.mp3");
+        Audio::instance().playEffect(asset::m_click_mp3);
         d.phase = DragTool::Phase::Held;
     } else if (d.done() && d.next->boundingBox().containsPoint(at)) {
-        Audio::instance().playEffect("m_click.mp3");
+        Audio::instance().playEffect(asset::m_click_mp3);
         moveOn(d.stage);
     }
     return true;

@@ -1,22 +1,26 @@
 #include "stages/pizza_assembly.h"
 
+#include "asset_names.h"
 namespace pizza {
 
-const char* const kVegetablePictures[4] = {"p6_onion_1.png", "p6_tomato_1.png", "p6_cucumber_1.png", "p6_Shimla_1.png"};
-const char* const kSecondToppingPictures[4] = {"p7_leaves.png", "p7_Mashroom.png", "p7_olive.png", "p7_ring.png"};
+const char* const kVegetablePictures[4] = {asset::p6_onion_1_png, asset::p6_tomato_1_png, asset::p6_cucumber_1_png,
+                                           asset::p6_Shimla_1_png};
+const char* const kSecondToppingPictures[4] = {asset::p7_leaves_png, asset::p7_Mashroom_png, asset::p7_olive_png,
+                                               asset::p7_ring_png};
 
 namespace {
 const char* const kSaucePictures[2][4] = {
-    {"p5_r_flv_1.png", "p5_r_flv_2.png", "p5_r_flv_3.png", "p5_r_flv_4.png"},
-    {"p5_s_flv_1.png", "p5_s_flv_2.png", "p5_s_flv_3.png", "p5_s_flv_4.png"},
+    {asset::p5_r_flv_1_png, asset::p5_r_flv_2_png, asset::p5_r_flv_3_png, asset::p5_r_flv_4_png},
+    {asset::p5_s_flv_1_png, asset::p5_s_flv_2_png, asset::p5_s_flv_3_png, asset::p5_s_flv_4_png},
 };
-const char* const kMeatPictures[4] = {"p8_meat_1.png", "p8_meat_2.png", "p8_meat_3.png", "p8_meat_4.png"};
+const char* const kMeatPictures[4] = {asset::p8_meat_1_png, asset::p8_meat_2_png, asset::p8_meat_3_png,
+                                      asset::p8_meat_4_png};
 }  // namespace
 
 using choices::Shape;
 
 std::string basePicture(Shape shape) {
-    return shape == Shape::Square ? "p5_square_base.png" : "p5_round_base.png";
+    return shape == Shape::Square ? asset::p5_square_base_png : asset::p5_round_base_png;
 }
 
 std::string saucePicture(Shape shape, int flavour) {
@@ -35,7 +39,7 @@ eng::Sprite* addLayer(eng::Layer* stage, const std::string& picture) {
 
 std::tuple<eng::Sprite*, eng::Sprite*, eng::Sprite*> addBoard(eng::Layer* stage, const std::string& boardPicture,
                                                               Shape shape) {
-    eng::Sprite* background = addLayer(stage, "p1_bg.jpg");
+    eng::Sprite* background = addLayer(stage, asset::p1_bg_jpg);
     eng::Sprite* board = addLayer(stage, boardPicture);
     return {background, board, addLayer(stage, basePicture(shape))};
 }

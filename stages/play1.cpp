@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "asset_names.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "common/flow.h"
@@ -85,42 +86,42 @@ bool Play1::init() {
     IngredientState& water = state(Ingredient::Water);
 
     namespace place = layout::play1;
-    background = sprite("p1_bg1.jpg", layout::screen::centre, 0);
-    dish = sprite("p1_dish.png", place::dish, 0);
+    background = sprite(asset::p1_bg1_jpg, layout::screen::centre, 0);
+    dish = sprite(asset::p1_dish_png, place::dish, 0);
 
     // The oil's touch rectangle is its shelf place, live while the bottle is still sliding in.
-    auto bottle = Sprite::create("p1_oil.png");
+    auto bottle = Sprite::create(asset::p1_oil_png);
     bottle->setPosition(place::shelf[0]);
     oil.rect = bottle->boundingBox();
     bottle->setPosition(place::oilStart);
     oil.container = addChild(std::move(bottle), 2);
     oil.container->runAction(sequence(moveTo(1.5, place::shelf[0]), callFunc([this] { pourBusy = false; })));
 
-    oil.dishLayer = layer("p1_dish_oil.png", place::dish, 0);
-    oilStream = hidden("p1_oil_dropping.png", place::oilStream, 0);
-    flour.container = sprite("p1_flour.png", place::flourStart, 0);
-    flour.dishLayer = layer("p1_dish_flour.png", place::dish, 2);
+    oil.dishLayer = layer(asset::p1_dish_oil_png, place::dish, 0);
+    oilStream = hidden(asset::p1_oil_dropping_png, place::oilStream, 0);
+    flour.container = sprite(asset::p1_flour_png, place::flourStart, 0);
+    flour.dishLayer = layer(asset::p1_dish_flour_png, place::dish, 2);
     flourEmitter = addChild(makeDoughEmitter(tuning::play1::flourDust), 12);
     flourEmitter->setPosition(place::flourEmitter);
     flourEmitter->setVisible(false);
-    salt.container = sprite("p1_salt.png", place::saltStart, 3);
+    salt.container = sprite(asset::p1_salt_png, place::saltStart, 3);
     sprinkleEmitter = addChild(makeDoughEmitter(tuning::play1::sprinkle), 4);
     sprinkleEmitter->setPosition(place::sprinkleEmitter);
     sprinkleEmitter->setVisible(false);
-    salt.dishLayer = layer("p1_dish_salt.png", place::dish, 2);
-    sugar.container = sprite("p1_sugar.png", place::sugarStart, 3);
-    sugar.dishLayer = layer("p1_dish_sugar.png", place::dishSugar, 2);
-    milk.container = sprite("p1_milk.png", place::milkStart, 0);
-    milk.dishLayer = layer("p1_dish_milk.png", place::dish, 2);
-    milkStream = hidden("p1_milk_dropping.png", place::milkStream, 2);
-    water.dishLayer = layer("p1_dish_water.png", place::dish, 2);
-    water.container = sprite("p1_water.png", place::waterStart, 2);
-    waterStream = hidden("p1_water_dropping.png", place::waterStream, 2);
-    machine = sprite("p1_machine.png", place::mixerStart, 5);
-    mixture = sprite("p1_dish_mixture.png", place::mixture, 4);
+    salt.dishLayer = layer(asset::p1_dish_salt_png, place::dish, 2);
+    sugar.container = sprite(asset::p1_sugar_png, place::sugarStart, 3);
+    sugar.dishLayer = layer(asset::p1_dish_sugar_png, place::dishSugar, 2);
+    milk.container = sprite(asset::p1_milk_png, place::milkStart, 0);
+    milk.dishLayer = layer(asset::p1_dish_milk_png, place::dish, 2);
+    milkStream = hidden(asset::p1_milk_dropping_png, place::milkStream, 2);
+    water.dishLayer = layer(asset::p1_dish_water_png, place::dish, 2);
+    water.container = sprite(asset::p1_water_png, place::waterStart, 2);
+    waterStream = hidden(asset::p1_water_dropping_png, place::waterStream, 2);
+    machine = sprite(asset::p1_machine_png, place::mixerStart, 5);
+    mixture = sprite(asset::p1_dish_mixture_png, place::mixture, 4);
     mixture->setOpacity(0);
     nextButton = addNextButton();
-    if (touch_sounds::on()) mixerSound = addChild(MotionLoop::create("m_mixture.mp3"));
+    if (touch_sounds::on()) mixerSound = addChild(MotionLoop::create(asset::m_mixture_mp3));
     return true;
 }
 
@@ -137,12 +138,12 @@ bool Play1::touchBegan(Vec2 at) {
     for (int i = 0; i < kIngredients; ++i)
         if (mayStart(Ingredient(i), at)) startIngredient(Ingredient(i));
     if (machineRect_.containsPoint(at) && !isMixing() && !mixDone() && waterDone() && !pourBusy) {
-        if (!mixerSound) Audio::instance().playEffect("m_mixture.mp3", true);
+        if (!mixerSound) Audio::instance().playEffect(asset::m_mixture_mp3, true);
         mixer_ = Mixer::Mixing;
         pourBusy = true;
     }
     if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(at) && mixDone()) {
-        Audio::instance().playEffect("m_click.mp3");
+        Audio::instance().playEffect(asset::m_click_mp3);
         moveOn(SceneId::Play1);
     }
     return true;
@@ -152,7 +153,7 @@ void Play1::startIngredient(Ingredient which) {
     const IngredientStep& s = step(which);
     const int i = int(which);
     // The taps the design leaves silent (sugar, milk, water) click too with touch sounds.
-    if (s.click || touch_sounds::on()) Audio::instance().playEffect("m_click.mp3");
+    if (s.click || touch_sounds::on()) Audio::instance().playEffect(asset::m_click_mp3);
     state(which).pour = Pour::Pouring;
     if (s.setsBusy) pourBusy = true;
 
@@ -183,11 +184,12 @@ void Play1::pourStart(Ingredient which) {
     // Each of the three shakes rattles, as the shaker starts down.
     auto rattle = [](Node* n) {
         if (!touch_sounds::on()) return;
-        n->runAction(repeat(sequence(delay(0.5), callFunc([] { touch_sounds::play("m_shake.mp3"); }), delay(0.8)), 3));
+        n->runAction(
+            repeat(sequence(delay(0.5), callFunc([] { touch_sounds::play(asset::m_shake_mp3); }), delay(0.8)), 3));
     };
     switch (which) {
         case Ingredient::Oil:
-            audio.playEffect("m_pouring.mp3", true);
+            audio.playEffect(asset::m_pouring_mp3, true);
             oilStream->setVisible(true);
             break;
         case Ingredient::Flour:
@@ -203,11 +205,11 @@ void Play1::pourStart(Ingredient which) {
             break;
         case Ingredient::Milk:
             milkStream->setVisible(true);
-            audio.playEffect("m_pouring.mp3", true);
+            audio.playEffect(asset::m_pouring_mp3, true);
             break;
         case Ingredient::Water:
             waterStream->setVisible(true);
-            audio.playEffect("m_pouring.mp3", true);
+            audio.playEffect(asset::m_pouring_mp3, true);
             break;
     }
 }

@@ -1,5 +1,6 @@
 #include "stages/play10.h"
 
+#include "asset_names.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "common/choices.h"
@@ -14,9 +15,10 @@ using namespace eng;
 
 namespace {
 // What stands beside the pizza, by the final topping chosen ("Cup").
-const char* const kObjects[4] = {"p10_obj_1.png", "p10_obj_2.png", "p10_obj_3.png", "p10_obj_4.png"};
+const char* const kObjects[4] = {asset::p10_obj_1_png, asset::p10_obj_2_png, asset::p10_obj_3_png,
+                                 asset::p10_obj_4_png};
 // What falls when the pizza is eaten: twice, once mirrored.
-const char* const kCelebration = "p10_clelebration_2.png";
+const char* const kCelebration = asset::p10_clelebration_2_png;
 }  // namespace
 
 std::unique_ptr<Scene> Play10::createScene() {
@@ -30,23 +32,23 @@ bool Play10::init() {
     if (!Layer::init()) return false;
     setUpInput([this](Vec2 at) { return touchBegan(at); });
     namespace place = layout::play10;
-    background = addPicture("p10_bg.jpg", layout::screen::centre);
+    background = addPicture(asset::p10_bg_jpg, layout::screen::centre);
     auto surface = RenderTexture::create(int(layout::screen::size.width), int(layout::screen::size.height));
     surface->setPosition(layout::screen::centre);
     eatingSurface = addChild(std::move(surface), 12);
-    biteBrush_ = Sprite::create("c_ruber.png");
+    biteBrush_ = Sprite::create(asset::c_ruber_png);
     biteBrush_->setScale(tuning::play10::biteBrushScale);
-    homeButton = addPicture("p10_btn_home.png", place::homeHidden);
-    replayButton = addPicture("p10_btn_replay.png", place::replayHidden);
-    tapToEat = addPicture("p10_tap_to_eat.png", place::tapToEatStart);
+    homeButton = addPicture(asset::p10_btn_home_png, place::homeHidden);
+    replayButton = addPicture(asset::p10_btn_replay_png, place::replayHidden);
+    tapToEat = addPicture(asset::p10_tap_to_eat_png, place::tapToEatStart);
     const float swing = 5 * Animations::motionReach();
     const double half = Animations::motionPeriod(1.0);
     tapToEat->runAction(sequence(moveTo(2.0, place::tapToEat),
                                  repeat(sequence(rotateTo(half, swing), rotateTo(half, -swing)), 1000000)));
     chosenObject = addPicture(kObjects[choices::cup()], layout::screen::centre);
-    tray = addPicture("p10_tray.png", place::pizza);
+    tray = addPicture(asset::p10_tray_png, place::pizza);
     bool square = choices::shape() == choices::Shape::Square;
-    pizzaPicture = addPicture(square ? "p10_square_pizza.png" : "p10_round_pizza.png", place::pizza);
+    pizzaPicture = addPicture(square ? asset::p10_square_pizza_png : asset::p10_round_pizza_png, place::pizza);
     eatingSurface->begin();
     eatingSurface->drawSprite(*pizzaPicture);
     eatingSurface->end();
@@ -98,7 +100,7 @@ bool Play10::touchBegan(Vec2 at) {
     Rect home = homeButton->boundingBox(), replay = replayButton->boundingBox();
     if (pizzaPicture->boundingBox().containsPoint(at) && !pizzaEaten) {
         ++biteCount;
-        Audio::instance().playEffect("m_eating.mp3");
+        Audio::instance().playEffect(asset::m_eating_mp3);
         biteBrush_->setPosition(at);
         eatingSurface->begin();
         eatingSurface->drawSprite(*biteBrush_, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
@@ -109,17 +111,17 @@ bool Play10::touchBegan(Vec2 at) {
             homeButton->runAction(moveTo(2.0, layout::play10::home));
             replayButton->runAction(moveTo(2.0, layout::play10::replay));
             celebrate();
-            Audio::instance().playEffect("m_sparkle.mp3");
+            Audio::instance().playEffect(asset::m_sparkle_mp3);
         }
     }
     if (home.containsPoint(at) && !isLeaving) {
         isLeaving = true;
-        Audio::instance().playEffect("m_click.mp3");
+        Audio::instance().playEffect(asset::m_click_mp3);
         sendBridgeCommand("cacheSlot2");
         moveOn(SceneId::Play10, Exit::Home);
     } else if (replay.containsPoint(at) && !isLeaving) {
         isLeaving = true;
-        Audio::instance().playEffect("m_click.mp3");
+        Audio::instance().playEffect(asset::m_click_mp3);
         moveOn(SceneId::Play10, Exit::Replay);
     }
     return false;

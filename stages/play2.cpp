@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "asset_names.h"
 #include "common/scene_skeleton.h"
 #include "stages/stage_layout.h"
 #include "stages/star_burst.h"
@@ -18,16 +19,16 @@ std::unique_ptr<Play2> Play2::create() {
 bool Play2::init() {
     if (!Layer::init()) return false;
     setUpDragInput();
-    background = addPicture("p1_bg.jpg", layout::screen::centre);
-    board = addPicture("p2_rollingBoard.png", layout::screen::centre);
-    dough = addPicture("p2_mixture.png", layout::screen::centre);
+    background = addPicture(asset::p1_bg_jpg, layout::screen::centre);
+    board = addPicture(asset::p2_rollingBoard_png, layout::screen::centre);
+    dough = addPicture(asset::p2_mixture_png, layout::screen::centre);
     dough->setScale(doughScale);
-    pin = addPicture("p2_rollingStick.png", layout::play2::pinRest);
+    pin = addPicture(asset::p2_rollingStick_png, layout::play2::pinRest);
     nextButton = addNextButton();
-    instruction = addPicture("p2_text.png", layout::play2::instruction);
+    instruction = addPicture(asset::p2_text_png, layout::play2::instruction);
     starBurst = addStarBurst(this);
     drag_ = {pin, layout::play2::pinRest, layout::play2::pinGrip, nextButton, starBurst, SceneId::Play2};
-    addMotionSound("m_rolling.mp3");
+    addMotionSound(asset::m_rolling_mp3);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "stages/play3.h"
 
+#include "asset_names.h"
 #include "common/animations.h"
 #include "common/choices.h"
 #include "common/scene_skeleton.h"
@@ -19,17 +20,17 @@ std::unique_ptr<Play3> Play3::create() {
 bool Play3::init() {
     if (!Layer::init()) return false;
     setUpDragInput();
-    background = addPicture("p1_bg.jpg", layout::screen::centre);
+    background = addPicture(asset::p1_bg_jpg, layout::screen::centre);
     bool square = choices::shape() == choices::Shape::Square;
-    tray = addPicture(square ? "p3_squareTray.png" : "p3_roundTray.png", layout::play3::tray);
-    spread = addPicture(square ? "p3_squareSpread.png" : "p3_roundSpread.png", layout::play3::tray);
+    tray = addPicture(square ? asset::p3_squareTray_png : asset::p3_roundTray_png, layout::play3::tray);
+    spread = addPicture(square ? asset::p3_squareSpread_png : asset::p3_roundSpread_png, layout::play3::tray);
     spread->setOpacity(0);
-    spoon = addPicture("p3_spreadingSpoon.png", layout::play3::spoonRest);
+    spoon = addPicture(asset::p3_spreadingSpoon_png, layout::play3::spoonRest);
     nextButton = addNextButton(false);  // this stage's Next keeps still
-    instruction = addPicture("p3_text.png", layout::play3::instruction);
+    instruction = addPicture(asset::p3_text_png, layout::play3::instruction);
     starBurst = addStarBurst(this);
     drag_ = {spoon, layout::play3::spoonRest, layout::play3::spoonGrip, nextButton, starBurst, SceneId::Play3};
-    addMotionSound("m_spreading.mp3");
+    addMotionSound(asset::m_spreading_mp3);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "stages/play4.h"
 
+#include "asset_names.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "common/choices.h"
@@ -19,24 +20,24 @@ bool Play4::init() {
     setUpInput([this](Vec2 at) { return touchBegan(at); });
 
     namespace place = layout::play4;
-    background = addPicture("p4_bg.jpg", layout::screen::centre);
-    oven = addPicture("p4_ovenEmpty.png", place::oven);
-    door = addPicture("p4_ovenDoor_stage1.png", place::door, 5);
-    spareDoor2 = addPicture("p4_ovenDoor_stage2.png", place::spareDoor);
+    background = addPicture(asset::p4_bg_jpg, layout::screen::centre);
+    oven = addPicture(asset::p4_ovenEmpty_png, place::oven);
+    door = addPicture(asset::p4_ovenDoor_stage1_png, place::door, 5);
+    spareDoor2 = addPicture(asset::p4_ovenDoor_stage2_png, place::spareDoor);
     spareDoor2->setVisible(false);
-    spareDoor3 = addPicture("p4_ovenDoor_stage3.png", place::spareDoor);
+    spareDoor3 = addPicture(asset::p4_ovenDoor_stage3_png, place::spareDoor);
     spareDoor3->setVisible(false);
     bool square = choices::shape() == choices::Shape::Square;
-    tray = addPicture(square ? "p4_squareTray.png" : "p4_roundTray.png", place::trayStart, 3);
-    spread = addPicture(square ? "p4_squareSpread.png" : "p4_roundSpread.png", place::trayStart, 3);
-    offButton = addPicture("p4_btn_off.png", place::offButton);
-    onButton = addPicture("p4_btn_on.png", place::onButton);
+    tray = addPicture(square ? asset::p4_squareTray_png : asset::p4_roundTray_png, place::trayStart, 3);
+    spread = addPicture(square ? asset::p4_squareSpread_png : asset::p4_roundSpread_png, place::trayStart, 3);
+    offButton = addPicture(asset::p4_btn_off_png, place::offButton);
+    onButton = addPicture(asset::p4_btn_on_png, place::onButton);
     nextButton = addNextButton();
-    arrow = addPicture("p4_btn_upArrow.png", place::arrowAtDoor, 10);
+    arrow = addPicture(asset::p4_btn_upArrow_png, place::arrowAtDoor, 10);
     Animations::scaleUpDown(arrow);
-    gaugeFrame = addPicture("p3_gauge.png", place::gauge, 10);
+    gaugeFrame = addPicture(asset::p3_gauge_png, place::gauge, 10);
     gaugeFrame->setVisible(false);
-    auto bar = ProgressTimer::create(Sprite::create("p3_inside_gauge.png"));
+    auto bar = ProgressTimer::create(Sprite::create(asset::p3_inside_gauge_png));
     bar->setMidpoint({0, 0});
     bar->setBarChangeRate({1, 0});
     bar->setPercentage(0);
@@ -75,12 +76,12 @@ bool Play4::touchBegan(Vec2 at) {
     };
 
     if (doorBox.containsPoint(at) && !doorBusy && !doorOpened() && !trayReady()) {
-        audio.playEffect("m_click.mp3");
+        audio.playEffect(asset::m_click_mp3);
         bake_ = Bake::DoorOpening;
         arrow->setVisible(false);
         doorBusy = true;
-        door->runAction(sequence(delay(0.3), doorFrame("p4_ovenDoor_stage2.png"), delay(0.3),
-                                 doorFrame("p4_ovenDoor_stage3.png"), delay(0.1), callFunc([this] {
+        door->runAction(sequence(delay(0.3), doorFrame(asset::p4_ovenDoor_stage2_png), delay(0.3),
+                                 doorFrame(asset::p4_ovenDoor_stage3_png), delay(0.1), callFunc([this] {
                                      moveTray(layout::play4::trayWaiting, [this] {
                                          bake_ = Bake::TrayReady;
                                          showArrowAt(layout::play4::arrowAtTray);
@@ -88,7 +89,7 @@ bool Play4::touchBegan(Vec2 at) {
                                  })));
     }
     if (tray->boundingBox().containsPoint(at) && !trayPushed() && trayReady() && !trayInOven()) {
-        audio.playEffect("m_click.mp3");
+        audio.playEffect(asset::m_click_mp3);
         arrow->setVisible(false);
         bake_ = Bake::TrayGoingIn;
         moveTray(layout::play4::trayInOven, [this] {
@@ -97,20 +98,20 @@ bool Play4::touchBegan(Vec2 at) {
         });
     }
     if (doorBox.containsPoint(at) && !doorClosing() && !doorClosed() && trayInOven()) {
-        audio.playEffect("m_click.mp3");
+        audio.playEffect(asset::m_click_mp3);
         arrow->setVisible(false);
-        audio.playEffect("m_doorclosed.mp3");
+        audio.playEffect(asset::m_doorclosed_mp3);
         bake_ = Bake::DoorClosing;
-        door->runAction(sequence(delay(0.3), doorFrame("p4_ovenDoor_stage2.png"), delay(0.3),
-                                 doorFrame("p4_ovenDoor_stage1.png"), delay(0.1), callFunc([this] {
+        door->runAction(sequence(delay(0.3), doorFrame(asset::p4_ovenDoor_stage2_png), delay(0.3),
+                                 doorFrame(asset::p4_ovenDoor_stage1_png), delay(0.1), callFunc([this] {
                                      bake_ = Bake::DoorClosed;
                                      showArrowAt(layout::play4::arrowAtSwitch);
                                  })));
-        audio.playEffect("m_click.mp3");
+        audio.playEffect(asset::m_click_mp3);
     }
     if (onBox.containsPoint(at) && !ovenOn() && !bakeDone() && doorClosed()) {
-        audio.playEffect("m_click.mp3");
-        audio.playEffect("m_oven_1.mp3", true);
+        audio.playEffect(asset::m_click_mp3);
+        audio.playEffect(asset::m_oven_1_mp3, true);
         gaugeFrame->setVisible(true);
         bake_ = Bake::Baking;
         arrow->setVisible(false);
@@ -126,12 +127,12 @@ bool Play4::touchBegan(Vec2 at) {
                          bake_ = Bake::Baked;
                          gaugeFrame->setVisible(false);
                          gaugeBar->setVisible(false);
-                         Audio::instance().playEffect("m_overoff.mp3");
+                         Audio::instance().playEffect(asset::m_overoff_mp3);
                      })));
         return false;
     }
     if (nextBox.containsPoint(at) && bakeDone()) {
-        audio.playEffect("m_click.mp3");
+        audio.playEffect(asset::m_click_mp3);
         sendBridgeCommand("hideSlotB");
         sendBridgeCommand("showSlot3");
         moveOn(SceneId::Play4);

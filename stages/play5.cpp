@@ -1,5 +1,6 @@
 #include "stages/play5.h"
 
+#include "asset_names.h"
 #include "common/animations.h"
 #include "common/bridge.h"
 #include "common/scene_skeleton.h"
@@ -14,10 +15,10 @@ namespace {
 using Piece = ChoiceStageConfig::Piece;
 const ChoiceStageConfig kSauces{
     .id = SceneId::Play5,
-    .board = "p5_board.png",
-    .buttons = {"p5_btn_1.png", "p5_btn_2.png", "p5_btn_3.png", "p5_btn_4.png"},
+    .board = asset::p5_board_png,
+    .buttons = {asset::p5_btn_1_png, asset::p5_btn_2_png, asset::p5_btn_3_png, asset::p5_btn_4_png},
     .buttonPlaces = layout::play5::sauceButtons,
-    .caption = "p5_text.png",
+    .caption = asset::p5_text_png,
     .pieces = {Piece::Next, Piece::OwnLayer, Piece::Caption},
     .own = ChoiceStageConfig::Own::Sauce,
     .ownPicture = &pizza::saucePicture,
@@ -47,7 +48,7 @@ bool Play5::touchBegan(Vec2 at) {
 }
 
 void Play5::chooseSauce(int k) {
-    Audio::instance().playEffect("m_click.mp3");
+    Audio::instance().playEffect(asset::m_click_mp3);
     sauceGrowing = true;
     choices::setFlavour(k - 1);
     Sprite* sauce = ownLayer();
@@ -59,5 +60,5 @@ void Play5::chooseSauce(int k) {
                               })));
     fireStarBurst(this, starBurst);
     // The second sauce button sounds two clicks at once.
-    if (k == 2) Audio::instance().playEffect("m_click.mp3");
+    if (k == 2) Audio::instance().playEffect(asset::m_click_mp3);
 }

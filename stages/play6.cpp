@@ -1,5 +1,6 @@
 #include "stages/play6.h"
 
+#include "asset_names.h"
 #include "common/scene_skeleton.h"
 #include "stages/pizza_assembly.h"
 #include "stages/stage_layout.h"
@@ -9,13 +10,13 @@ using layout::screen::centre;
 const ToppingStageConfig kVegetables{
     .id = SceneId::Play6,
     .bridgeAtStart = "cacheSlot2",
-    .board = "p6_board.png",
-    .buttons = {"p6_btn_1.png", "p6_btn_2.png", "p6_btn_3.png", "p6_btn_4.png"},
+    .board = asset::p6_board_png,
+    .buttons = {asset::p6_btn_1_png, asset::p6_btn_2_png, asset::p6_btn_3_png, asset::p6_btn_4_png},
     .buttonPlaces = layout::play6::buttons,
     // Next comes between the first button and the others here, and keeps still.
     .nextAfter = 1,
     .nextPulses = false,
-    .caption = "p6_text.png",
+    .caption = asset::p6_text_png,
     .vegetablesFromMemory = false,
     .layers = {{pizza::kVegetablePictures[0], centre},
                {pizza::kVegetablePictures[1], centre},

@@ -1,5 +1,6 @@
 #include "stages/play7.h"
 
+#include "asset_names.h"
 #include "common/scene_skeleton.h"
 #include "stages/stage_layout.h"
 
@@ -8,17 +9,17 @@ using layout::screen::centre;
 const ToppingStageConfig kSecondToppings{
     .id = SceneId::Play7,
     .bridgeAtStart = nullptr,
-    .board = "p7_board.png",
-    .buttons = {"p7_btn_1.png", "p7_btn_2.png", "p7_btn_3.png", "p7_btn_4.png"},
+    .board = asset::p7_board_png,
+    .buttons = {asset::p7_btn_1_png, asset::p7_btn_2_png, asset::p7_btn_3_png, asset::p7_btn_4_png},
     .buttonPlaces = layout::play7::buttons,
     .nextAfter = 5,  // after the sauce layer
     .nextPulses = true,
-    .caption = "p7_text.png",
+    .caption = asset::p7_text_png,
     .vegetablesFromMemory = true,
-    .layers = {{"p7_leaves.png", layout::play7::leaves},
-               {"p7_Mashroom.png", layout::play7::mushrooms},
-               {"p7_olive.png", centre},
-               {"p7_ring.png", centre}},
+    .layers = {{asset::p7_leaves_png, layout::play7::leaves},
+               {asset::p7_Mashroom_png, layout::play7::mushrooms},
+               {asset::p7_olive_png, centre},
+               {asset::p7_ring_png, centre}},
     // Button order differs from the stacking: mushrooms, rings, olives, leaves.
     .buttonLayer = {1, 3, 2, 0},
 };

@@ -1,5 +1,6 @@
 #include "stages/play8.h"
 
+#include "asset_names.h"
 #include "common/scene_skeleton.h"
 #include "stages/pizza_assembly.h"
 #include "stages/stage_layout.h"
@@ -8,10 +9,10 @@ namespace {
 using Piece = ChoiceStageConfig::Piece;
 const ChoiceStageConfig kMeats{
     .id = SceneId::Play8,
-    .board = "p8_board.png",
-    .buttons = {"p8_btn_1.png", "p8_btn_2.png", "p8_btn_3.png", "p8_btn_4.png"},
+    .board = asset::p8_board_png,
+    .buttons = {asset::p8_btn_1_png, asset::p8_btn_2_png, asset::p8_btn_3_png, asset::p8_btn_4_png},
     .buttonPlaces = layout::play8::buttons,
-    .caption = "p8_text.png",
+    .caption = asset::p8_text_png,
     // Here the meat lies above every topping; the final topping stage puts it under them.
     .pieces = {Piece::StoredSauce, Piece::Next, Piece::Caption, Piece::Toppings, Piece::OwnLayer},
     .own = ChoiceStageConfig::Own::Meat,

@@ -1,5 +1,6 @@
 #include "stages/stage_layer.h"
 
+#include "asset_names.h"
 #include "common/animations.h"
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
@@ -32,7 +33,7 @@ Sprite* StageLayer::addPicture(const std::string& file, Vec2 at, int z) {
 }
 
 Sprite* StageLayer::addNextButton(bool pulsing) {
-    Sprite* next = addPicture("c_btn_next.png", layout::stage::next, 3);
+    Sprite* next = addPicture(asset::c_btn_next_png, layout::stage::next, 3);
     next->setVisible(false);
     if (pulsing) Animations::scaleUpDown(next);
     return next;
@@ -51,7 +52,7 @@ bool StageLayer::rowThenNext(Vec2 at, Sprite* const (&row)[4], bool rowLive, Spr
         }
     }
     if (next->isVisible() && next->boundingBox().containsPoint(at)) {
-        Audio::instance().playEffect("m_click.mp3");
+        Audio::instance().playEffect(asset::m_click_mp3);
         leave();
     }
     return false;

@@ -1,5 +1,6 @@
 #include "stages/star_burst.h"
 
+#include "asset_names.h"
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
 #include "engine/runtime/child_options.h"
@@ -12,7 +13,7 @@ ParticleSystem* addStarBurst(Layer* layer) {
     namespace tune = tuning::starBurst;
     const bool calm = childOptions().reducedMotion;
     auto burst = ParticleSystem::createExplosion(calm ? tune::calmParticles : tune::particles);
-    burst->setTexture(TextureCache::instance().addImage("c_star.png"));
+    burst->setTexture(TextureCache::instance().addImage(asset::c_star_png));
     ParticleConfig& c = burst->config();
     c.life = tune::life;
     c.startSize = tune::startSize;
@@ -31,7 +32,7 @@ ParticleSystem* addStarBurst(Layer* layer) {
 void fireStarBurst(Layer* layer, ParticleSystem* burst) {
     layer->runAction(sequence(delay(tuning::starBurst::wait), callFunc([burst] {
                                   burst->resetSystem();
-                                  Audio::instance().playEffect("m_sparkle.mp3");
+                                  Audio::instance().playEffect(asset::m_sparkle_mp3);
                               }),
                               delay(tuning::starBurst::length), callFunc([burst] { burst->stopSystem(); })));
 }

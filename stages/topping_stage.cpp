@@ -1,5 +1,6 @@
 #include "stages/topping_stage.h"
 
+#include "asset_names.h"
 #include "common/bridge.h"
 #include "common/choices.h"
 #include "engine/audio/audio.h"
@@ -61,7 +62,7 @@ bool ToppingStage::touchBegan(Vec2 at) {
 
 void ToppingStage::putOn(int k) {
     row_.buttons[k]->runAction(tintTo(0.5, {255, 255, 255}));
-    Audio::instance().playEffect("m_click.mp3");
+    Audio::instance().playEffect(asset::m_click_mp3);
     row_.layers[k]->setVisible(true);
     if (row_.putOn(k)) nextButton->setVisible(true);
     // Every tap fires the burst again, also a repeated one.

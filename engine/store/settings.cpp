@@ -82,10 +82,8 @@ enum class Aside { Moved, Replaced, Failed };
 // even newer one already took its place) and the caller reads the store again.
 Aside moveAside(const std::string& path, FileId damaged, std::string& aside, int& err) {
     for (int n = 0;; ++n) {
-        // Appended piece by piece: GCC 12's inlined insert into a literal warns of an overlap.
-        aside = path;
-        aside += ".corrupt";
-        if (n) aside += '.' + std::to_string(n);
+        aside = path + ".corrupt";  // appended: GCC 12 warns of an overlap in the inlined insert
+        if (n) aside.append(".").append(std::to_string(n));
         if (renameNoReplace(path, aside)) break;
         if (errno == ENOENT) return Aside::Replaced;
         if (errno != EEXIST || n >= 1000) {

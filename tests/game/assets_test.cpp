@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "asset_names.h"
 #include "built_in_assets.h"
 #include "engine/assets/manifest.h"
 #include "engine/assets/picture_header.h"
@@ -58,22 +59,38 @@ int run(std::vector<std::string> args, const std::string& out) {
     return status;
 }
 
-TEST(Assets, EveryNameInTheGameCodeIsInTheManifest) {
+// The game names its files by the manifest's constants (asset_names.h, written from the manifest
+// by the build), so a name the manifest does not list does not compile. What could still slip
+// past is a name spelled out as a string: none may be, outside comments.
+TEST(Assets, TheGameCodeNamesEveryFileByItsManifestConstant) {
     std::set<std::string> listed;
     for (auto& e : manifest()) listed.insert(e.name);
-    const std::regex quoted("\"((?:h|e|g|s1|pc|c|m|p[0-9]+)_[A-Za-z0-9_]+(?:\\.png|\\.jpg|\\.mp3)?|Splash\\.png)\"");
-    int found = 0;
+    std::string header = readAll(PIZZA_ASSET_NAMES_HEADER);
+    size_t constants = 0;
+    for (size_t at = 0; (at = header.find("inline constexpr char ", at)) != std::string::npos; ++at) ++constants;
+    EXPECT_EQ(constants, listed.size()) << "one constant a file of the manifest";
+    EXPECT_STREQ(asset::h_btn_MoreGames_p, "h_btn_MoreGames_p");
+    EXPECT_STREQ(asset::Splash_png, "Splash.png");
+    const std::regex literal("\"([^\"\\\\]*)\"");
+    const std::regex fileName(".*\\.(png|jpg|mp3)");
+    int lines = 0;
     for (const char* folder : {"app", "common", "scenes", "stages"}) {
         for (auto& f : fs::recursive_directory_iterator(fs::path(PIZZA_SOURCE_DIR) / folder)) {
-            std::string text = readAll(f.path());
-            for (std::sregex_iterator it(text.begin(), text.end(), quoted), end; it != end; ++it) {
-                ++found;
-                EXPECT_TRUE(listed.count((*it)[1])) << (*it)[1] << " (in " << f.path().filename() << ")";
+            std::istringstream text(readAll(f.path()));
+            for (std::string line; std::getline(text, line);) {
+                ++lines;
+                if (line.find_first_not_of(' ') != std::string::npos &&
+                    line.substr(line.find_first_not_of(' '), 2) == "//")
+                    continue;
+                for (std::sregex_iterator it(line.begin(), line.end(), literal), end; it != end; ++it) {
+                    std::string word = (*it)[1];
+                    EXPECT_FALSE(listed.count(word) || std::regex_match(word, fileName))
+                        << "\"" << word << "\" in " << f.path().filename() << ": name it asset::... instead";
+                }
             }
         }
     }
-    EXPECT_GT(found, 60);
-    EXPECT_TRUE(listed.count("h_btn_MoreGames_p"));
+    EXPECT_GT(lines, 1000);
 }
 
 TEST(Assets, PicturesDecodeToTheManifestsSize) {
