@@ -591,7 +591,7 @@ try {
     return page.screenshot({ type: 'png', clip: { x: a.x, y: a.y, width: b.x - a.x, height: b.y - a.y, scale: 1 } });
   };
   const moreButton = () => clip(380, 100, 460, 144);  // the word on More Games, which never moves
-  const underPlay = () => clip(488, 100, 514, 170);   // where the hand's palm comes below Play
+  const abovePlay = () => clip(470, 360, 500, 420);  // where the hand comes down onto Play from above
   const englishMore = await moreButton();
   const french = await page.evaluateOnNewDocument(() => {
     Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr', 'en'], configurable: true });
@@ -616,13 +616,13 @@ try {
   check(!frenchMore.equals(englishMore), 'the main menu shows French words ("PLUS" for "MORE")');
   const clock = await run('Module._pizza_web_clock()');
   if (clock < 5) await waitGame(5 - clock);
-  const before = await underPlay();
+  const before = await abovePlay();
   await waitGame(2.2);  // past six seconds without a touch
-  const handShown = await underPlay();
-  check(!handShown.equals(before), 'after six idle seconds the hand shows under Play');
+  const handShown = await abovePlay();
+  check(!handShown.equals(before), 'after six idle seconds the hand shows above Play');
   await tap(301, 544);  // the chef: nothing there answers
   await waitGame(0.5);
-  check((await underPlay()).equals(before), 'a touch sends the hand away');
+  check((await abovePlay()).equals(before), 'a touch sends the hand away');
   await shot('web_french_home.jpg');
   page.off('request', onRequest);
   // The page's own words follow the pictures' language: its <html lang> and the goodbye screen.
