@@ -14,19 +14,27 @@
 
 namespace {
 
-// Clear margins, opaque middles and every shade of alpha in between, over noise.
-eng::SurfacePtr picture(int w, int h, unsigned seed) {
+// A picture of colour noise whose alpha at (x, y) `alpha` gives, drawing on the same noise.
+template <class Alpha>
+eng::SurfacePtr noisePicture(int w, int h, unsigned seed, Alpha alpha) {
     eng::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     std::mt19937 rng(seed);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
             p[0] = uint8_t(rng()), p[1] = uint8_t(rng()), p[2] = uint8_t(rng());
-            bool margin = x < w / 5 || y < h / 6;
-            int pick = int(rng() % 4);
-            p[3] = margin ? 0 : pick == 0 ? 0 : pick == 1 ? 255 : uint8_t(rng());
+            p[3] = alpha(x, y, rng);
         }
     return s;
+}
+
+// Clear margins, opaque middles and every shade of alpha in between, over noise.
+eng::SurfacePtr picture(int w, int h, unsigned seed) {
+    return noisePicture(w, h, seed, [w, h](int x, int y, std::mt19937& rng) {
+        bool margin = x < w / 5 || y < h / 6;
+        int pick = int(rng() % 4);
+        return uint8_t(margin ? 0 : pick == 0 ? 0 : pick == 1 ? 255 : uint8_t(rng()));
+    });
 }
 
 void noise(SDL_Surface* s, unsigned seed) {
@@ -186,16 +194,10 @@ namespace {
 
 // Bands of clear, opaque and partly clear columns, so that whole registers of each come up.
 eng::SurfacePtr bands(int w, int h, unsigned seed) {
-    eng::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
-    std::mt19937 rng(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-            p[0] = uint8_t(rng()), p[1] = uint8_t(rng()), p[2] = uint8_t(rng());
-            int band = (x + y / 5) % 41;
-            p[3] = band < 13 ? 0 : band < 27 ? 255 : uint8_t(rng() % 3 ? rng() : rng() % 2 * 255);
-        }
-    return s;
+    return noisePicture(w, h, seed, [](int x, int y, std::mt19937& rng) {
+        int band = (x + y / 5) % 41;
+        return uint8_t(band < 13 ? 0 : band < 27 ? 255 : uint8_t(rng() % 3 ? rng() : rng() % 2 * 255));
+    });
 }
 
 struct PathCase {
