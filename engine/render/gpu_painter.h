@@ -32,6 +32,7 @@ private:
     RetainedFrame shownFrame_, comingFrame_;
     RetainedFrame *shown_ = &shownFrame_, *coming_ = &comingFrame_;
     bool comingActive_ = false;
+    bool shownOnce_ = false;
     std::vector<DrawOp> now_, comingNow_, comingWhole_, post_, lastPost_, lastWhole_;
     // The first draw that changed lately, and for how many frames more it stays out of the kept frame.
     size_t hot_ = 0;
