@@ -48,15 +48,18 @@ public:
     void setBackend(std::unique_ptr<AudioBackend> backend) {
         backend_ = std::move(backend);
         deviceTraced_ = false, underrunsTraced_ = 0;
-        opener_ = nullptr, waitingMusic_.reset();
+        opener_ = nullptr, openerReady_ = nullptr, waitingMusic_.reset();
     }
     // The backend is made by `open` once the first frame is on the screen (at afterFrame), so that
-    // the frame waits neither for the sound library nor for the device. Until then the music
-    // asked for is kept and starts as the backend comes; an effect makes the backend at once.
-    // What is traced does not change.
-    void setBackendAfterFirstFrame(std::function<std::unique_ptr<AudioBackend>()> open) {
+    // the frame waits neither for the sound library nor for the device; with `ready`, at the end
+    // of the first frame from then on for which ready() says that open() would not wait (its
+    // first call may start what open needs, off this thread). Until then the music asked for is
+    // kept and starts as the backend comes; an effect makes the backend at once. What is traced
+    // does not change.
+    void setBackendAfterFirstFrame(std::function<std::unique_ptr<AudioBackend>()> open,
+                                   std::function<bool()> ready = {}) {
         setBackend(nullptr);
-        opener_ = std::move(open);
+        opener_ = std::move(open), openerReady_ = std::move(ready);
     }
     // True while setBackendAfterFirstFrame's backend has not been made yet.
     bool backendComing() const { return opener_ != nullptr; }
@@ -77,7 +80,7 @@ public:
     void poll();
     // Called once a frame is on the screen (see AudioBackend::afterFrame).
     void afterFrame(bool assetsIn = true) {
-        if (opener_) openBackend();
+        if (opener_ && (!openerReady_ || openerReady_())) openBackend();
         if (backend_) backend_->afterFrame(assetsIn);
     }
 
@@ -85,6 +88,7 @@ private:
     void openBackend();
     std::unique_ptr<AudioBackend> backend_;
     std::function<std::unique_ptr<AudioBackend>()> opener_;
+    std::function<bool()> openerReady_;
     struct Music {
         std::string path;
         bool loop;

@@ -2,7 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace eng {
 namespace {
@@ -10,7 +13,7 @@ namespace {
 struct Loaded {
     std::mutex lock;
     std::string name = kMixerSoname;
-    bool tried = false;
+    std::atomic<bool> tried{false};  // set once a load has ended, either way
     bool ok = false;
     std::string problem;
     MixerLibrary functions{};
@@ -62,9 +65,22 @@ bool load(Loaded& l) {
 const MixerLibrary* mixerLibrary(std::string* problem) {
     Loaded& l = loaded();
     std::lock_guard<std::mutex> hold(l.lock);
-    if (!l.tried) l.tried = true, l.ok = load(l);
+    if (!l.tried) l.ok = load(l), l.tried = true;
     if (!l.ok && problem) *problem = l.problem;
     return l.ok ? &l.functions : nullptr;
+}
+
+bool mixerLibraryReady() {
+    Loaded& l = loaded();
+    static std::once_flag started;
+    std::call_once(started, [] {
+        try {
+            std::thread([] { mixerLibrary(); }).detach();
+        } catch (const std::system_error&) {
+            // No thread: the library is loaded where it is first needed.
+        }
+    });
+    return l.tried;
 }
 
 const MixerLibrary& mixer() {
@@ -75,7 +91,7 @@ void setMixerLibraryName(const std::string& name) {
     Loaded& l = loaded();
     std::lock_guard<std::mutex> hold(l.lock);
     l.name = name;
-    l.tried = l.ok = false;
+    l.tried = false, l.ok = false;
     l.problem.clear();
 }
 

@@ -38,6 +38,9 @@ inline constexpr const char* kMixerSoname = "libSDL2_mixer-2.0.so.0";
 // The functions, the library loaded at the first call (on any thread; once): null when it cannot
 // be loaded or lacks one of them, `problem` then saying why.
 const MixerLibrary* mixerLibrary(std::string* problem = nullptr);
+// Starts loading the library on a thread of its own (at the first call) and says whether that is
+// done: true once mixerLibrary() would not wait for it.
+bool mixerLibraryReady();
 // The same, for code that runs only once mixerLibrary() has given them (a chunk's deleter, the
 // mixer's own thread).
 const MixerLibrary& mixer();

@@ -28,6 +28,10 @@ const MixerLibrary* mixerLibrary(std::string*) {
     return &linked;
 }
 
+bool mixerLibraryReady() {
+    return true;
+}
+
 const MixerLibrary& mixer() {
     return linked;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/mixer_library.h"
 #include "engine/diag/log.h"
 #include "engine/diag/trace.h"
 #include "engine/render/renderer.h"
@@ -167,7 +168,7 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& asked, Uint32 windo
     // connection to the display takes as long again).
     auto launch = [&options, &status, start] {
         if (start.soundAfterFirstFrame)
-            Audio::instance().setBackendAfterFirstFrame(makeMixerBackend);
+            Audio::instance().setBackendAfterFirstFrame(makeMixerBackend, mixerLibraryReady);
         else
             Audio::instance().setBackend(makeMixerBackend());
         if (int s = prepareRun(options); s >= 0) {

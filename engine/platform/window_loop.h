@@ -68,8 +68,8 @@ struct WindowStart {
     // character at a time, and the C library locks every such read once a second thread exists,
     // which made that step several milliseconds slower than the launch it followed could save.
     bool videoFirst = false;
-    // The sound library is loaded and the device opened once the first frame is on the screen
-    // (Audio::setBackendAfterFirstFrame), not before it.
+    // The sound library is loaded (on a thread of its own) and the device opened once the first
+    // frame is on the screen (Audio::setBackendAfterFirstFrame), not before it.
     bool soundAfterFirstFrame = false;
     // Called once SDL's video has started and the window is made.
     std::function<void()> videoStarted;

@@ -2,6 +2,7 @@
 // the music asked for before it then starts on it, an effect asked for before it makes it at
 // once, and what is traced stays as it was. SDL_mixer is taken from its library by soname; when
 // that library is missing the game plays on silently, saying so once.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -91,6 +92,32 @@ TEST_F(LateSound, MusicStoppedBeforeTheFirstFrameDoesNotStart) {
     EXPECT_EQ(events(), (std::vector<std::string>{"music:m_bg.mp3", "music_stop:"}));
 }
 
+// What the backend needs comes off the game's thread: the frames go on without it, and the
+// backend is made at the end of the first frame after it is in, the music with it.
+TEST_F(LateSound, WaitsForWhatItNeedsWithoutHoldingAFrame) {
+    Audio& audio = Audio::instance();
+    int asked = 0;
+    bool in = false;
+    audio.setBackendAfterFirstFrame(
+        [this]() -> std::unique_ptr<AudioBackend> {
+            ++made;
+            return std::make_unique<Recorder>(calls);
+        },
+        [&] { return ++asked, in; });
+    audio.playBackgroundMusic("m_bg.mp3", true);
+    EXPECT_EQ(asked, 0) << "asked before the first frame";
+    audio.afterFrame();
+    audio.afterFrame();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(made, 0);
+    in = true;
+    audio.afterFrame();
+    audio.afterFrame();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(asked, 3) << "asked again once the backend was made";
+    EXPECT_EQ(calls.said, (std::vector<std::string>{"music " + assetPath("m_bg.mp3") + " loop", "frame", "frame"}));
+}
+
 // An effect cannot wait for a frame: it makes the backend and plays on it, and a loop keeps the
 // handle it got there, so that stopping it reaches the backend.
 TEST_F(LateSound, AnEffectBeforeTheFirstFrameMakesTheBackendAtOnce) {
@@ -145,6 +172,14 @@ TEST_F(SoundLibrary, IsLoadedBySonameWithEveryFunction) {
     EXPECT_NE(mix->PlayChannel, nullptr);
     EXPECT_NE(mix->SetPanning, nullptr);
     EXPECT_EQ(mix, &mixer());
+}
+
+TEST_F(SoundLibrary, IsLoadedOffTheCallersThreadWhenAskedWhetherItIsReady) {
+    setMixerLibraryName(kMixerSoname);
+    bool ready = false;
+    for (int i = 0; i < 5000 && !(ready = mixerLibraryReady()); ++i) SDL_Delay(1);
+    ASSERT_TRUE(ready) << "not loaded within 5 s";
+    EXPECT_NE(mixerLibrary(), nullptr);
 }
 
 TEST_F(SoundLibrary, MissingItTheGameIsSilentWithOneWarning) {
