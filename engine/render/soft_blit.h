@@ -1,8 +1,8 @@
 // A stretched picture blended into a frame in memory, pixel for pixel as SDL's software renderer
-// blends it (nearest sampling, straight alpha, tint and opacity), but drawn only inside a clip
-// rectangle and skipping the picture's clear pixels. SDL's own clipping moves its sampling grid,
-// so a picture redrawn in part by SDL would not match the whole; this one always samples as if
-// the whole picture were drawn.
+// blends it (nearest sampling, straight alpha, tint and opacity, flipped or not), but drawn only
+// inside a clip rectangle and skipping the picture's clear pixels. SDL's own clipping moves its
+// sampling grid, so a picture redrawn in part by SDL would not match the whole; this one always
+// samples as if the whole picture were drawn.
 #pragma once
 
 #include <SDL.h>
@@ -13,12 +13,24 @@ namespace eng {
 // 32-bit frames with the red byte third (XRGB or ARGB), as windows on desktops have.
 bool canBlendStretched(const SDL_Surface* picture, const SDL_Surface* frame);
 
-// Blends the part `src` of `picture`, stretched over `dst` (which lies wholly inside `frame`),
-// touching only the pixels inside `clip`. `mod` is the tint (rgb) and opacity (a). Given
-// `sampled`, the frame's pixels outside it are known to sample clear pixels, and the picture is
-// not read there (most of a layer's picture is clear, and reading it is most of the cost).
+// True when blendStretched() can draw from `picture` into `frame` flipped (`flip`, SDL's
+// SDL_RendererFlip bits) with the tint and opacity `mod` as SDL's software renderer draws it.
+// SDL stretches a flipped picture into a scratch copy (nearest sampling over the whole of `dst`),
+// mirrors the copy and blends it, with a loop of its own when it is neither tinted nor faded whose
+// arithmetic depends on how SDL was built for the CPU. So once for each kind of frame, SDL draws
+// a small picture flipped and stretched every way, and only if ours gives the same pixels are
+// flipped pictures ours. A picture shown one to one whole is not taken: SDL blends it without a
+// copy, with yet another loop.
+bool canBlendFlipped(const SDL_Surface* picture, const SDL_Rect& src, const SDL_Surface* frame, const SDL_Rect& dst,
+                     SDL_Color mod);
+
+// Blends the part `src` of `picture`, stretched over `dst` (which lies wholly inside `frame`,
+// unless flipped), touching only the pixels inside `clip` (inside the frame), mirrored as `flip`
+// says. `mod` is the tint (rgb) and opacity (a). Given `sampled`, the frame's pixels outside it are
+// known to sample clear pixels, and the picture is not read there (most of a layer's picture is
+// clear, and reading it is most of the cost).
 void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface* frame, const SDL_Rect& dst,
-                    SDL_Color mod, const SDL_Rect& clip, const SDL_Rect* sampled = nullptr);
+                    SDL_Color mod, const SDL_Rect& clip, const SDL_Rect* sampled = nullptr, int flip = 0);
 
 // True when darken() can darken `frame`: the frames canBlendStretched() draws into.
 bool canDarken(const SDL_Surface* frame);

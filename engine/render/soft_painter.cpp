@@ -27,13 +27,17 @@ void copyRect(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& r) {
 }  // namespace
 
 bool SoftPainter::ownBlend(const DrawOp& op, SDL_Surface* target) const {
-    if (op.kind != DrawOp::Kind::Picture || op.flip || !op.texture || !nearest_) return false;
+    if (op.kind != DrawOp::Kind::Picture || !op.texture || !nearest_) return false;
     SDL_Rect dst = pixelRect(op.dst);
-    if (dst.w == op.src.w && dst.h == op.src.h) return false;  // SDL copies these one to one
-    SDL_Rect frame{0, 0, target->w, target->h};
     const int k = op.texture->pixelScale();
     SDL_Rect picture{0, 0, op.texture->width() * k, op.texture->height() * k};
-    if (!inside(dst, frame) || !inside(op.src, picture)) return false;
+    if (!inside(op.src, picture)) return false;
+    // SDL blends a flipped picture's scratch copy one to one, cutting off what lies past the
+    // frame's edges, so a flipped draw may reach past them.
+    if (op.flip) return canBlendFlipped(op.texture->surface(), op.src, target, dst, op.color);
+    if (dst.w == op.src.w && dst.h == op.src.h) return false;  // SDL copies these one to one
+    SDL_Rect frame{0, 0, target->w, target->h};
+    if (!inside(dst, frame)) return false;
     return canBlendStretched(op.texture->surface(), target);
 }
 
@@ -79,7 +83,7 @@ void SoftPainter::replay(SDL_Renderer* renderer, SDL_Surface* target, const std:
             // Where the draw samples clear pixels only, the picture is not read.
             SDL_Rect sampled{0, 0, 0, 0};
             samplingOpaque(op, sampled);
-            blendStretched(op.texture->surface(), op.src, target, pixelRect(op.dst), op.color, clip, &sampled);
+            blendStretched(op.texture->surface(), op.src, target, pixelRect(op.dst), op.color, clip, &sampled, op.flip);
         } else {
             drawNow(renderer, op);
         }

@@ -275,3 +275,139 @@ TEST(SoftBlitPaths, ThisCpuRunsThePlainLoopAndTheFastestPathIsInUse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Flipped pictures: SDL stretches them into a scratch copy, mirrors it and blends the copy, so
+// the sampling grid is the stretched copy's, mirrored, and a plain picture's blend is SDL's
+// shifting loop. Odd and even sizes, grown and shrunk by whole and broken steps, parts, one to one
+// parts, draws reaching past the frame, clips, and every kind of tint and opacity.
+struct FlipCase {
+    const char* name;
+    int pictureW, pictureH;
+    SDL_Rect src, dst, clip;
+    SDL_Color mod;
+};
+
+constexpr SDL_Color kPlain{255, 255, 255, 255};
+constexpr SDL_Rect kWholeFrame{0, 0, 320, 320};
+
+const FlipCase kFlipCases[] = {
+    {"grown, odd", 37, 23, {0, 0, 37, 23}, {3, 4, 101, 77}, kWholeFrame, kPlain},
+    {"grown four times, even", 16, 10, {0, 0, 16, 10}, {10, 6, 64, 40}, kWholeFrame, kPlain},
+    {"grown two and a half times", 20, 12, {0, 0, 20, 12}, {5, 5, 50, 30}, kWholeFrame, kPlain},
+    {"grown three times", 37, 23, {0, 0, 37, 23}, {3, 4, 111, 69}, kWholeFrame, kPlain},
+    {"shrunk to 0.84", 301, 170, {0, 0, 301, 170}, {1, 2, 253, 143}, kWholeFrame, kPlain},
+    {"shrunk to a third", 299, 150, {0, 0, 299, 150}, {0, 9, 99, 50}, kWholeFrame, kPlain},
+    {"shrunk to 0.75, even", 64, 64, {0, 0, 64, 64}, {10, 10, 48, 48}, kWholeFrame, kPlain},
+    {"squeezed one way, stretched the other", 90, 40, {0, 0, 90, 40}, {0, 0, 31, 120}, kWholeFrame, kPlain},
+    {"a part, shrunk", 203, 77, {150, 20, 53, 57}, {11, 13, 47, 51}, kWholeFrame, kPlain},
+    {"a part, grown", 203, 77, {190, 60, 13, 17}, {5, 5, 131, 97}, kWholeFrame, kPlain},
+    {"a part, one to one", 64, 64, {5, 9, 40, 33}, {50, 60, 40, 33}, kWholeFrame, kPlain},
+    {"one column wide", 5, 40, {2, 0, 1, 40}, {40, 0, 1, 120}, kWholeFrame, kPlain},
+    {"past the frame's edges", 48, 48, {0, 0, 48, 48}, {-13, 250, 97, 91}, kWholeFrame, kPlain},
+    {"clipped at odd places", 120, 90, {0, 0, 120, 90}, {3, 3, 97, 181}, {17, 29, 61, 33}, kPlain},
+    {"half faded", 48, 48, {0, 0, 48, 48}, {10, 10, 27, 27}, kWholeFrame, {255, 255, 255, 128}},
+    {"tinted", 48, 48, {0, 0, 48, 48}, {10, 10, 70, 27}, kWholeFrame, {250, 120, 3, 255}},
+    {"tinted and nearly gone, past the edge", 48, 48, {0, 0, 48, 48}, {290, 7, 61, 90}, kWholeFrame, {17, 200, 99, 9}},
+    {"faded to the least", 64, 64, {0, 0, 64, 64}, {0, 0, 100, 100}, kWholeFrame, {255, 255, 255, 1}},
+    {"tinted black, opaque, clipped", 64, 64, {0, 0, 64, 64}, {50, 50, 150, 70}, {60, 55, 77, 41}, {0, 0, 0, 255}},
+};
+
+// The pixels SDL's software renderer gives drawing `pic` as `c` says, flipped, over noise 3 (or
+// over black, when not `onNoise`).
+void sdlDraws(SoftwareScreen& screen, SDL_Surface* pic, const FlipCase& c, int flip, bool onNoise = true) {
+    if (onNoise)
+        noise(screen.surface.get(), 3);
+    else
+        SDL_FillRect(screen.surface.get(), nullptr, 0);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(screen.renderer.get(), pic);
+    ASSERT_NE(t, nullptr);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(t, c.mod.r, c.mod.g, c.mod.b);
+    SDL_SetTextureAlphaMod(t, c.mod.a);
+    SDL_FRect dst{float(c.dst.x), float(c.dst.y), float(c.dst.w), float(c.dst.h)};
+    SDL_RenderSetClipRect(screen.renderer.get(), &c.clip);
+    SDL_RenderCopyExF(screen.renderer.get(), t, &c.src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    SDL_RenderFlush(screen.renderer.get());
+    SDL_RenderSetClipRect(screen.renderer.get(), nullptr);
+    SDL_DestroyTexture(t);
+}
+
+class SoftBlitFlipped : public ::testing::TestWithParam<std::tuple<FlipCase, int, Uint32>> {};
+
+TEST_P(SoftBlitFlipped, EveryPathGivesTheSoftwareRenderersPixelsWholeAndInAnyPart) {
+    const auto& [c, flip, format] = GetParam();
+    const eng::BlendPath before = eng::currentBlendPath();
+    SoftwareScreen sdl(320, 320, format), ours(320, 320, format), mask(320, 320, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(sdl.ok() && ours.ok() && mask.ok());
+    for (auto make : {picture, bands}) {
+        auto pic = make(c.pictureW, c.pictureH, 7);
+        const char* kind = make == bands ? ", in bands" : "";
+        ASSERT_TRUE(eng::canBlendFlipped(pic.get(), c.src, ours.surface.get(), c.dst, c.mod));
+        sdlDraws(sdl, pic.get(), c, flip);
+
+        // Which of the frame's pixels sample a pixel that is not clear, found by SDL drawing the
+        // picture's coverage alone the same way.
+        eng::SurfacePtr coverage(SDL_DuplicateSurface(pic.get()));
+        for (int y = 0; y < coverage->h; ++y)
+            for (int x = 0; x < coverage->w; ++x) {
+                auto* p = static_cast<uint8_t*>(coverage->pixels) + y * coverage->pitch + x * 4;
+                if (p[3]) p[0] = p[1] = p[2] = p[3] = 255;
+            }
+        sdlDraws(mask, coverage.get(), FlipCase{c.name, c.pictureW, c.pictureH, c.src, c.dst, kWholeFrame, kPlain},
+                 flip, false);
+        int left = 320, top = 320, right = 0, bottom = 0;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(mask.surface->pixels) +
+                                                      y * mask.surface->pitch)[x])
+                    left = std::min(left, x), right = std::max(right, x + 1), top = std::min(top, y),
+                    bottom = std::max(bottom, y + 1);
+        const SDL_Rect sampled{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+        SDL_Rect shown;
+        ASSERT_TRUE(SDL_IntersectRect(&c.dst, &kWholeFrame, &shown));
+        if (make == picture && c.src.x == 0 && c.src.y == 0) {  // the picture's clear margins shown
+            EXPECT_LT(double(sampled.w) * sampled.h, double(shown.w) * shown.h) << c.name << ": no margin left unread";
+        }
+
+        for (eng::BlendPath path : eng::supportedBlendPaths()) {
+            eng::useBlendPath(path);
+            const std::string at = std::string(c.name) + kind + ", " + eng::blendPathName(path);
+            noise(ours.surface.get(), 3);
+            eng::blendStretched(pic.get(), c.src, ours.surface.get(), c.dst, c.mod, c.clip, nullptr, flip);
+            EXPECT_EQ(firstDifference(sdl.surface.get(), ours.surface.get()), "") << at << ", whole";
+            // Piece by piece, strips that cut it at odd places, each drawn only inside its own
+            // rectangle, the margins that sample clear pixels unread.
+            noise(ours.surface.get(), 3);
+            for (int x = 0; x < 320; x += 13)
+                for (int y = 0; y < 320; y += 29) {
+                    SDL_Rect part{x, y, 13, 29};
+                    if (SDL_IntersectRect(&part, &c.clip, &part))
+                        eng::blendStretched(pic.get(), c.src, ours.surface.get(), c.dst, c.mod, part, &sampled, flip);
+                }
+            EXPECT_EQ(firstDifference(sdl.surface.get(), ours.surface.get()), "") << at << ", in parts";
+        }
+    }
+    eng::useBlendPath(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoftBlitFlipped,
+                         ::testing::Combine(::testing::ValuesIn(kFlipCases),
+                                            ::testing::Values(int(SDL_FLIP_HORIZONTAL), int(SDL_FLIP_VERTICAL),
+                                                              int(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL)),
+                                            ::testing::Values(SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888)));
+
+TEST(SoftBlitFlipped, APictureShownWholeOneToOneAndOtherFramesAreLeftToSdl) {
+    auto pic = picture(16, 8, 1);
+    SoftwareScreen xrgb(32, 32), abgr(32, 32, SDL_PIXELFORMAT_ABGR8888);
+    ASSERT_TRUE(xrgb.ok() && abgr.ok());
+    const SDL_Rect whole{0, 0, 16, 8};
+    EXPECT_FALSE(eng::canBlendFlipped(pic.get(), whole, xrgb.surface.get(), {3, 3, 16, 8}, kPlain));
+    EXPECT_FALSE(eng::canBlendFlipped(pic.get(), whole, abgr.surface.get(), {3, 3, 17, 8}, kPlain));
+    EXPECT_TRUE(eng::canBlendFlipped(pic.get(), whole, xrgb.surface.get(), {3, 3, 17, 8}, kPlain));
+    EXPECT_TRUE(eng::canBlendFlipped(pic.get(), {1, 0, 15, 8}, xrgb.surface.get(), {3, 3, 15, 8}, kPlain));
+}
+
+}  // namespace
