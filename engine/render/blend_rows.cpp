@@ -71,6 +71,11 @@ void blendShiftedScalar(const uint32_t* line, const int* columns, uint32_t* out,
     }
 }
 
+void clearSpareScalar(uint32_t* out, int n) {
+    for (int k = 0; k < n; ++k)
+        if (out[k] >> 24) out[k] &= 0xffffff;
+}
+
 inline uint32_t darkenPixel(uint32_t d, unsigned rest, bool keepAlpha, unsigned alpha) {
     uint32_t px =
         (div255(rest * ((d >> 16) & 0xff)) << 16) | (div255(rest * ((d >> 8) & 0xff)) << 8) | div255(rest * (d & 0xff));
@@ -174,6 +179,18 @@ void blendShiftedSse2(const uint32_t* line, const int* columns, uint32_t* out, i
         _mm_storeu_si128(at, keepEnds(_mm_packus_epi16(lo, hi), s, d, opaque, clear));
     }
     blendShiftedScalar(line, columns + k, out + k, n - k, mod);
+}
+
+void clearSpareSse2(uint32_t* out, int n) {
+    const __m128i spare = _mm_set1_epi32(int(0xff000000u)), zero = _mm_setzero_si128();
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        auto* at = reinterpret_cast<__m128i*>(out + k);
+        __m128i v = _mm_loadu_si128(at);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, spare), zero)) != 0xffff)
+            _mm_storeu_si128(at, _mm_andnot_si128(spare, v));
+    }
+    clearSpareScalar(out + k, n - k);
 }
 
 void darkenSse2(const uint32_t* from, uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
@@ -308,6 +325,24 @@ ENG_AVX2 void blendShiftedAvx2(const uint32_t* line, const int* columns, uint32_
     blendShiftedSse2(line, columns + k, out + k, n - k, mod);
 }
 
+ENG_AVX2 void clearSpareAvx2(uint32_t* out, int n) {
+    const __m256i spare = _mm256_set1_epi32(int(0xff000000u));
+    auto* at = reinterpret_cast<__m256i*>(out);
+    int k = 0;
+    // Four registers read at once: nearly always there is nothing to write.
+    for (; k + 32 <= n; k += 32, at += 4) {
+        __m256i a = _mm256_loadu_si256(at), b = _mm256_loadu_si256(at + 1), c = _mm256_loadu_si256(at + 2),
+                d = _mm256_loadu_si256(at + 3);
+        __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+        if (_mm256_testz_si256(any, spare)) continue;
+        _mm256_storeu_si256(at, _mm256_andnot_si256(spare, a));
+        _mm256_storeu_si256(at + 1, _mm256_andnot_si256(spare, b));
+        _mm256_storeu_si256(at + 2, _mm256_andnot_si256(spare, c));
+        _mm256_storeu_si256(at + 3, _mm256_andnot_si256(spare, d));
+    }
+    clearSpareSse2(out + k, n - k);
+}
+
 ENG_AVX2 void darkenAvx2(const uint32_t* from, uint32_t* out, int n, unsigned alpha, bool keepAlpha) {
     const __m256i zero = _mm256_setzero_si256(), rest = _mm256_set1_epi16(short(255 - alpha));
     const __m256i plus = keepAlpha ? _mm256_set1_epi64x(int64_t(alpha) << 48) : zero;
@@ -352,6 +387,16 @@ BlendRow blendRowFor(BlendPath path, BlendMath math) {
         case BlendPath::Sse2: return shifted ? blendShiftedSse2 : blendSse2;
 #endif
         default: return shifted ? blendShiftedScalar : blendScalar;
+    }
+}
+
+SpareRow clearSpareRowFor(BlendPath path) {
+    switch (path) {
+#if ENG_BLEND_X86
+        case BlendPath::Avx2: return clearSpareAvx2;
+        case BlendPath::Sse2: return clearSpareSse2;
+#endif
+        default: return clearSpareScalar;
     }
 }
 

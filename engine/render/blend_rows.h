@@ -30,6 +30,11 @@ struct BlendMod {
 using BlendRow = void (*)(const uint32_t* line, const int* columns, uint32_t* out, int n, const BlendMod& mod);
 BlendRow blendRowFor(BlendPath path, BlendMath math = BlendMath::Exact);
 
+// Gives `n` pixels of a frame without alpha their spare byte zero, as SDL's blending loop leaves
+// a clear pixel; where it is zero already (nearly always), the pixels are only read.
+using SpareRow = void (*)(uint32_t* out, int n);
+SpareRow clearSpareRowFor(BlendPath path);
+
 // Gives `n` pixels of a frame (XRGB or ARGB) those of `from` (the same frame's, or a like one's)
 // darkened by black of opacity `alpha`, as SDL's software renderer fills a rectangle with blending.
 using DarkenRow = void (*)(const uint32_t* from, uint32_t* out, int n, unsigned alpha, bool keepAlpha);

@@ -37,11 +37,9 @@ void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface
     if (!keepAlpha && !shifted) {
         // A clear pixel leaves the colour as it is; SDL still rewrites a frame without alpha with
         // its spare byte zero.
-        auto clearSpare = [](uint32_t* from, uint32_t* to) {
-            uint32_t any = 0;  // read first: the byte is nearly always zero already
-            for (uint32_t* p = from; p < to; ++p) any |= *p;
-            if (any >> 24)
-                for (uint32_t* p = from; p < to; ++p) *p &= 0xffffff;
+        const SpareRow spare = clearSpareRowFor(currentBlendPath());
+        auto clearSpare = [spare](uint32_t* from, uint32_t* to) {
+            if (to > from) spare(from, int(to - from));
         };
         for (int y = area.y; y < area.y + area.h; ++y) {
             auto* out =

@@ -256,6 +256,19 @@ TEST_P(SoftBlitPaths, EveryPathOfThisCpuGivesThePlainLoopsPixels) {
             EXPECT_EQ(firstDifference(plain.surface.get(), fast.surface.get()), "")
                 << c.name << ", " << eng::blendPathName(path) << (make == bands ? ", in bands" : "");
         }
+        // Told that only a middle part of the draw samples pixels that are not clear: around it,
+        // only the spare bytes are cleared, over noise that sets them.
+        const SDL_Rect middle{c.dst.x + c.dst.w / 3, c.dst.y + c.dst.h / 4, c.dst.w / 3, c.dst.h / 2};
+        noise(plain.surface.get(), 5);
+        eng::useBlendPath(eng::BlendPath::Scalar);
+        eng::blendStretched(pic.get(), c.src, plain.surface.get(), c.dst, c.mod, c.clip, &middle);
+        for (eng::BlendPath path : eng::supportedBlendPaths()) {
+            noise(fast.surface.get(), 5);
+            eng::useBlendPath(path);
+            eng::blendStretched(pic.get(), c.src, fast.surface.get(), c.dst, c.mod, c.clip, &middle);
+            EXPECT_EQ(firstDifference(plain.surface.get(), fast.surface.get()), "")
+                << c.name << ", " << eng::blendPathName(path) << (make == bands ? ", in bands" : "") << ", middle only";
+        }
     }
     eng::useBlendPath(before);
 }
