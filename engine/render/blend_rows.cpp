@@ -76,6 +76,25 @@ void clearSpareScalar(uint32_t* out, int n) {
         if (out[k] >> 24) out[k] &= 0xffffff;
 }
 
+// One pixel as SDL's packed loop blends it (BlendMath::Packed): unsigned 32-bit arithmetic
+// throughout, wrapping as it does.
+inline uint32_t packedPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24, sg = s & 0xff00;
+    uint32_t s1 = s & 0xff00ff;
+    s1 = (s1 >> 16) | (s1 << 16);  // red and blue in the frame's places
+    const uint32_t d1 = d & 0xff00ff, dg = d & 0xff00;
+    const uint32_t rb = (d1 + (((s1 - d1) * a) >> 8)) & 0xff00ff, g = (dg + (((sg - dg) * a) >> 8)) & 0xff00;
+    return rb | g | ((a + (((d >> 24) * (a ^ 0xff)) >> 8)) << 24);
+}
+
+void blendPackedScalar(const uint32_t* line, const int* columns, uint32_t* out, int n, const BlendMod&) {
+    for (int k = 0; k < n; ++k) {
+        uint32_t s = line[columns[k]], a = s >> 24;
+        if (a == 0) continue;
+        out[k] = a == 255 ? frameLayout(s) : packedPixel(s, out[k]);
+    }
+}
+
 inline uint32_t darkenPixel(uint32_t d, unsigned rest, bool keepAlpha, unsigned alpha) {
     uint32_t px =
         (div255(rest * ((d >> 16) & 0xff)) << 16) | (div255(rest * ((d >> 8) & 0xff)) << 8) | div255(rest * (d & 0xff));
@@ -179,6 +198,43 @@ void blendShiftedSse2(const uint32_t* line, const int* columns, uint32_t* out, i
         _mm_storeu_si128(at, keepEnds(_mm_packus_epi16(lo, hi), s, d, opaque, clear));
     }
     blendShiftedScalar(line, columns + k, out + k, n - k, mod);
+}
+
+// The low 32 bits of each lane's product (SSE2 has only the products of even lanes).
+inline __m128i mullo32(__m128i a, __m128i b) {
+    __m128i even = _mm_mul_epu32(a, b), odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+void blendPackedSse2(const uint32_t* line, const int* columns, uint32_t* out, int n, const BlendMod& mod) {
+    const __m128i zero = _mm_setzero_si128(), alphaBytes = _mm_set1_epi32(int(0xff000000u));
+    const __m128i redBlue = _mm_set1_epi32(0xff00ff), green = _mm_set1_epi32(0xff00), full = _mm_set1_epi32(0xff);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        __m128i s = _mm_set_epi32(int(line[columns[k + 3]]), int(line[columns[k + 2]]), int(line[columns[k + 1]]),
+                                  int(line[columns[k]]));
+        auto* at = reinterpret_cast<__m128i*>(out + k);
+        __m128i alpha = _mm_and_si128(s, alphaBytes);
+        __m128i clear = _mm_cmpeq_epi32(alpha, zero), opaque = _mm_cmpeq_epi32(alpha, alphaBytes);
+        if (_mm_movemask_epi8(clear) == 0xffff) continue;
+        __m128i s1 = _mm_and_si128(s, redBlue);
+        s1 = _mm_or_si128(_mm_srli_epi32(s1, 16), _mm_slli_epi32(s1, 16));
+        const __m128i sg = _mm_and_si128(s, green);
+        const __m128i whole = _mm_or_si128(_mm_or_si128(s1, sg), alphaBytes);
+        if (_mm_movemask_epi8(opaque) == 0xffff) {
+            _mm_storeu_si128(at, whole);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(at), a = _mm_srli_epi32(s, 24);
+        const __m128i d1 = _mm_and_si128(d, redBlue), dg = _mm_and_si128(d, green);
+        __m128i rb = _mm_and_si128(_mm_add_epi32(d1, _mm_srli_epi32(mullo32(_mm_sub_epi32(s1, d1), a), 8)), redBlue);
+        __m128i g = _mm_and_si128(_mm_add_epi32(dg, _mm_srli_epi32(mullo32(_mm_sub_epi32(sg, dg), a), 8)), green);
+        __m128i da = _mm_add_epi32(a, _mm_srli_epi32(mullo32(_mm_srli_epi32(d, 24), _mm_xor_si128(a, full)), 8));
+        __m128i blended = _mm_or_si128(_mm_or_si128(rb, g), _mm_slli_epi32(da, 24));
+        _mm_storeu_si128(at, keepEnds(blended, whole, d, opaque, clear));
+    }
+    blendPackedScalar(line, columns + k, out + k, n - k, mod);
 }
 
 void clearSpareSse2(uint32_t* out, int n) {
@@ -325,6 +381,42 @@ ENG_AVX2 void blendShiftedAvx2(const uint32_t* line, const int* columns, uint32_
     blendShiftedSse2(line, columns + k, out + k, n - k, mod);
 }
 
+ENG_AVX2 void blendPackedAvx2(const uint32_t* line, const int* columns, uint32_t* out, int n, const BlendMod& mod) {
+    const __m256i alphaBytes = _mm256_set1_epi32(int(0xff000000u)), zero = _mm256_setzero_si256();
+    const __m256i redBlue = _mm256_set1_epi32(0xff00ff), green = _mm256_set1_epi32(0xff00);
+    const __m256i full = _mm256_set1_epi32(0xff);
+    const auto* base = reinterpret_cast<const int*>(line);
+    const int width = mod.width;
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i s = fetch8(base, columns + k, width);
+        auto* at = reinterpret_cast<__m256i*>(out + k);
+        __m256i alpha = _mm256_and_si256(s, alphaBytes);
+        if (_mm256_testz_si256(alpha, alpha)) continue;
+        __m256i s1 = _mm256_and_si256(s, redBlue);
+        s1 = _mm256_or_si256(_mm256_srli_epi32(s1, 16), _mm256_slli_epi32(s1, 16));
+        const __m256i sg = _mm256_and_si256(s, green);
+        const __m256i whole = _mm256_or_si256(_mm256_or_si256(s1, sg), alphaBytes);
+        const __m256i opaque = _mm256_cmpeq_epi32(alpha, alphaBytes);
+        if (_mm256_movemask_epi8(opaque) == -1) {
+            _mm256_storeu_si256(at, whole);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(at), a = _mm256_srli_epi32(s, 24);
+        const __m256i d1 = _mm256_and_si256(d, redBlue), dg = _mm256_and_si256(d, green);
+        __m256i rb = _mm256_and_si256(
+            _mm256_add_epi32(d1, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(s1, d1), a), 8)), redBlue);
+        __m256i g = _mm256_and_si256(
+            _mm256_add_epi32(dg, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(sg, dg), a), 8)), green);
+        __m256i da = _mm256_add_epi32(
+            a, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(d, 24), _mm256_xor_si256(a, full)), 8));
+        __m256i blended = _mm256_or_si256(_mm256_or_si256(rb, g), _mm256_slli_epi32(da, 24));
+        blended = _mm256_blendv_epi8(blended, whole, opaque);
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(blended, d, _mm256_cmpeq_epi32(alpha, zero)));
+    }
+    blendPackedSse2(line, columns + k, out + k, n - k, mod);
+}
+
 ENG_AVX2 void clearSpareAvx2(uint32_t* out, int n) {
     const __m256i spare = _mm256_set1_epi32(int(0xff000000u));
     auto* at = reinterpret_cast<__m256i*>(out);
@@ -380,13 +472,18 @@ BlendPath& current() {
 }  // namespace
 
 BlendRow blendRowFor(BlendPath path, BlendMath math) {
-    const bool shifted = math == BlendMath::Shifted;
+    static const BlendRow scalar[] = {blendScalar, blendShiftedScalar, blendPackedScalar};
+#if ENG_BLEND_X86
+    static const BlendRow sse2[] = {blendSse2, blendShiftedSse2, blendPackedSse2};
+    static const BlendRow avx2[] = {blendAvx2, blendShiftedAvx2, blendPackedAvx2};
+#endif
+    const auto at = size_t(math);
     switch (path) {
 #if ENG_BLEND_X86
-        case BlendPath::Avx2: return shifted ? blendShiftedAvx2 : blendAvx2;
-        case BlendPath::Sse2: return shifted ? blendShiftedSse2 : blendSse2;
+        case BlendPath::Avx2: return avx2[at];
+        case BlendPath::Sse2: return sse2[at];
 #endif
-        default: return shifted ? blendShiftedScalar : blendScalar;
+        default: return scalar[at];
     }
 }
 

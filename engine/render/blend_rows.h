@@ -16,7 +16,13 @@ enum class BlendPath : uint8_t { Scalar, Sse2, Avx2 };
 // which SDL takes for a flipped picture's scratch copy when it is neither tinted nor faded: each
 // product shifted down by 8 instead, the alpha byte blended like the colours (into a frame
 // without alpha too), an opaque pixel copied with its alpha and a clear one not touched at all.
-enum class BlendMath : uint8_t { Exact, Shifted };
+// Packed: SDL's loop for a picture whose red and blue lie the other way round from the frame's,
+// which SDL takes for a plain picture shown one to one or stretched into a copy of its own first:
+// the frame moves towards the picture by the alpha, shifted down by 8, red and blue together in
+// one 32-bit product (which may borrow from one into the other), the alpha byte as the alpha plus
+// the frame's alpha times 255 less it, shifted; an opaque pixel copied with alpha 255 and a clear
+// one not touched at all.
+enum class BlendMath : uint8_t { Exact, Shifted, Packed };
 
 // The tint (rgb) and opacity (a) a picture is drawn with, and the frame's kind.
 struct BlendMod {

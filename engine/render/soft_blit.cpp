@@ -17,15 +17,37 @@ bool canBlendStretched(const SDL_Surface* picture, const SDL_Surface* frame) {
            (to == SDL_PIXELFORMAT_RGB888 || to == SDL_PIXELFORMAT_ARGB8888);
 }
 
+namespace {
+
+bool within(const SDL_Rect& r, const SDL_Surface* frame) {
+    return r.x >= 0 && r.y >= 0 && r.x + r.w <= frame->w && r.y + r.h <= frame->h;
+}
+
+// Which of SDL's loops blends the draw (blend_rows.h): a tinted or faded picture always the
+// general one; a plain one that one when SDL stretches it straight into the frame, else the loop
+// for the copy SDL blends: the shifting one for a flipped picture's scratch copy (in the frame's
+// layout), the packed one for the picture itself shown one to one, whole and flipped or not
+// flipped, and for a copy stretched in the picture's layout when the draw reaches past the frame.
+BlendMath mathOf(const SDL_Surface* picture, const SDL_Rect& src, const SDL_Surface* frame, const SDL_Rect& dst,
+                 int flip, SDL_Color mod) {
+    if ((mod.r & mod.g & mod.b & mod.a) != 255) return BlendMath::Exact;
+    const bool oneToOne = dst.w == src.w && dst.h == src.h;
+    if (flip) {
+        const bool whole = src.x == 0 && src.y == 0 && src.w == picture->w && src.h == picture->h;
+        return oneToOne && whole ? BlendMath::Packed : BlendMath::Shifted;
+    }
+    return oneToOne || !within(dst, frame) ? BlendMath::Packed : BlendMath::Exact;
+}
+
+}  // namespace
+
 void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface* frame, const SDL_Rect& dst,
                     SDL_Color mod, const SDL_Rect& clip, const SDL_Rect* sampled, int flip) {
     if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
     SDL_Rect area;
     if (!SDL_IntersectRect(&dst, &clip, &area)) return;
     const bool keepAlpha = frame->format->format == SDL_PIXELFORMAT_ARGB8888;
-    // SDL blends a flipped picture's scratch copy with its shifting loop unless it is tinted or
-    // faded (blend_rows.h); that loop leaves clear pixels as they are, spare byte and all.
-    const bool shifted = flip != 0 && (mod.r & mod.g & mod.b & mod.a) == 255;
+    const BlendMath math = mathOf(picture, src, frame, dst, flip, mod);
     const bool flipX = flip & SDL_FLIP_HORIZONTAL, flipY = flip & SDL_FLIP_VERTICAL;
     // The pixels that may take a sample that is not clear; around them, only what a clear
     // pixel does (below).
@@ -34,9 +56,9 @@ void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface
         inner = area;
     else if (!SDL_IntersectRect(&area, sampled, &inner))
         inner = {area.x, area.y, 0, 0};
-    if (!keepAlpha && !shifted) {
-        // A clear pixel leaves the colour as it is; SDL still rewrites a frame without alpha with
-        // its spare byte zero.
+    if (!keepAlpha && math == BlendMath::Exact) {
+        // A clear pixel leaves the colour as it is; SDL's general loop still rewrites a frame
+        // without alpha with its spare byte zero (the others leave it as it is).
         const SpareRow spare = clearSpareRowFor(currentBlendPath());
         auto clearSpare = [spare](uint32_t* from, uint32_t* to) {
             if (to > from) spare(from, int(to - from));
@@ -66,7 +88,7 @@ void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface
     for (int i = x0; i < x1; ++i) columns[size_t(i - x0)] = src.x + sample(stepX, i, flipX, dst.w);
 
     const BlendMod how{mod.r, mod.g, mod.b, mod.a, keepAlpha, picture->w};
-    const BlendRow row = blendRowFor(currentBlendPath(), shifted ? BlendMath::Shifted : BlendMath::Exact);
+    const BlendRow row = blendRowFor(currentBlendPath(), math);
     const auto* base = static_cast<const uint8_t*>(picture->pixels);
     for (int j = area.y - dst.y, rows = 0; rows < area.h; ++j, ++rows) {
         int sy = src.y + sample(stepY, j, flipY, dst.h);
@@ -80,11 +102,11 @@ void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface
 
 namespace {
 
-// Whether SDL's software renderer draws pictures flipped into frames of `format`, tinted and
-// faded as `mod` says, as blendStretched() does: a small picture with every alpha, whole and in
-// part, grown and shrunk by odd steps, mirrored each way, reaching past the frame's edges, over
-// noise in every byte.
-bool flippedAsSdl(Uint32 format, SDL_Color mod) {
+// Whether SDL's software renderer draws into frames of `format` as blendStretched() does where
+// SDL blends a copy of the picture: a small picture with every alpha, plain and tinted, whole
+// and in part, grown and shrunk by odd steps, mirrored each way and not, one to one, reaching past
+// the frame's edges, over noise in every byte.
+bool copiesAsSdl(Uint32 format) {
     constexpr int kW = 96, kH = 48, kPicW = 37, kPicH = 13;
     SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, kPicW, kPicH, 32, SDL_PIXELFORMAT_ABGR8888));
     SurfacePtr theirs(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format));
@@ -107,25 +129,29 @@ bool flippedAsSdl(Uint32 format, SDL_Color mod) {
     if (!texture) return false;
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
-    SDL_SetTextureColorMod(texture.get(), mod.r, mod.g, mod.b);
-    SDL_SetTextureAlphaMod(texture.get(), mod.a);
+    constexpr int kH_ = SDL_FLIP_HORIZONTAL, kV = SDL_FLIP_VERTICAL;
+    const SDL_Rect whole{0, 0, kPicW, kPicH};
     const struct {
         SDL_Rect src, dst;
         int flip;
     } draws[] = {
-        {{0, 0, kPicW, kPicH}, {2, 3, 59, 29}, SDL_FLIP_HORIZONTAL},
-        {{0, 0, kPicW, kPicH}, {41, 20, 23, 9}, SDL_FLIP_VERTICAL},
-        {{0, 0, kPicW, kPicH}, {30, 1, 61, 41}, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL},
-        {{3, 2, 31, 10}, {-9, 27, 44, 27}, SDL_FLIP_HORIZONTAL},
-        {{5, 1, 29, 11}, {70, 31, 29, 11}, SDL_FLIP_VERTICAL},
-        {{0, 0, kPicW, kPicH}, {64, -4, 20, 26}, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL},
+        {whole, {2, 3, 59, 29}, kH_},           {whole, {41, 20, 23, 9}, kV},
+        {whole, {30, 1, 61, 41}, kH_ | kV},     {{3, 2, 31, 10}, {-9, 27, 44, 27}, kH_},
+        {{5, 1, 29, 11}, {70, 31, 29, 11}, kV}, {whole, {64, -4, 20, 26}, kH_ | kV},
+        {whole, {50, 30, kPicW, kPicH}, kH_},   {whole, {-11, -5, 53, 23}, 0},
+        {{2, 3, 33, 9}, {70, 20, 41, 35}, 0},   {whole, {8, 31, kPicW, kPicH}, 0},
+        {{1, 1, 30, 11}, {80, -3, 30, 11}, 0},
     };
     const SDL_Rect frame{0, 0, kW, kH};
-    for (const auto& d : draws) {
-        SDL_FRect at{float(d.dst.x), float(d.dst.y), float(d.dst.w), float(d.dst.h)};
-        if (SDL_RenderCopyExF(renderer.get(), texture.get(), &d.src, &at, 0, nullptr, SDL_RendererFlip(d.flip)) != 0)
-            return false;
-        blendStretched(picture.get(), d.src, ours.get(), d.dst, mod, frame, nullptr, d.flip);
+    for (SDL_Color mod : {SDL_Color{255, 255, 255, 255}, SDL_Color{200, 150, 90, 180}}) {
+        SDL_SetTextureColorMod(texture.get(), mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(texture.get(), mod.a);
+        for (const auto& d : draws) {
+            SDL_FRect at{float(d.dst.x), float(d.dst.y), float(d.dst.w), float(d.dst.h)};
+            if (SDL_RenderCopyExF(renderer.get(), texture.get(), &d.src, &at, 0, nullptr, SDL_RendererFlip(d.flip)))
+                return false;
+            blendStretched(picture.get(), d.src, ours.get(), d.dst, mod, frame, nullptr, d.flip);
+        }
     }
     SDL_RenderFlush(renderer.get());
     for (int y = 0; y < kH; ++y)
@@ -137,19 +163,17 @@ bool flippedAsSdl(Uint32 format, SDL_Color mod) {
 
 }  // namespace
 
-bool canBlendFlipped(const SDL_Surface* picture, const SDL_Rect& src, const SDL_Surface* frame, const SDL_Rect& dst,
-                     SDL_Color mod) {
-    if (!canBlendStretched(picture, frame)) return false;
-    // SDL's scratch copy is as large as `dst`, and it stretches nothing wider than 65535 pixels.
+bool canBlendAsSdl(const SDL_Surface* picture, const SDL_Rect& src, const SDL_Surface* frame, const SDL_Rect& dst,
+                   int flip) {
+    if (!canBlendStretched(picture, frame) || src.w <= 0 || src.h <= 0) return false;
+    // SDL's copy is as large as `dst`, and it stretches nothing wider than 65535 pixels.
     constexpr int kWidest = 16384;
     if (dst.w <= 0 || dst.h <= 0 || dst.w > kWidest || dst.h > kWidest) return false;
-    if (dst.w == src.w && dst.h == src.h && src.x == 0 && src.y == 0 && src.w == picture->w && src.h == picture->h)
-        return false;
-    const bool plain = (mod.r & mod.g & mod.b & mod.a) == 255;
-    // Once for each kind of frame, plain and tinted: -1 not tried yet.
-    static int known[2][2] = {{-1, -1}, {-1, -1}};
-    int& answer = known[frame->format->format == SDL_PIXELFORMAT_ARGB8888][plain];
-    if (answer < 0) answer = flippedAsSdl(frame->format->format, plain ? mod : SDL_Color{200, 150, 90, 180});
+    if (!flip && (dst.w != src.w || dst.h != src.h) && within(dst, frame)) return true;  // stretched into the frame
+    // Once for each kind of frame: -1 not tried yet.
+    static int known[2] = {-1, -1};
+    int& answer = known[frame->format->format == SDL_PIXELFORMAT_ARGB8888];
+    if (answer < 0) answer = copiesAsSdl(frame->format->format);
     return answer == 1;
 }
 

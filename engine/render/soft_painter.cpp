@@ -28,17 +28,10 @@ void copyRect(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& r) {
 
 bool SoftPainter::ownBlend(const DrawOp& op, SDL_Surface* target) const {
     if (op.kind != DrawOp::Kind::Picture || !op.texture || !nearest_) return false;
-    SDL_Rect dst = pixelRect(op.dst);
     const int k = op.texture->pixelScale();
     SDL_Rect picture{0, 0, op.texture->width() * k, op.texture->height() * k};
     if (!inside(op.src, picture)) return false;
-    // SDL blends a flipped picture's scratch copy one to one, cutting off what lies past the
-    // frame's edges, so a flipped draw may reach past them.
-    if (op.flip) return canBlendFlipped(op.texture->surface(), op.src, target, dst, op.color);
-    if (dst.w == op.src.w && dst.h == op.src.h) return false;  // SDL copies these one to one
-    SDL_Rect frame{0, 0, target->w, target->h};
-    if (!inside(dst, frame)) return false;
-    return canBlendStretched(op.texture->surface(), target);
+    return canBlendAsSdl(op.texture->surface(), op.src, target, pixelRect(op.dst), op.flip);
 }
 
 // Whether SDL draws `op` inside a clip rectangle exactly as the same part of the whole draw:

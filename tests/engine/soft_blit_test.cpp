@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -291,10 +292,12 @@ TEST(SoftBlitPaths, ThisCpuRunsThePlainLoopAndTheFastestPathIsInUse) {
 
 namespace {
 
-// Flipped pictures: SDL stretches them into a scratch copy, mirrors it and blends the copy, so
-// the sampling grid is the stretched copy's, mirrored, and a plain picture's blend is SDL's
-// shifting loop. Odd and even sizes, grown and shrunk by whole and broken steps, parts, one to one
-// parts, draws reaching past the frame, clips, and every kind of tint and opacity.
+// Where SDL blends a copy of the picture: flipped pictures (stretched into a scratch copy, which
+// is mirrored), pictures reaching past the frame (stretched into a copy first) and pictures shown
+// one to one, each plain one with a loop of SDL's own; and, unflipped, pictures stretched straight
+// into the frame. Odd and even sizes, grown and shrunk by whole and broken steps, parts, one to
+// one, past the frame's edges, clips, and every kind of tint and opacity, each drawn as it is,
+// mirrored each way and both.
 struct FlipCase {
     const char* name;
     int pictureW, pictureH;
@@ -317,6 +320,11 @@ const FlipCase kFlipCases[] = {
     {"a part, shrunk", 203, 77, {150, 20, 53, 57}, {11, 13, 47, 51}, kWholeFrame, kPlain},
     {"a part, grown", 203, 77, {190, 60, 13, 17}, {5, 5, 131, 97}, kWholeFrame, kPlain},
     {"a part, one to one", 64, 64, {5, 9, 40, 33}, {50, 60, 40, 33}, kWholeFrame, kPlain},
+    {"whole, one to one", 64, 48, {0, 0, 64, 48}, {30, 20, 64, 48}, kWholeFrame, kPlain},
+    {"whole, one to one, faded", 64, 48, {0, 0, 64, 48}, {30, 20, 64, 48}, kWholeFrame, {255, 255, 255, 140}},
+    {"one to one past the edges", 64, 48, {0, 0, 64, 48}, {280, -9, 64, 48}, kWholeFrame, kPlain},
+    {"grown past the left and top edges", 37, 23, {0, 0, 37, 23}, {-40, -17, 101, 77}, kWholeFrame, kPlain},
+    {"shrunk past the right edge, clipped", 301, 170, {0, 0, 301, 170}, {150, 2, 253, 143}, {200, 0, 120, 99}, kPlain},
     {"one column wide", 5, 40, {2, 0, 1, 40}, {40, 0, 1, 120}, kWholeFrame, kPlain},
     {"past the frame's edges", 48, 48, {0, 0, 48, 48}, {-13, 250, 97, 91}, kWholeFrame, kPlain},
     {"clipped at odd places", 120, 90, {0, 0, 120, 90}, {3, 3, 97, 181}, {17, 29, 61, 33}, kPlain},
@@ -328,8 +336,14 @@ const FlipCase kFlipCases[] = {
 };
 
 // The pixels SDL's software renderer gives drawing `pic` as `c` says, flipped, over noise 3 (or
-// over black, when not `onNoise`).
+// over black, when not `onNoise`). A picture SDL stretches straight into the frame it samples
+// otherwise within a clip (which is why it is ours); it is drawn whole, and only the clip's part
+// of it kept.
 void sdlDraws(SoftwareScreen& screen, SDL_Surface* pic, const FlipCase& c, int flip, bool onNoise = true) {
+    const bool straight = !flip && (c.dst.w != c.src.w || c.dst.h != c.src.h) && c.dst.x >= 0 && c.dst.y >= 0 &&
+                          c.dst.x + c.dst.w <= screen.surface->w && c.dst.y + c.dst.h <= screen.surface->h;
+    SoftwareScreen before(screen.surface->w, screen.surface->h, screen.surface->format->format);
+    ASSERT_TRUE(before.ok());
     if (onNoise)
         noise(screen.surface.get(), 3);
     else
@@ -341,16 +355,29 @@ void sdlDraws(SoftwareScreen& screen, SDL_Surface* pic, const FlipCase& c, int f
     SDL_SetTextureColorMod(t, c.mod.r, c.mod.g, c.mod.b);
     SDL_SetTextureAlphaMod(t, c.mod.a);
     SDL_FRect dst{float(c.dst.x), float(c.dst.y), float(c.dst.w), float(c.dst.h)};
-    SDL_RenderSetClipRect(screen.renderer.get(), &c.clip);
+    for (int y = 0; y < screen.surface->h; ++y)
+        std::memcpy(static_cast<uint8_t*>(before.surface->pixels) + y * before.surface->pitch,
+                    static_cast<const uint8_t*>(screen.surface->pixels) + y * screen.surface->pitch,
+                    size_t(screen.surface->w) * 4);
+    if (!straight) SDL_RenderSetClipRect(screen.renderer.get(), &c.clip);
     SDL_RenderCopyExF(screen.renderer.get(), t, &c.src, &dst, 0, nullptr, SDL_RendererFlip(flip));
     SDL_RenderFlush(screen.renderer.get());
     SDL_RenderSetClipRect(screen.renderer.get(), nullptr);
     SDL_DestroyTexture(t);
+    for (int y = 0; y < screen.surface->h; ++y)
+        for (int x = 0; x < screen.surface->w; ++x) {
+            const SDL_Point at{x, y};
+            if (straight && !SDL_PointInRect(&at, &c.clip))
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen.surface->pixels) +
+                                            y * screen.surface->pitch)[x] =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(before.surface->pixels) +
+                                                      y * before.surface->pitch)[x];
+        }
 }
 
-class SoftBlitFlipped : public ::testing::TestWithParam<std::tuple<FlipCase, int, Uint32>> {};
+class SoftBlitAsSdl : public ::testing::TestWithParam<std::tuple<FlipCase, int, Uint32>> {};
 
-TEST_P(SoftBlitFlipped, EveryPathGivesTheSoftwareRenderersPixelsWholeAndInAnyPart) {
+TEST_P(SoftBlitAsSdl, EveryPathGivesTheSoftwareRenderersPixelsWholeAndInAnyPart) {
     const auto& [c, flip, format] = GetParam();
     const eng::BlendPath before = eng::currentBlendPath();
     SoftwareScreen sdl(320, 320, format), ours(320, 320, format), mask(320, 320, SDL_PIXELFORMAT_ARGB8888);
@@ -358,7 +385,7 @@ TEST_P(SoftBlitFlipped, EveryPathGivesTheSoftwareRenderersPixelsWholeAndInAnyPar
     for (auto make : {picture, bands}) {
         auto pic = make(c.pictureW, c.pictureH, 7);
         const char* kind = make == bands ? ", in bands" : "";
-        ASSERT_TRUE(eng::canBlendFlipped(pic.get(), c.src, ours.surface.get(), c.dst, c.mod));
+        ASSERT_TRUE(eng::canBlendAsSdl(pic.get(), c.src, ours.surface.get(), c.dst, flip));
         sdlDraws(sdl, pic.get(), c, flip);
 
         // Which of the frame's pixels sample a pixel that is not clear, found by SDL drawing the
@@ -381,7 +408,7 @@ TEST_P(SoftBlitFlipped, EveryPathGivesTheSoftwareRenderersPixelsWholeAndInAnyPar
         const SDL_Rect sampled{left, top, std::max(0, right - left), std::max(0, bottom - top)};
         SDL_Rect shown;
         ASSERT_TRUE(SDL_IntersectRect(&c.dst, &kWholeFrame, &shown));
-        if (make == picture && c.src.x == 0 && c.src.y == 0) {  // the picture's clear margins shown
+        if (make == picture && c.src.x == 0 && c.src.y == 0 && SDL_RectEquals(&shown, &c.dst)) {  // margins shown
             EXPECT_LT(double(sampled.w) * sampled.h, double(shown.w) * shown.h) << c.name << ": no margin left unread";
         }
 
@@ -406,21 +433,23 @@ TEST_P(SoftBlitFlipped, EveryPathGivesTheSoftwareRenderersPixelsWholeAndInAnyPar
     eng::useBlendPath(before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SoftBlitFlipped,
+INSTANTIATE_TEST_SUITE_P(Cases, SoftBlitAsSdl,
                          ::testing::Combine(::testing::ValuesIn(kFlipCases),
-                                            ::testing::Values(int(SDL_FLIP_HORIZONTAL), int(SDL_FLIP_VERTICAL),
+                                            ::testing::Values(0, int(SDL_FLIP_HORIZONTAL), int(SDL_FLIP_VERTICAL),
                                                               int(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL)),
                                             ::testing::Values(SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888)));
 
-TEST(SoftBlitFlipped, APictureShownWholeOneToOneAndOtherFramesAreLeftToSdl) {
+TEST(SoftBlitAsSdl, OtherFramesAndDrawsTooWideForSdlAreLeftToIt) {
     auto pic = picture(16, 8, 1);
     SoftwareScreen xrgb(32, 32), abgr(32, 32, SDL_PIXELFORMAT_ABGR8888);
     ASSERT_TRUE(xrgb.ok() && abgr.ok());
     const SDL_Rect whole{0, 0, 16, 8};
-    EXPECT_FALSE(eng::canBlendFlipped(pic.get(), whole, xrgb.surface.get(), {3, 3, 16, 8}, kPlain));
-    EXPECT_FALSE(eng::canBlendFlipped(pic.get(), whole, abgr.surface.get(), {3, 3, 17, 8}, kPlain));
-    EXPECT_TRUE(eng::canBlendFlipped(pic.get(), whole, xrgb.surface.get(), {3, 3, 17, 8}, kPlain));
-    EXPECT_TRUE(eng::canBlendFlipped(pic.get(), {1, 0, 15, 8}, xrgb.surface.get(), {3, 3, 15, 8}, kPlain));
+    for (int flip : {0, int(SDL_FLIP_HORIZONTAL)}) {
+        EXPECT_TRUE(eng::canBlendAsSdl(pic.get(), whole, xrgb.surface.get(), {3, 3, 17, 8}, flip));
+        EXPECT_FALSE(eng::canBlendAsSdl(pic.get(), whole, abgr.surface.get(), {3, 3, 17, 8}, flip));
+        EXPECT_FALSE(eng::canBlendAsSdl(pic.get(), whole, xrgb.surface.get(), {-3, 3, 100000, 8}, flip));
+        EXPECT_FALSE(eng::canBlendAsSdl(pic.get(), whole, xrgb.surface.get(), {3, 3, 0, 8}, flip));
+    }
 }
 
 }  // namespace
