@@ -66,10 +66,10 @@ void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface
         for (int y = area.y; y < area.y + area.h; ++y) {
             auto* out =
                 reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + size_t(y) * size_t(frame->pitch));
-            const bool within = y >= inner.y && y < inner.y + inner.h;
+            const bool crossesInner = y >= inner.y && y < inner.y + inner.h;
             const int end = area.x + area.w;
-            clearSpare(out + area.x, out + (within ? inner.x : end));
-            if (within) clearSpare(out + inner.x + inner.w, out + end);
+            clearSpare(out + area.x, out + (crossesInner ? inner.x : end));
+            if (crossesInner) clearSpare(out + inner.x + inner.w, out + end);
         }
     }
     if (inner.w <= 0 || inner.h <= 0) return;
@@ -107,10 +107,10 @@ namespace {
 // and in part, grown and shrunk by odd steps, mirrored each way and not, one to one, reaching past
 // the frame's edges, over noise in every byte.
 bool copiesAsSdl(Uint32 format) {
-    constexpr int kW = 96, kH = 48, kPicW = 37, kPicH = 13;
+    constexpr int kFrameW = 96, kFrameH = 48, kPicW = 37, kPicH = 13;
     SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, kPicW, kPicH, 32, SDL_PIXELFORMAT_ABGR8888));
-    SurfacePtr theirs(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format));
-    SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format));
+    SurfacePtr theirs(SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, format));
+    SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, format));
     if (!picture || !theirs || !ours || SDL_MUSTLOCK(theirs.get())) return false;
     uint32_t seed = 0x9e3779b9u;
     auto next = [&seed] { return seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5; };
@@ -118,8 +118,8 @@ bool copiesAsSdl(Uint32 format) {
         for (int x = 0; x < kPicW; ++x)
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch)[x] =
                 (next() & 0xffffff) | uint32_t(((y * kPicW + x) * 151) & 255) << 24;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kFrameH; ++y)
+        for (int x = 0; x < kFrameW; ++x) {
             uint32_t v = next();
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(theirs->pixels) + y * theirs->pitch)[x] = v;
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(ours->pixels) + y * ours->pitch)[x] = v;
@@ -129,20 +129,25 @@ bool copiesAsSdl(Uint32 format) {
     if (!texture) return false;
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
-    constexpr int kH_ = SDL_FLIP_HORIZONTAL, kV = SDL_FLIP_VERTICAL;
+    constexpr int kX = SDL_FLIP_HORIZONTAL, kY = SDL_FLIP_VERTICAL;
     const SDL_Rect whole{0, 0, kPicW, kPicH};
     const struct {
         SDL_Rect src, dst;
         int flip;
     } draws[] = {
-        {whole, {2, 3, 59, 29}, kH_},           {whole, {41, 20, 23, 9}, kV},
-        {whole, {30, 1, 61, 41}, kH_ | kV},     {{3, 2, 31, 10}, {-9, 27, 44, 27}, kH_},
-        {{5, 1, 29, 11}, {70, 31, 29, 11}, kV}, {whole, {64, -4, 20, 26}, kH_ | kV},
-        {whole, {50, 30, kPicW, kPicH}, kH_},   {whole, {-11, -5, 53, 23}, 0},
-        {{2, 3, 33, 9}, {70, 20, 41, 35}, 0},   {whole, {8, 31, kPicW, kPicH}, 0},
+        {whole, {2, 3, 59, 29}, kX},
+        {whole, {41, 20, 23, 9}, kY},
+        {whole, {30, 1, 61, 41}, kX | kY},
+        {{3, 2, 31, 10}, {-9, 27, 44, 27}, kX},
+        {{5, 1, 29, 11}, {70, 31, 29, 11}, kY},
+        {whole, {64, -4, 20, 26}, kX | kY},
+        {whole, {50, 30, kPicW, kPicH}, kX},
+        {whole, {-11, -5, 53, 23}, 0},
+        {{2, 3, 33, 9}, {70, 20, 41, 35}, 0},
+        {whole, {8, 31, kPicW, kPicH}, 0},
         {{1, 1, 30, 11}, {80, -3, 30, 11}, 0},
     };
-    const SDL_Rect frame{0, 0, kW, kH};
+    const SDL_Rect frame{0, 0, kFrameW, kFrameH};
     for (SDL_Color mod : {SDL_Color{255, 255, 255, 255}, SDL_Color{200, 150, 90, 180}}) {
         SDL_SetTextureColorMod(texture.get(), mod.r, mod.g, mod.b);
         SDL_SetTextureAlphaMod(texture.get(), mod.a);
@@ -154,9 +159,9 @@ bool copiesAsSdl(Uint32 format) {
         }
     }
     SDL_RenderFlush(renderer.get());
-    for (int y = 0; y < kH; ++y)
+    for (int y = 0; y < kFrameH; ++y)
         if (std::memcmp(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch,
-                        static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch, size_t(kW) * 4) != 0)
+                        static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch, size_t(kFrameW) * 4) != 0)
             return false;
     return true;
 }

@@ -24,10 +24,11 @@ bool canBlendStretched(const SDL_Surface* picture, const SDL_Surface* frame);
 bool canBlendAsSdl(const SDL_Surface* picture, const SDL_Rect& src, const SDL_Surface* frame, const SDL_Rect& dst,
                    int flip);
 
-// Blends the part `src` of `picture`, stretched over `dst`, touching only the pixels inside `clip`
-// (inside the frame), mirrored as `flip` says, as SDL draws it (see canBlendAsSdl). `mod` is the tint (rgb) and opacity
-// (a). Given `sampled`, the frame's pixels outside it are known to sample clear pixels, and the picture is not read
-// there (most of a layer's picture is clear, and reading it is most of the cost).
+// Blends the part `src` of `picture`, stretched over `dst`, touching only the pixels inside
+// `clip` (inside the frame), mirrored as `flip` says, as SDL draws it (see canBlendAsSdl). `mod`
+// is the tint (rgb) and opacity (a). Given `sampled`, the frame's pixels outside it are known to
+// sample clear pixels, and the picture is not read there (most of a layer's picture is clear, and
+// reading it is most of the cost).
 void blendStretched(const SDL_Surface* picture, const SDL_Rect& src, SDL_Surface* frame, const SDL_Rect& dst,
                     SDL_Color mod, const SDL_Rect& clip, const SDL_Rect* sampled = nullptr, int flip = 0);
 
