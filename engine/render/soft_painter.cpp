@@ -34,11 +34,11 @@ bool SoftPainter::ownBlend(const DrawOp& op, SDL_Surface* target) const {
     return canBlendAsSdl(op.texture->surface(), op.src, target, pixelRect(op.dst), op.flip);
 }
 
-// Whether SDL draws `op` inside a clip rectangle exactly as the same part of the whole draw:
-// one-to-one copies, pictures SDL stretches into a scratch surface first (flipped ones, those
-// reaching past the frame) and fills are; a picture stretched straight into the frame is not
-// (SDL starts its sampling grid at the clip edge), nor are triangles, which it may turn into
-// such stretched copies.
+// Whether `op` is drawn inside a clip rectangle exactly as the same part of the whole draw: the
+// pictures we blend are, and of SDL's draws one-to-one copies, pictures it stretches into a
+// scratch surface first (flipped ones, those reaching past the frame) and fills; a picture SDL
+// stretches straight into the frame is not (it starts its sampling grid at the clip edge), nor
+// are triangles, which it may turn into such stretched copies.
 bool SoftPainter::cuttable(const DrawOp& op, SDL_Surface* target) const {
     switch (op.kind) {
         case DrawOp::Kind::Clear:

@@ -298,7 +298,7 @@ namespace {
 // into the frame. Odd and even sizes, grown and shrunk by whole and broken steps, parts, one to
 // one, past the frame's edges, clips, and every kind of tint and opacity, each drawn as it is,
 // mirrored each way and both.
-struct FlipCase {
+struct CopyCase {
     const char* name;
     int pictureW, pictureH;
     SDL_Rect src, dst, clip;
@@ -308,7 +308,7 @@ struct FlipCase {
 constexpr SDL_Color kPlain{255, 255, 255, 255};
 constexpr SDL_Rect kWholeFrame{0, 0, 320, 320};
 
-const FlipCase kFlipCases[] = {
+const CopyCase kCopyCases[] = {
     {"grown, odd", 37, 23, {0, 0, 37, 23}, {3, 4, 101, 77}, kWholeFrame, kPlain},
     {"grown four times, even", 16, 10, {0, 0, 16, 10}, {10, 6, 64, 40}, kWholeFrame, kPlain},
     {"grown two and a half times", 20, 12, {0, 0, 20, 12}, {5, 5, 50, 30}, kWholeFrame, kPlain},
@@ -339,7 +339,7 @@ const FlipCase kFlipCases[] = {
 // over black, when not `onNoise`). A picture SDL stretches straight into the frame it samples
 // otherwise within a clip (which is why it is ours); it is drawn whole, and only the clip's part
 // of it kept.
-void sdlDraws(SoftwareScreen& screen, SDL_Surface* pic, const FlipCase& c, int flip, bool onNoise = true) {
+void sdlDraws(SoftwareScreen& screen, SDL_Surface* pic, const CopyCase& c, int flip, bool onNoise = true) {
     const bool straight = !flip && (c.dst.w != c.src.w || c.dst.h != c.src.h) && c.dst.x >= 0 && c.dst.y >= 0 &&
                           c.dst.x + c.dst.w <= screen.surface->w && c.dst.y + c.dst.h <= screen.surface->h;
     SoftwareScreen before(screen.surface->w, screen.surface->h, screen.surface->format->format);
@@ -375,7 +375,7 @@ void sdlDraws(SoftwareScreen& screen, SDL_Surface* pic, const FlipCase& c, int f
         }
 }
 
-class SoftBlitAsSdl : public ::testing::TestWithParam<std::tuple<FlipCase, int, Uint32>> {};
+class SoftBlitAsSdl : public ::testing::TestWithParam<std::tuple<CopyCase, int, Uint32>> {};
 
 TEST_P(SoftBlitAsSdl, EveryPathGivesTheSoftwareRenderersPixelsWholeAndInAnyPart) {
     const auto& [c, flip, format] = GetParam();
@@ -396,7 +396,7 @@ TEST_P(SoftBlitAsSdl, EveryPathGivesTheSoftwareRenderersPixelsWholeAndInAnyPart)
                 auto* p = static_cast<uint8_t*>(coverage->pixels) + y * coverage->pitch + x * 4;
                 if (p[3]) p[0] = p[1] = p[2] = p[3] = 255;
             }
-        sdlDraws(mask, coverage.get(), FlipCase{c.name, c.pictureW, c.pictureH, c.src, c.dst, kWholeFrame, kPlain},
+        sdlDraws(mask, coverage.get(), CopyCase{c.name, c.pictureW, c.pictureH, c.src, c.dst, kWholeFrame, kPlain},
                  flip, false);
         int left = 320, top = 320, right = 0, bottom = 0;
         for (int y = 0; y < 320; ++y)
@@ -434,7 +434,7 @@ TEST_P(SoftBlitAsSdl, EveryPathGivesTheSoftwareRenderersPixelsWholeAndInAnyPart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoftBlitAsSdl,
-                         ::testing::Combine(::testing::ValuesIn(kFlipCases),
+                         ::testing::Combine(::testing::ValuesIn(kCopyCases),
                                             ::testing::Values(0, int(SDL_FLIP_HORIZONTAL), int(SDL_FLIP_VERTICAL),
                                                               int(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL)),
                                             ::testing::Values(SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888)));
