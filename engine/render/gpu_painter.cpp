@@ -45,29 +45,35 @@ bool GpuPainter::record(SDL_Renderer* renderer, int w, int h, Size design, const
 size_t GpuPainter::cheapestSplit(size_t head, const SDL_Rect& frame) const {
     std::vector<double> above(now_.size() + 1, 0.0);
     for (size_t i = now_.size(); i-- > 0;) above[i] = above[i + 1] + blendedArea(now_[i], frame);
-    size_t best = now_.size();
+    // The draws both frames have are compared pairwise; a split may fall at any that changed, or
+    // where the draws one frame has more begin. So a small draw changing low in the frame (a tint
+    // going along a row of icons) while pictures are added at the top does not put everything
+    // between them over the copy, which would all come back into the kept frame at once, with
+    // the black, when a fade begins.
+    const size_t common = std::min(now_.size(), lastWhole_.size());
+    std::vector<size_t> changed;
+    for (size_t i = head; i < common; ++i)
+        if (!now_[i].sameAs(lastWhole_[i])) changed.push_back(i);
+    auto again = [&](size_t i) {
+        SDL_Rect r;
+        SDL_UnionRect(&now_[i].bounds, &lastWhole_[i].bounds, &r);
+        return blendedArea(now_, r);
+    };
+    double bestCost = 0;
     if (now_.size() == lastWhole_.size()) {
-        std::vector<size_t> changed;
-        for (size_t i = head; i < now_.size(); ++i)
-            if (!now_[i].sameAs(lastWhole_[i])) changed.push_back(i);
-        auto again = [&](size_t i) {
-            SDL_Rect r;
-            SDL_UnionRect(&now_[i].bounds, &lastWhole_[i].bounds, &r);
-            return blendedArea(now_, r);
-        };
-        double below = 0, bestCost = 0;
         for (size_t c : changed) bestCost += again(c);
-        for (size_t c : changed) {
-            if (below + above[c] < bestCost) best = c, bestCost = below + above[c];
-            below += again(c);
-        }
     } else {
         std::vector<SDL_Rect> damage;
         findDamage(lastWhole_, now_, damage);
         mergeRects(damage);
-        double again = 0;
-        for (const SDL_Rect& r : damage) again += blendedArea(now_, r);
-        if (head < now_.size() && above[head] < again) best = head;
+        for (const SDL_Rect& r : damage) bestCost += blendedArea(now_, r);
+        if (common < now_.size()) changed.push_back(common);
+    }
+    size_t best = now_.size();
+    double below = 0;
+    for (size_t c : changed) {
+        if (below + above[c] < bestCost) best = c, bestCost = below + above[c];
+        if (c < common) below += again(c);
     }
     return best;
 }
@@ -82,6 +88,9 @@ void GpuPainter::splitOffPost(const SDL_Rect& frame) {
     takeFills(now_, post_);
     const bool fading = !post_.empty();
     splitOff(now_, firstParticles(now_), &post_);
+    for (auto& split : splits_) --split.second;
+    splits_.erase(std::remove_if(splits_.begin(), splits_.end(), [](const auto& split) { return split.second <= 0; }),
+                  splits_.end());
     size_t head = 0;
     while (head < now_.size() && head < lastWhole_.size() && now_[head].sameAs(lastWhole_[head])) ++head;
     if (head <= 1 || fading) {
@@ -89,18 +98,19 @@ void GpuPainter::splitOffPost(const SDL_Rect& frame) {
         // fade the black costs a screen every frame and the scene coming next is built with the
         // rest, so what changed lately goes back into the kept frame at once (which costs no
         // more in this frame than drawing it over the copy), and it stays there.
-        hotFrames_ = 0;
+        splits_.clear();
     } else if (head < now_.size() || head < lastWhole_.size()) {
         size_t best = cheapestSplit(head, frame);
-        if (best < now_.size())
-            hot_ = best, hotFrames_ = kRestingFrames;
-        else if (hotFrames_ > 0)
-            --hotFrames_;
-    } else if (hotFrames_ > 0) {
-        --hotFrames_;
+        if (best < now_.size()) splits_.push_back({best, kRestingFrames});
     }
     lastWhole_ = now_;
-    splitOff(now_, hotFrames_ > 0 ? hot_ : now_.size(), &post_);
+    splitOff(now_, hotSplit(), &post_);
+}
+
+size_t GpuPainter::hotSplit() const {
+    size_t at = now_.size();
+    for (const auto& held : splits_) at = std::min(at, held.first);
+    return at;
 }
 
 void GpuPainter::show(SDL_Renderer* renderer, SDL_Texture* screen, const SDL_Rect& frame) {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/assets/texture.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/render/frame_painter.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/particles.h"
@@ -63,28 +64,43 @@ TEST(DrawArea, EveryFrameOfAWholeGameBlendsAtMostTwoScreens) {
 }
 
 // Frames that run late (a slow machine, a window held up) carry more game time each, so a fade
-// has fewer frames to build the coming scene in. Every frame of the saved game, each 77 ms of game
-// time from its 4500th on, counted at a phone's size: at most two screens, but for a fade's first
-// frame, which also draws into the kept frame what the frame before drew over its copy (no more
-// than that frame blended and the black).
+// has fewer frames to build the coming scene in, and an animation of several frames takes one or
+// two. Every frame of the saved game, late from about its 4500th on (shortly before the fade to
+// Play8, which begins while Play7's last pictures are still coming in one after another), counted
+// at a phone's size: at most two screens, a fade's first frame too (it draws the black over the
+// old scene, and what changed lately goes back into the kept frame with it). Played by the
+// script's frames, each late frame carrying the script's time further, and as the window plays it:
+// the script in game time, so that late frames shorten what follows, at the window's size; there
+// from three frames in a row, as where the late frames begin decides which of the pictures'
+// frames are played.
 TEST(DrawArea, WhenFramesRunLateAFadeStillBlendsAtMostTwoScreens) {
+    struct Case {
+        const char* how;
+        bool inGameTime;
+        double lateStep;
+        long lateFrom;
+    };
+    const Case cases[] = {
+        {"the script's frames, each late one 77 ms", false, 0.0767, 4500},
+        {"in game time, each late frame 69 ms (held back 60 ms)", true, 0.069, 4500},
+        {"in game time, each late frame 69 ms, from a frame later", true, 0.069, 4501},
+        {"in game time, each late frame 69 ms, from two frames later", true, 0.069, 4502},
+        {"in game time, each late frame as long as the window lets one be", true, 0.1, 4500},
+    };
     const int w = 1080, h = 1920;
-    eng::TextureCache::instance().setPlain(true);
-    eng::ParticleSystem::seedRandom(0);
-    in_process::launch(7);
-    eng::Director& d = eng::Director::instance();
-    eng::FramePainter painter;
     static const eng::RunOptions options;
-    long frame = 0, fadeFrames = 0;
-    double before = 0;
-    bool wasFading = false;
-    for (const eng::PlayOp& op : in_process::wholeGameOps()) {
-        if (op.kind != eng::PlayOp::Frames) {
-            eng::applyOp(op, options, nullptr);
-            continue;
-        }
-        for (long i = 0; i < op.frames; ++i) {
-            const double dt = ++frame >= 4500 ? 0.0767 : 1.0 / 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        eng::TextureCache::instance().setPlain(true);
+        eng::ParticleSystem::seedRandom(0);
+        in_process::launch(7);
+        eng::Director& d = eng::Director::instance();
+        if (c.inGameTime) d.setFrameSize(float(w), float(h));
+        eng::FramePainter painter;
+        long frame = 0, fades = 0, lateFades = 0, lateFadeFrames = 0;
+        double most = 0;
+        bool wasFading = false;
+        auto play = [&](double dt) {
             eng::Trace::instance().advanceClock(dt);
             d.tick(dt);
             painter.count(
@@ -92,19 +108,44 @@ TEST(DrawArea, WhenFramesRunLateAFadeStillBlendsAtMostTwoScreens) {
                 [&d](eng::RenderContext& ctx) { return d.renderComing(ctx); });
             const double screens = painter.lastStats().area / (double(w) * h);
             const bool fading = d.isTransitioning();
-            if (fading && !wasFading)
-                EXPECT_LE(screens, std::max(eng::FramePainter::kScreensPerFrame, before + 1.0 + 1e-9))
-                    << "the first frame of a fade, frame " << frame;
-            else
-                EXPECT_LE(screens, eng::FramePainter::kScreensPerFrame)
-                    << "frame " << frame << (fading ? ", in a fade" : "");
-            fadeFrames += fading && frame >= 4500;
-            wasFading = fading, before = screens;
+            EXPECT_LE(screens, eng::FramePainter::kScreensPerFrame)
+                << "frame " << frame << (fading ? wasFading ? ", in a fade" : ", the first of a fade" : "");
+            most = std::max(most, screens);
+            if (fading && !wasFading) ++fades, lateFades += frame >= c.lateFrom;
+            lateFadeFrames += fading && frame >= c.lateFrom;
+            wasFading = fading;
+        };
+        auto step = [&] { return ++frame >= c.lateFrom ? c.lateStep : 1.0 / 60; };
+        if (c.inGameTime) {
+            std::vector<eng::PlayOp> ops = in_process::wholeGameOps();
+            ops.push_back({eng::PlayOp::Quit, 0, 0, 0, 0, 0, false, 0, {}});
+            eng::ScriptClock script(std::move(ops));
+            for (bool quit = false; !quit && !d.hasEnded();) {
+                while (const eng::PlayOp* op = script.nextDue()) {
+                    if ((quit = op->kind == eng::PlayOp::Quit)) break;
+                    eng::applyOp(*op, options, nullptr);
+                }
+                if (quit) break;
+                const double dt = step();
+                play(dt);
+                script.played(dt);
+            }
+        } else {
+            for (const eng::PlayOp& op : in_process::wholeGameOps()) {
+                if (op.kind != eng::PlayOp::Frames) {
+                    eng::applyOp(op, options, nullptr);
+                    continue;
+                }
+                for (long i = 0; i < op.frames; ++i) play(step());
+            }
         }
+        in_process::shutDown();
+        eng::TextureCache::instance().setPlain(false);
+        std::printf("%s: %ld frames, %ld fades (%ld late), the most %.2f screens\n", c.how, frame, fades, lateFades,
+                    most);
+        EXPECT_GE(lateFades, 4) << "the late frames take in several fades";
+        EXPECT_GT(lateFadeFrames, 20);
     }
-    in_process::shutDown();
-    eng::TextureCache::instance().setPlain(false);
-    EXPECT_GT(fadeFrames, 20) << "the late frames take in several fades";
 }
 
 // The saved whole game, played headless with and without `draw` lines: one after every frame,
