@@ -18,8 +18,10 @@ constexpr int kSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGUS
                             SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR};
 
 std::atomic<int> caught{0};
-int wakeWrite = -1, wakeRead = -1;
-double grace = kEndingSignalGrace;
+int wakeWrite = -1;
+// The watcher's end of the pipe and its grace time, kept until it starts.
+int watcherRead = -1;
+double watcherGrace = kEndingSignalGrace;
 // Who ends the process: nobody yet, the game's own way out, or the watcher.
 enum Owner { Nobody, WayOut, Watcher };
 std::atomic<int> owner{Nobody};
@@ -64,8 +66,8 @@ void catchEndingSignals(double graceSeconds, bool watchNow) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     installed = true;
-    wakeRead = fds[0], wakeWrite = fds[1];
-    grace = graceSeconds;
+    watcherRead = fds[0], wakeWrite = fds[1];
+    watcherGrace = graceSeconds;
     ::fcntl(wakeWrite, F_SETFL, O_NONBLOCK);
     if (watchNow) watchEndingSignals();
     struct sigaction action = {};
@@ -77,9 +79,9 @@ void catchEndingSignals(double graceSeconds, bool watchNow) {
 
 void watchEndingSignals() {
     static bool started = false;
-    if (started || wakeRead < 0) return;
+    if (started || watcherRead < 0) return;
     started = true;
-    std::thread(watch, wakeRead, grace).detach();
+    std::thread(watch, watcherRead, watcherGrace).detach();
 }
 
 int endingSignal() {
