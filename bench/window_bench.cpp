@@ -77,10 +77,11 @@ int startup(bool game, bool picture, const char* driver, int width, int height) 
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w.window) return 1;
     step("window");
-    // As the game does it: launched (Home built, its pictures decoding) before the renderer is made.
+    // As the game does it: launched on a screen of the window's size (Home built, its pictures,
+    // at that screen's pixel scale, decoding) before the renderer is made.
     if (game) {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        in_process::launch(7);
+        in_process::launch(7, {float(width), float(height)});
         step("launch");
     }
     w.renderer = SDL_CreateRenderer(w.window, -1, 0);

@@ -40,8 +40,10 @@ inline const std::vector<std::string>& sceneNames() {
     return names;
 }
 
-// A fresh engine and a freshly launched game on the main menu; settings in memory only.
-inline void launch(unsigned seed) {
+// A fresh engine and a freshly launched game on the main menu; settings in memory only. With a
+// frame size, the game launches on a screen of that size, as a runner launches it (the first
+// screen's pictures then come at that screen's pixel scale).
+inline void launch(unsigned seed, eng::Size frame = {}) {
     eng::Director::instance().reset();
     eng::Trace::instance().resetClock();
     eng::UserDefault::instance().open("");
@@ -50,6 +52,11 @@ inline void launch(unsigned seed) {
     eng::setQuitHandler([](int status) { throw GameExited{status}; });
     std::srand(seed);
     pizza_app_init();
+    if (frame.width > 0 && frame.height > 0) {
+        eng::Size design = eng::Application::instance()->config().designSize;
+        eng::Director::instance().setDesignResolutionSize(design.width, design.height, 0);
+        eng::Director::instance().setFrameSize(frame.width, frame.height);
+    }
     if (!appDelegateOwner()->applicationDidFinishLaunching()) throw std::runtime_error("launch failed");
 }
 

@@ -34,6 +34,12 @@ if grep -q '^[EW]: ' "$out/lintian.txt"; then
   exit 1
 fi
 
+echo "--- the dependencies"
+depends=$(dpkg-deb -f "$out"/pizza_*.deb Depends)
+echo "$depends"
+# The sound library is loaded at run time by its soname; only the control file can name it.
+[[ "$depends" == *libsdl2-mixer-2.0-0* ]] || { echo "the package does not depend on SDL_mixer"; exit 1; }
+
 echo "--- the installed game"
 installed="$out/root"
 for deb in "$out"/pizza_*.deb "$out"/pizza-data_*.deb; do dpkg -x "$deb" "$installed"; done

@@ -18,6 +18,7 @@
 #include "engine/assets/picture_header.h"
 #include "engine/assets/sdl_handles.h"
 #include "engine/assets/words.h"
+#include "engine/audio/mixer_library.h"
 #include "engine/audio/sound_file.h"
 #include "engine/base/printable.h"
 
@@ -58,10 +59,11 @@ std::string checkSound(const std::string& path, const eng::AssetEntry& e, bool a
     eng::SoundFile file = eng::readSoundFile(path, music ? eng::kMaxMusicSeconds : eng::kMaxEffectSeconds);
     if (!file.problem.empty()) return fault("cannot decode", e.name, inParens(file.problem));
     if (!audioOpen)
-        return fault("cannot decode", e.name, inParens("no audio decoder: " + eng::printable(Mix_GetError(), 100)));
+        return fault("cannot decode", e.name, inParens("no audio decoder: " + eng::printable(SDL_GetError(), 100)));
     SDL_RWops* in = SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size()));
-    std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk(Mix_LoadWAV_RW(in, 1), Mix_FreeChunk);
-    if (!chunk) return fault("cannot decode", e.name, inParens(eng::printable(Mix_GetError(), 100)));
+    const eng::MixerLibrary& mix = eng::mixer();
+    std::unique_ptr<Mix_Chunk, decltype(mix.FreeChunk)> chunk(mix.LoadWAV_RW(in, 1), mix.FreeChunk);
+    if (!chunk) return fault("cannot decode", e.name, inParens(eng::printable(SDL_GetError(), 100)));
     bool empty = chunk->alen == 0;
     return empty ? fault("cannot decode", e.name, inParens("no sound in it")) : "";
 }
@@ -84,8 +86,11 @@ int checkAssets(const std::string& dir) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A device that plays nothing is enough to decode into.
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    bool audioOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0 &&
-                     Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    std::string noMixer;
+    const eng::MixerLibrary* mix = eng::mixerLibrary(&noMixer);
+    if (!mix) SDL_SetError("%s", noMixer.c_str());
+    bool audioOpen = mix && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && (mix->Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0 &&
+                     mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
     // The base folder holds everything; each other language's folder the pictures with words.
     struct File {
         const eng::AssetEntry* entry;
@@ -114,8 +119,8 @@ int checkAssets(const std::string& dir) {
             ++bad;
         }
     }
-    if (audioOpen) Mix_CloseAudio();
-    Mix_Quit();
+    if (audioOpen) mix->CloseAudio();
+    if (mix) mix->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     std::printf("%zu files checked: %d missing, %d that cannot be used\n", files.size(), missing, bad);
     return missing || bad ? 1 : 0;

@@ -101,6 +101,10 @@ xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" PIZZA="$pizza" MODE="$mo
     skipped=1
   fi
 
+  # The sound device opens once the sound library is in, which the window loads after its first
+  # frame while the frames go on (it opens with the frames, so a window minimised before then
+  # opens it once it is back).
+  await "\"ev\":\"audio_device\"" "the sound device"
   kill -TERM "$pid"
   status=0
   wait "$pid" || status=$?

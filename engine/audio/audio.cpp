@@ -14,20 +14,32 @@ Audio& Audio::instance() {
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     Trace::instance().emit("music", {{"file", file}, {"loop", loop}});
-    if (backend_) backend_->playMusic(assetPath(file), loop);
+    if (backend_)
+        backend_->playMusic(assetPath(file), loop);
+    else if (opener_)
+        waitingMusic_ = Music{assetPath(file), loop};
 }
 
 void Audio::stopBackgroundMusic() {
     Trace::instance().emit("music_stop");
+    waitingMusic_.reset();
     if (backend_) backend_->stopMusic();
 }
 
 int Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     Trace::instance().emit("effect", {{"file", file}, {"loop", loop}, {"pitch", pitch}, {"pan", pan}, {"gain", gain}});
     int id = nextId_++;
+    if (opener_) openBackend();
     int handle = backend_ ? backend_->playEffect(assetPath(file), loop, pitch, pan, gain) : -1;
     if (loop) loops_[id] = {file, handle};
     return id;
+}
+
+void Audio::openBackend() {
+    auto open = std::move(opener_);
+    std::optional<Music> music = std::move(waitingMusic_);
+    setBackend(open());
+    if (backend_ && music) backend_->playMusic(music->path, music->loop);
 }
 
 void Audio::poll() {

@@ -3,8 +3,10 @@
 // once and the game goes on silently.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -46,7 +48,21 @@ public:
     void setBackend(std::unique_ptr<AudioBackend> backend) {
         backend_ = std::move(backend);
         deviceTraced_ = false, underrunsTraced_ = 0;
+        opener_ = nullptr, openerReady_ = nullptr, waitingMusic_.reset();
     }
+    // The backend is made by `open` once the first frame is on the screen (at afterFrame), so that
+    // the frame waits neither for the sound library nor for the device; with `ready`, at the end
+    // of the first frame from then on for which ready() says that open() would not wait (its
+    // first call may start what open needs, off this thread). Until then the music asked for is
+    // kept and starts as the backend comes; an effect makes the backend at once. What is traced
+    // does not change.
+    void setBackendAfterFirstFrame(std::function<std::unique_ptr<AudioBackend>()> open,
+                                   std::function<bool()> ready = {}) {
+        setBackend(nullptr);
+        opener_ = std::move(open), openerReady_ = std::move(ready);
+    }
+    // True while setBackendAfterFirstFrame's backend has not been made yet.
+    bool backendComing() const { return opener_ != nullptr; }
     AudioBackend* backend() const { return backend_.get(); }
 
     void playBackgroundMusic(const std::string& file, bool loop = true);
@@ -64,11 +80,20 @@ public:
     void poll();
     // Called once a frame is on the screen (see AudioBackend::afterFrame).
     void afterFrame(bool assetsIn = true) {
+        if (opener_ && (!openerReady_ || openerReady_())) openBackend();
         if (backend_) backend_->afterFrame(assetsIn);
     }
 
 private:
+    void openBackend();
     std::unique_ptr<AudioBackend> backend_;
+    std::function<std::unique_ptr<AudioBackend>()> opener_;
+    std::function<bool()> openerReady_;
+    struct Music {
+        std::string path;
+        bool loop;
+    };
+    std::optional<Music> waitingMusic_;  // asked for while the backend was coming
     int nextId_ = 1;
     struct Loop {
         std::string file;
@@ -79,7 +104,8 @@ private:
     long underrunsTraced_ = 0;
 };
 
-// SDL_mixer output. Returns null (after one warning) when no audio device can be opened.
+// SDL_mixer output. Returns null (after one warning) when the library cannot be loaded or no
+// audio device can be opened.
 std::unique_ptr<AudioBackend> makeMixerBackend();
 
 }  // namespace eng

@@ -1,7 +1,8 @@
 // The SDL_mixer backend. Every sound, the music too, is decoded once into a chunk and cut to the
 // samples the encoder was given (see audio_gapless.h), so effects start on their first real
 // sample and the music loops without a gap on every decoder; the music plays on a channel of its
-// own. Only plain SDL_mixer calls, so the web build's SDL_mixer (dr_mp3 only) runs it too.
+// own. Only plain SDL_mixer calls, so the web build's SDL_mixer (dr_mp3 only) runs it too; on the
+// desktop they are taken from the library as the device opens (mixer_library.h).
 // Pitch other than 1 is not resampled (the game only uses 1). Every chunk plays at
 // 1/kMixHeadroom of its level and the sum is brought back up through a soft limiter
 // (audio_limiter.h), so no pile of effects clips. Every sound of the game, the effects first and
@@ -32,6 +33,7 @@
 #include "engine/audio/audio_clock.h"
 #include "engine/audio/audio_gapless.h"
 #include "engine/audio/audio_limiter.h"
+#include "engine/audio/mixer_library.h"
 #include "engine/audio/mp3_decode.h"
 #include "engine/audio/sound_file.h"
 #include "engine/audio/sound_platform.h"
@@ -49,7 +51,10 @@ constexpr int kRate = 44100, kChannels = 16;
 constexpr int kMusicChannel = 0;
 static_assert(kChannels <= kMixHeadroom, "a sum of every channel at full level must stay below saturation");
 
-using ChunkPtr = std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)>;
+struct ChunkFree {
+    void operator()(Mix_Chunk* c) const { mixer().FreeChunk(c); }
+};
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
 
 // Samples a frame copies out of the browser's decoding: 1.5 s of music, a couple of milliseconds.
 constexpr int kPageSliceFrames = 65536;
@@ -64,8 +69,8 @@ SoundPlatform*& platformSound() {
 struct Sound {
     std::vector<Uint8> samples;
     std::unique_ptr<Uint8[]> pageSamples;  // the browser's decoding, filled a slice at a time
-    ChunkPtr decoded{nullptr, Mix_FreeChunk};
-    ChunkPtr part{nullptr, Mix_FreeChunk};
+    ChunkPtr decoded;
+    ChunkPtr part;
     Mix_Chunk* chunk() const { return part ? part.get() : decoded.get(); }
 };
 
@@ -76,7 +81,7 @@ void cutToTag(Sound& sound, const std::optional<Mp3Gapless>& tag, size_t frameBy
     SampleSpan span = gaplessSpan(*tag, sound.decoded->alen / frameBytes, rate);
     if (span.start != 0 || span.length * frameBytes != sound.decoded->alen)
         sound.part.reset(
-            Mix_QuickLoad_RAW(sound.decoded->abuf + span.start * frameBytes, Uint32(span.length * frameBytes)));
+            mixer().QuickLoad_RAW(sound.decoded->abuf + span.start * frameBytes, Uint32(span.length * frameBytes)));
 }
 
 bool readable(const std::string& path) {
@@ -96,7 +101,7 @@ std::unique_ptr<Sound> loadSound(const std::string& path, double maxSeconds, std
     auto sound = std::make_unique<Sound>();
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&rate, &format, &channels)) {
+    if (!mixer().QuerySpec(&rate, &format, &channels)) {
         problem = "cannot be decoded (no audio device)";
         return nullptr;
     }
@@ -107,11 +112,11 @@ std::unique_ptr<Sound> loadSound(const std::string& path, double maxSeconds, std
         bySdlMixer = false;
         sound->samples = decodeMp3(bytes, file.bytes.size(), {rate, format, channels}, maxSeconds, problem);
         if (sound->samples.empty()) return nullptr;
-        sound->decoded.reset(Mix_QuickLoad_RAW(sound->samples.data(), Uint32(sound->samples.size())));
+        sound->decoded.reset(mixer().QuickLoad_RAW(sound->samples.data(), Uint32(sound->samples.size())));
     }
-    if (bySdlMixer) sound->decoded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes, int(file.bytes.size())), 1));
+    if (bySdlMixer) sound->decoded.reset(mixer().LoadWAV_RW(SDL_RWFromConstMem(bytes, int(file.bytes.size())), 1));
     if (!sound->decoded) {
-        problem = std::string("cannot be decoded (") + Mix_GetError() + ")";
+        problem = std::string("cannot be decoded (") + SDL_GetError() + ")";
         return nullptr;
     }
     cutToTag(*sound, readLameTag(bytes, file.bytes.size()), size_t(channels) * SDL_AUDIO_BITSIZE(format) / 8, rate);
@@ -141,7 +146,7 @@ void SDLCALL afterMix(void* data, Uint8* stream, int len) {
     const double freq = double(SDL_GetPerformanceFrequency());
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    mixer().QuerySpec(&rate, &format, &channels);
     const int frames = len / std::max(1, channels * int(SDL_AUDIO_BITSIZE(format) / 8));
     if (format == AUDIO_S16SYS && channels == 2) c.limiter.process(reinterpret_cast<int16_t*>(stream), size_t(frames));
     if (Uint64 asked = c.pendingSince.exchange(0)) {
@@ -155,7 +160,7 @@ void SDLCALL afterMix(void* data, Uint8* stream, int len) {
         c.underruns = c.passes.underruns();
         c.lastDry = c.passes.lastDry();
     }
-    c.sounding = Mix_Playing(-1) > 0;  // what the next buffer carries
+    c.sounding = mixer().Playing(-1) > 0;  // what the next buffer carries
     c.frames = frames;
     ++c.callbacks;
 }
@@ -163,16 +168,16 @@ void SDLCALL afterMix(void* data, Uint8* stream, int len) {
 class MixerBackend : public AudioBackend {
 public:
     MixerBackend() {
-        Mix_ReserveChannels(1);
-        Mix_SetPostMix(afterMix, &clock_);
+        mixer().ReserveChannels(1);
+        mixer().SetPostMix(afterMix, &clock_);
     }
     ~MixerBackend() override {
         for (auto& worker : workers_) worker.wait();  // they decode with the device open
-        Mix_SetPostMix(nullptr, nullptr);
-        Mix_HaltChannel(-1);
+        mixer().SetPostMix(nullptr, nullptr);
+        mixer().HaltChannel(-1);
         sounds_.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
+        mixer().CloseAudio();
+        mixer().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -185,19 +190,19 @@ public:
         bool wait = framesShown_ < 2 || queued_.count(path);
         if (soundPlatform()) wait = true;  // it decodes it, as soon as it is done with what it decodes now
         if (wait && sounds_.find(path) == sounds_.end()) {
-            Mix_HaltChannel(kMusicChannel);
+            mixer().HaltChannel(kMusicChannel);
             pendingMusic_ = path, pendingLoop_ = loop;
             return;
         }
         pendingMusic_.clear();
         if (Mix_Chunk* c = sound(path, "music")) {
-            Mix_Volume(kMusicChannel, MIX_MAX_VOLUME);
-            Mix_PlayChannel(kMusicChannel, c, loop ? -1 : 0);
+            mixer().Volume(kMusicChannel, MIX_MAX_VOLUME);
+            mixer().PlayChannel(kMusicChannel, c, loop ? -1 : 0);
         }
     }
     void stopMusic() override {
         pendingMusic_.clear();
-        Mix_HaltChannel(kMusicChannel);
+        mixer().HaltChannel(kMusicChannel);
     }
     void afterFrame(bool assetsIn) override {
         if (framesShown_ < 2) ++framesShown_;
@@ -262,25 +267,25 @@ public:
         Mix_Chunk* c = sound(path, "sound");
         if (!c) return -1;
         Uint64 asked = SDL_GetPerformanceCounter(), none = 0;
-        int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        int channel = mixer().PlayChannel(-1, c, loop ? -1 : 0);
         if (channel < 0) return -1;
         // The channel is in the mix from the mixer's next pass on.
         clock_.pendingSince.compare_exchange_strong(none, asked);
-        Mix_Volume(channel, int(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME));
+        mixer().Volume(channel, int(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME));
         int right = int(std::lround((std::clamp(pan, -1.f, 1.f) + 1) * 127.5f));
-        Mix_SetPanning(channel, Uint8(255 - right), Uint8(right));
+        mixer().SetPanning(channel, Uint8(255 - right), Uint8(right));
         return channel;
     }
     void stopEffect(int channel, const std::string& path) override {
         // The channel may have been given to another sound since (after a stop of them all).
         auto it = sounds_.find(path);
         if (channel < 0 || channel == kMusicChannel || it == sounds_.end()) return;
-        if (it->second && Mix_Playing(channel) && Mix_GetChunk(channel) == it->second->chunk())
-            Mix_HaltChannel(channel);
+        if (it->second && mixer().Playing(channel) && mixer().GetChunk(channel) == it->second->chunk())
+            mixer().HaltChannel(channel);
     }
     void stopAllEffects() override {
         for (int channel = 0; channel < kChannels; ++channel)
-            if (channel != kMusicChannel) Mix_HaltChannel(channel);
+            if (channel != kMusicChannel) mixer().HaltChannel(channel);
     }
 
     AudioStats stats() const override {
@@ -288,7 +293,7 @@ public:
         s.rate = kRate;
         Uint16 format = 0;
         int channels = 0;
-        Mix_QuerySpec(&s.rate, &format, &channels);
+        mixer().QuerySpec(&s.rate, &format, &channels);
         s.bufferFrames = clock_.frames;
         s.callbacks = clock_.callbacks;
         s.underruns = clock_.underruns;
@@ -298,7 +303,7 @@ public:
         s.worstEffectLatency = clock_.worstLatency;
         s.meanEffectLatency = s.effectLatencies ? clock_.latencySum / double(s.effectLatencies) : 0;
         s.pageDecodes = pageDecodes_;
-        s.musicPlaying = Mix_Playing(kMusicChannel) != 0;
+        s.musicPlaying = mixer().Playing(kMusicChannel) != 0;
         return s;
     }
 
@@ -322,7 +327,7 @@ private:
         if (!kept)
             warning(std::string("cannot play ") + what + " " + path + ": it " + problem);
         else
-            Mix_VolumeChunk(kept->chunk(), MIX_MAX_VOLUME / kMixHeadroom);
+            mixer().VolumeChunk(kept->chunk(), MIX_MAX_VOLUME / kMixHeadroom);
         return kept ? kept->chunk() : nullptr;
     }
     std::unordered_map<std::string, std::unique_ptr<Sound>> sounds_;
@@ -417,7 +422,7 @@ private:
         int rate = 0, channels = 0;
         Uint16 format = 0;
         SoundPlatform* platform = soundPlatform();
-        if (!platform || !Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS || channels < 1 ||
+        if (!platform || !mixer().QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS || channels < 1 ||
             channels > 2)
             return false;
         SoundFile file = readSoundFile(path, maxSeconds);
@@ -465,13 +470,13 @@ private:
         ++pageDecodes_;
         Sound& sound = *done.sound;
         const size_t frameBytes = size_t(done.channels) * 2;
-        sound.decoded.reset(Mix_QuickLoad_RAW(sound.pageSamples.get(), Uint32(size_t(done.frames) * frameBytes)));
+        sound.decoded.reset(mixer().QuickLoad_RAW(sound.pageSamples.get(), Uint32(size_t(done.frames) * frameBytes)));
         cutToTag(sound, done.tag, frameBytes, done.rate);
         // An effect played meanwhile was decoded here; the one playing stays.
         if (sounds_.count(done.path)) return;
         const bool music = done.path == pendingMusic_;
         keep(done.path, sound.decoded ? std::move(done.sound) : nullptr, music ? "music" : "sound",
-             std::string("cannot be decoded (") + Mix_GetError() + ")");
+             std::string("cannot be decoded (") + SDL_GetError() + ")");
         if (music) playMusic(done.path, pendingLoop_);
     }
     long pageDecodes_ = 0;
@@ -493,6 +498,11 @@ SoundPlatform* soundPlatform() {
 }
 
 std::unique_ptr<AudioBackend> makeMixerBackend() {
+    std::string problem;
+    if (!mixerLibrary(&problem)) {
+        warning("no sound: " + problem);
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         warning(std::string("no audio: ") + SDL_GetError());
         return nullptr;
@@ -502,14 +512,14 @@ std::unique_ptr<AudioBackend> makeMixerBackend() {
     // none ("No conversion from source format to float available") and the music did not play.
     SDL_AudioCVT warmUp;
     SDL_BuildAudioCVT(&warmUp, AUDIO_S16SYS, 2, kRate, AUDIO_F32SYS, 2, kRate);
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) warning(std::string("no MP3 decoder: ") + Mix_GetError());
+    if ((mixer().Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) warning(std::string("no MP3 decoder: ") + SDL_GetError());
     int frames = soundPlatform() ? soundPlatform()->bufferFrames() : kBufferFrames;
-    if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, frames) != 0) {
-        warning(std::string("no audio device: ") + Mix_GetError());
+    if (mixer().OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, frames) != 0) {
+        warning(std::string("no audio device: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
+    mixer().AllocateChannels(kChannels);
     return std::make_unique<MixerBackend>();
 }
 

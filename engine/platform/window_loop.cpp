@@ -8,6 +8,7 @@
 
 #include "engine/assets/texture.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/mixer_library.h"
 #include "engine/diag/log.h"
 #include "engine/diag/trace.h"
 #include "engine/render/renderer.h"
@@ -124,7 +125,8 @@ void setBackground(WindowLoop& loop, bool background) {
     sendToBackground(background);
 }
 
-std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& asked, Uint32 windowFlags, int& status) {
+std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& asked, Uint32 windowFlags, int& status,
+                                           WindowStart start) {
     // No size asked for opens the game's usual window; a size asked for, the design size too, is
     // taken as it is.
     const bool usual = asked.width <= 0 || asked.height <= 0;
@@ -141,7 +143,7 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& asked, Uint32 windo
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     setWindowHints();
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    auto startVideo = [&loop, &options, usual, windowFlags] {
+    auto startVideo = [&loop, &options, &start, usual, windowFlags] {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
             return false;
@@ -156,14 +158,19 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& asked, Uint32 windo
             std::fprintf(stderr, "%scannot open a window: %s\n", messagePrefix().c_str(), SDL_GetError());
             return false;
         }
+        if (start.videoStarted) start.videoStarted();
         return true;
     };
     // Nothing in a launch draws. The game launches before the renderer is made, the slowest step
-    // of the start-up, and where pictures decode on worker threads before SDL's video starts too
-    // (its connection to the display takes as long again), so the first scene's pictures decode
-    // meanwhile and the first frame only uploads and draws them.
-    auto launch = [&options, &status] {
-        Audio::instance().setBackend(makeMixerBackend());
+    // of the start-up, so the first scene's pictures decode on worker threads meanwhile and the
+    // first frame only uploads and draws them. Where pictures decode on worker threads and the
+    // platform has not asked for its video first, it launches before SDL's video starts too (its
+    // connection to the display takes as long again).
+    auto launch = [&options, &status, start] {
+        if (start.soundAfterFirstFrame)
+            Audio::instance().setBackendAfterFirstFrame(makeMixerBackend, mixerLibraryReady);
+        else
+            Audio::instance().setBackend(makeMixerBackend());
         if (int s = prepareRun(options); s >= 0) {
             status = s;
             return false;
@@ -171,7 +178,8 @@ std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& asked, Uint32 windo
         return true;
     };
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    if (Texture::decodesInBackground() ? !launch() || !startVideo() : !startVideo() || !launch()) return nullptr;
+    bool videoFirst = start.videoFirst || !Texture::decodesInBackground();
+    if (videoFirst ? !startVideo() || !launch() : !launch() || !startVideo()) return nullptr;
     SDL_Window* window = loop->window.get();
     int w = 0, h = 0;
     loop->renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));

@@ -61,8 +61,23 @@ struct WindowLoop {
     std::vector<SDL_Event> held;
 };
 
+// How a platform's window starts; a page takes the defaults.
+struct WindowStart {
+    // SDL's video starts before the game launches, while the process has no thread but its own:
+    // on X11 SDL reads the input method's compose table (half a megabyte in a UTF-8 locale) a
+    // character at a time, and the C library locks every such read once a second thread exists,
+    // which made that step several milliseconds slower than the launch it followed could save.
+    bool videoFirst = false;
+    // The sound library is loaded (on a thread of its own) and the device opened once the first
+    // frame is on the screen (Audio::setBackendAfterFirstFrame), not before it.
+    bool soundAfterFirstFrame = false;
+    // Called once SDL's video has started and the window is made.
+    std::function<void()> videoStarted;
+};
+
 // Opens the window and launches the game; null (with the exit status in `status`) when it cannot.
-std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& asked, Uint32 windowFlags, int& status);
+std::unique_ptr<WindowLoop> openWindowLoop(const RunOptions& asked, Uint32 windowFlags, int& status,
+                                           WindowStart start = {});
 
 enum class FrameResult { Drawn, Idle, Quit };
 // Handles the events that came in, plays the script's due steps, steps the game and draws.

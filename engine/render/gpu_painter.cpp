@@ -143,6 +143,22 @@ bool GpuPainter::paint(SDL_Renderer* renderer, SDL_Surface*, int w, int h, Size 
     }
 
     stats_ = {};
+    if (renderer && !shownOnce_ && !comes) {
+        // The first frame goes to the screen whole, as it would without a render target: making
+        // the kept frame (a target the screen's size, and copying it, each new to the driver)
+        // waits for the next frame, which draws it whole.
+        shownOnce_ = true;
+        shown_->invalidate();
+        for (const std::vector<DrawOp>* ops : {&now_, &post_})
+            for (const DrawOp& op : *ops) {
+                drawNow(renderer, op);
+                stats_.area += blendedArea(op, frame);
+                stats_.pictures += op.drawsPicture();
+            }
+        lastPost_.clear();
+        return true;
+    }
+    shownOnce_ = true;
     bool changed = shown_->update(renderer, screen, w, h, now_, -1, stats_);
     changed = changed || !sameDraws(post_, lastPost_);
     if (comes && !comingActive_) coming_->invalidate();

@@ -36,6 +36,7 @@ private:
     RetainedFrame shownFrame_, comingFrame_;
     RetainedFrame *shown_ = &shownFrame_, *coming_ = &comingFrame_;
     bool comingActive_ = false;
+    bool shownOnce_ = false;
     std::vector<DrawOp> now_, comingNow_, comingWhole_, post_, lastPost_, lastWhole_;
     // The splits chosen lately, each with the frames it still holds: a draw that changed stays
     // over the copy, with those above it, for kRestingFrames frames after its last change, even

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,29 @@ TEST_F(WindowRuns, AShotInAWindowScriptIsRefusedWhenTheScriptIsChecked) {
     EXPECT_NE(err().find("script.txt:2: 'shot' works only in headless play"), std::string::npos) << err();
     EXPECT_FALSE(fs::exists(dir + "/menu.png"));
     EXPECT_TRUE(windowSize().empty()) << "a window was opened";
+}
+
+// The sound library is not among those the game starts with: it is loaded (by the dynamic
+// loader's own account) once the window opens its sound, after the first frame, and the device
+// then runs.
+TEST_F(WindowRuns, LoadsTheSoundLibraryOnlyAsItOpensTheSound) {
+    ::setenv("LD_DEBUG", "files", 1);
+    int status = run("wait 0.3\nquit\n", {});
+    ::unsetenv("LD_DEBUG");
+    ASSERT_EQ(status, 0) << err();
+    std::string loads, line;
+    std::istringstream in(err());
+    while (std::getline(in, line))
+        if (line.find("file=libSDL2_mixer-2.0.so.0") != std::string::npos) loads += line + "\n";
+    EXPECT_NE(loads.find("dynamically loaded by"), std::string::npos) << loads;
+    EXPECT_EQ(loads.find("needed by"), std::string::npos) << loads;
+    std::vector<std::string> order;
+    std::ifstream trace(dir + "/trace.jsonl");
+    for (std::string l; std::getline(trace, l);) {
+        std::string ev = nlohmann::json::parse(l, nullptr, false).value("ev", "");
+        if (ev == "renderer" || ev == "audio_device") order.push_back(ev);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"renderer", "audio_device"}));
 }
 
 // Every temporary folder of the tests follows TMPDIR (they used to be made in /tmp whatever it

@@ -25,7 +25,12 @@ xvfb-run -a -s "-screen 0 800x1000x24" env WORK="$work" bash -s -- "$@" <<'EOS'
   pid=$!
   await '"ev":"renderer"' "renderer"
   wid=$(xdotool search --sync --onlyvisible --name "^Pizza Maker$" | sed -n 1p)
-  icon=$(xprop -id "$wid" _NET_WM_ICON | head -c 300)
+  # The icon comes with the game's first frame, just after the window is shown.
+  deadline=$((SECONDS + 90))
+  until icon=$(xprop -id "$wid" _NET_WM_ICON | head -c 300); [[ "$icon" == *"Icon ("* ]]; do
+    if ! kill -0 "$pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then break; fi
+    sleep 0.1
+  done
   case "$icon" in
     *"Icon (192 x 192)"*) echo "window icon: 192 x 192" ;;
     *) echo "the window has no icon: $icon"; exit 1 ;;

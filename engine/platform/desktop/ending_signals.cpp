@@ -19,6 +19,9 @@ constexpr int kSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGUS
 
 std::atomic<int> caught{0};
 int wakeWrite = -1;
+// The watcher's end of the pipe and its grace time, kept until it starts.
+int watcherRead = -1;
+double watcherGrace = kEndingSignalGrace;
 // Who ends the process: nobody yet, the game's own way out, or the watcher.
 enum Owner { Nobody, WayOut, Watcher };
 std::atomic<int> owner{Nobody};
@@ -57,20 +60,28 @@ void watch(int wakeRead, double grace) {
 
 }  // namespace
 
-void catchEndingSignals(double graceSeconds) {
+void catchEndingSignals(double graceSeconds, bool watchNow) {
     static bool installed = false;
     if (installed) return;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     installed = true;
-    wakeWrite = fds[1];
+    watcherRead = fds[0], wakeWrite = fds[1];
+    watcherGrace = graceSeconds;
     ::fcntl(wakeWrite, F_SETFL, O_NONBLOCK);
-    std::thread(watch, fds[0], graceSeconds).detach();
+    if (watchNow) watchEndingSignals();
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int sig : kSignals) ::sigaction(sig, &action, nullptr);
+}
+
+void watchEndingSignals() {
+    static bool started = false;
+    if (started || watcherRead < 0) return;
+    started = true;
+    std::thread(watch, watcherRead, watcherGrace).detach();
 }
 
 int endingSignal() {

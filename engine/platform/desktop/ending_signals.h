@@ -10,8 +10,12 @@ namespace eng {
 
 constexpr double kEndingSignalGrace = 2.0;
 
-// Installs the handlers and starts the watcher (once; later calls change nothing).
-void catchEndingSignals(double graceSeconds = kEndingSignalGrace);
+// Installs the handlers and starts the watcher (once; later calls change nothing). With
+// `watchNow` false the watcher starts at watchEndingSignals() instead, for a process that wants
+// no second thread yet (window_loop.h, WindowStart::videoFirst); a signal noted meanwhile is the
+// watcher's from its start.
+void catchEndingSignals(double graceSeconds = kEndingSignalGrace, bool watchNow = true);
+void watchEndingSignals();
 // The first ending signal caught, or 0.
 int endingSignal();
 

@@ -58,26 +58,29 @@ int runWindow(const RunOptions& options) {
         endProcess(code, [] { active.reset(); });
     });
     UserDefault::instance().setWriteBehind(true);  // a flush to disk must not stall a frame
-    // Before SDL starts: it leaves handlers it finds in place, and is told to add none.
+    // Before SDL starts: it leaves handlers it finds in place, and is told to add none. The
+    // watcher's thread waits until SDL's video has started (WindowStart::videoFirst).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    catchEndingSignals();
+    catchEndingSignals(kEndingSignalGrace, false);
     int status = 0;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    active = openWindowLoop(options, flags, status);
+    active = openWindowLoop(options, flags, status,
+                            {.videoFirst = true, .soundAfterFirstFrame = true, .videoStarted = watchEndingSignals});
     if (!active) {
         claimEnding();  // main returns, and the statics go
         return status;
     }
     active->fullscreenKey = true;
     if (options.fullscreen) traceFullscreen(active->window.get());
-    setWindowIcon(active->window.get(), options.assets);
     // Registered after everything the window made, so it runs before their release at exit.
     std::atexit(onForeignExit);
     FramePacer pacer = performanceCounterPacer();
     pacer.start();
-    for (;;) {
+    for (bool first = true;; first = false) {
         FrameResult result = runFrame(*active);
+        // The title bar's picture waits for the game's first frame.
+        if (first) setWindowIcon(active->window.get(), options.assets);
         if (result == FrameResult::Quit || endingSignal()) break;
         if (result == FrameResult::Idle) {
             SDL_Delay(50);
