@@ -407,8 +407,8 @@ bool SoftPainter::paint(SDL_Renderer* renderer, SDL_Surface* target, int w, int 
         bool aheadMade = false;
         if (keepLike(ahead_, aheadRenderer_, target, aheadMade)) {
             if (aheadMade || !wasComing) aheadRows_ = 0;
-            // What is left of the frame's blending, kept a little short of it.
-            const double budget = kScreensPerFrame * 0.95 * double(w) * double(h) - stats_.area;
+            // What is left of the frame's blending: the bands are costed as drawn, widened.
+            const double budget = kScreensPerFrame * double(w) * double(h) - stats_.area;
             buildAhead(comingNow, std::max(0.0, budget));
         }
     }
