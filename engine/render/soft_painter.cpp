@@ -40,21 +40,18 @@ double areaOf(const std::vector<DrawOp>& ops, const std::vector<SDL_Rect>& rects
 }  // namespace
 
 bool SoftPainter::ownBlend(const DrawOp& op, SDL_Surface* target) const {
-    if (op.kind != DrawOp::Kind::Picture || op.flip || !op.texture || !nearest_) return false;
-    SDL_Rect dst = pixelRect(op.dst);
-    if (dst.w == op.src.w && dst.h == op.src.h) return false;  // SDL copies these one to one
-    SDL_Rect frame{0, 0, target->w, target->h};
+    if (op.kind != DrawOp::Kind::Picture || !op.texture || !nearest_) return false;
     const int k = op.texture->pixelScale();
     SDL_Rect picture{0, 0, op.texture->width() * k, op.texture->height() * k};
-    if (!inside(dst, frame) || !inside(op.src, picture)) return false;
-    return canBlendStretched(op.texture->surface(), target);
+    if (!inside(op.src, picture)) return false;
+    return canBlendAsSdl(op.texture->surface(), op.src, target, pixelRect(op.dst), op.flip);
 }
 
-// Whether SDL draws `op` inside a clip rectangle exactly as the same part of the whole draw:
-// one-to-one copies, pictures SDL stretches into a scratch surface first (flipped ones, those
-// reaching past the frame) and fills are; a picture stretched straight into the frame is not
-// (SDL starts its sampling grid at the clip edge), nor are triangles, which it may turn into
-// such stretched copies.
+// Whether `op` is drawn inside a clip rectangle exactly as the same part of the whole draw: the
+// pictures we blend are, and of SDL's draws one-to-one copies, pictures it stretches into a
+// scratch surface first (flipped ones, those reaching past the frame) and fills; a picture SDL
+// stretches straight into the frame is not (it starts its sampling grid at the clip edge), nor
+// are triangles, which it may turn into such stretched copies.
 bool SoftPainter::cuttable(const DrawOp& op, SDL_Surface* target) const {
     switch (op.kind) {
         case DrawOp::Kind::Clear:
@@ -92,7 +89,7 @@ void SoftPainter::replay(SDL_Renderer* renderer, SDL_Surface* target, const std:
             // Where the draw samples clear pixels only, the picture is not read.
             SDL_Rect sampled{0, 0, 0, 0};
             samplingOpaque(op, sampled);
-            blendStretched(op.texture->surface(), op.src, target, pixelRect(op.dst), op.color, clip, &sampled);
+            blendStretched(op.texture->surface(), op.src, target, pixelRect(op.dst), op.color, clip, &sampled, op.flip);
         } else {
             drawNow(renderer, op);
         }
