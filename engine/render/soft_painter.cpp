@@ -31,12 +31,6 @@ size_t firstParticles(const std::vector<DrawOp>& ops) {
     return size_t(at - ops.begin());
 }
 
-double areaOf(const std::vector<DrawOp>& ops, const std::vector<SDL_Rect>& rects, size_t from = 0) {
-    double a = 0;
-    for (const SDL_Rect& r : rects) a += blendedArea(ops, r, from);
-    return a;
-}
-
 }  // namespace
 
 bool SoftPainter::ownBlend(const DrawOp& op, SDL_Surface* target) const {
@@ -64,6 +58,28 @@ bool SoftPainter::cuttable(const DrawOp& op, SDL_Surface* target) const {
     return (dst.w == op.src.w && dst.h == op.src.h) || !inside(dst, frame);
 }
 
+double SoftPainter::blended(const DrawOp& op, const SDL_Rect& clip, SDL_Surface* target, double* plain) const {
+    const double box = blendedArea(op, clip);
+    if (box <= 0 || !ownBlend(op, target)) return box;
+    // Our own blending reads and blends the picture only where the frame's pixels sample its part
+    // that is not clear; around that it makes a plain pass over the frame, as a copy does.
+    SDL_Rect sampled{0, 0, 0, 0}, in, inner;
+    samplingOpaque(op, sampled);
+    double area = 0;
+    if (SDL_IntersectRect(&op.bounds, &clip, &in) && SDL_IntersectRect(&in, &sampled, &inner))
+        area = double(inner.w) * double(inner.h);
+    if (plain) *plain += box - area;
+    return area;
+}
+
+double SoftPainter::blended(const std::vector<DrawOp>& ops, const std::vector<SDL_Rect>& rects, SDL_Surface* target,
+                            size_t from) const {
+    double area = 0;
+    for (const SDL_Rect& r : rects)
+        for (size_t i = from; i < ops.size(); ++i) area += blended(ops[i], r, target);
+    return area;
+}
+
 void SoftPainter::replay(SDL_Renderer* renderer, SDL_Surface* target, const std::vector<DrawOp>& ops,
                          const SDL_Rect* area) {
     SDL_Rect full{0, 0, target->w, target->h};
@@ -82,7 +98,7 @@ void SoftPainter::replay(SDL_Renderer* renderer, SDL_Surface* target, const std:
             continue;
         }
         if (!overlaps(op.bounds, clip)) continue;
-        stats_.area += blendedArea(op, clip);
+        stats_.area += blended(op, clip, target, &stats_.copied);
         stats_.pictures += op.drawsPicture();
         if (ownBlend(op, target)) {
             SDL_RenderFlush(renderer);  // what SDL has queued lies below
@@ -130,7 +146,7 @@ void SoftPainter::widen(std::vector<SDL_Rect>& rects, const std::vector<DrawOp>&
 // within `budget` pixels of blending.
 void SoftPainter::buildAhead(const std::vector<DrawOp>& ops, double budget) {
     const int w = ahead_->w, h = ahead_->h;
-    auto cost = [&ops](const SDL_Rect& r) { return blendedArea(ops, r); };
+    auto cost = [&](const SDL_Rect& r) { return blended(ops, {r}, ahead_.get()); };
     double spent = 0;
     if (aheadRows_ > 0) {
         std::vector<SDL_Rect> damage = damageWithin(aheadLast_, ops, SDL_Rect{0, 0, w, aheadRows_});
@@ -150,7 +166,8 @@ void SoftPainter::buildAhead(const std::vector<DrawOp>& ops, double budget) {
         return rows;
     };
     int to = aheadRows_;
-    for (const int step = 32; to < h;) {
+    // Bands of a 120th of the frame or 8 rows, so that little of the budget is left over.
+    for (const int step = std::max(8, h / 120); to < h;) {
         int next = std::min(h, to + step);
         double more = 0;
         for (const SDL_Rect& r : band(next)) more += cost(r);
@@ -206,7 +223,8 @@ int SoftPainter::turnToAhead(bool comes, bool whole) {
 
 size_t SoftPainter::cheapestSplit(size_t head, const SDL_Rect& frame) const {
     std::vector<double> above(now_.size() + 1, 0.0);
-    for (size_t i = now_.size(); i-- > 0;) above[i] = above[i + 1] + blendedArea(now_[i], frame);
+    SDL_Surface* scene = scene_.get();
+    for (size_t i = now_.size(); i-- > 0;) above[i] = above[i + 1] + blended(now_[i], frame, scene);
     // The draws both frames have are compared pairwise; a split may fall at any that changed, or
     // where the draws one frame has more begin, so a small draw changing low in the frame while
     // pictures are added at the top does not put everything between them over the copy.
@@ -217,7 +235,7 @@ size_t SoftPainter::cheapestSplit(size_t head, const SDL_Rect& frame) const {
     auto again = [&](size_t i) {
         SDL_Rect r;
         SDL_UnionRect(&now_[i].bounds, &last_[i].bounds, &r);
-        return blendedArea(now_, r);
+        return blended(now_, {r}, scene);
     };
     double bestCost = 0;
     if (now_.size() == last_.size()) {
@@ -226,7 +244,7 @@ size_t SoftPainter::cheapestSplit(size_t head, const SDL_Rect& frame) const {
         std::vector<SDL_Rect> damage;
         findDamage(last_, now_, damage);
         mergeRects(damage);
-        bestCost = areaOf(now_, damage);
+        bestCost = blended(now_, damage, scene);
         if (common < now_.size()) changed.push_back(common);
     }
     size_t best = now_.size();
@@ -288,7 +306,7 @@ std::vector<SDL_Rect> SoftPainter::redrawScene(SDL_Renderer* renderer, SDL_Surfa
         const std::vector<DrawOp> kept(base.begin(), base.begin() + long(held.size()));
         const std::vector<DrawOp> added(base.begin() + long(held.size()), base.end());
         widen(changed, kept, scene);
-        if (areaOf(kept, changed) + blendedArea(added, frame) < areaOf(base, damage)) {
+        if (blended(kept, changed, scene) + blended(added, {frame}, scene) < blended(base, damage, scene)) {
             for (const SDL_Rect& r : changed) replay(renderer, scene, kept, &r);
             replay(renderer, scene, added, nullptr);
             for (const DrawOp& op : added)

@@ -49,6 +49,12 @@ private:
     bool ownBlend(const DrawOp& op, SDL_Surface* target) const;
     bool cuttable(const DrawOp& op, SDL_Surface* target) const;
     void replay(SDL_Renderer* renderer, SDL_Surface* target, const std::vector<DrawOp>& ops, const SDL_Rect* area);
+    // What `op` blends within `clip` drawn into `target`; `plain` adds the pixels it passes over
+    // without blending.
+    double blended(const DrawOp& op, const SDL_Rect& clip, SDL_Surface* target, double* plain = nullptr) const;
+    // What the draws from `from` on blend within the rectangles.
+    double blended(const std::vector<DrawOp>& ops, const std::vector<SDL_Rect>& rects, SDL_Surface* target,
+                   size_t from = 0) const;
     // Makes a kept surface (and its renderer) like the target when it is not; `made` says it was
     // made now, empty.
     static bool keepLike(SurfacePtr& surface, RendererPtr& drawer, const SDL_Surface* target, bool& made);

@@ -75,10 +75,8 @@ TEST(DrawArea, EveryFrameOfAWholeGameBlendsAtMostTwoScreens) {
 // the script in game time, so that late frames shorten what follows, at the window's size; there
 // from three frames in a row, as where the late frames begin decides which of the pictures'
 // frames are played. The software renderer's painter, which keeps the scene in a surface, darkens
-// a copy of it under a fade and builds the coming scene in another, draws into a surface as the
-// window's, late and on time, at the player's size and a phone's: every frame of a fade at most
-// two screens (outside fades, a picture over the whole frame that changes now and then is drawn
-// again with all beneath it, which it counts and prints).
+// a copy of it under a fade and builds the coming scene in another, is held to the same, drawing
+// into a surface as the window's: late and on time, at a phone's size and the player's.
 TEST(DrawArea, WhenFramesRunLateAFadeStillBlendsAtMostTwoScreens) {
     struct Case {
         const char* how;
@@ -96,7 +94,14 @@ TEST(DrawArea, WhenFramesRunLateAFadeStillBlendsAtMostTwoScreens) {
         {"in game time, each late frame 69 ms, from two frames later", false, 1080, 1920, true, 0.069, 4502},
         {"in game time, each late frame as long as the window lets one be", false, 1080, 1920, true, 0.1, 4500},
         {"software, in game time, each late frame 69 ms", true, 1080, 1920, true, 0.069, 4500},
+        {"software, in game time, each late frame 69 ms, from a frame later", true, 1080, 1920, true, 0.069, 4501},
+        {"software, in game time, each late frame 69 ms, from two frames later", true, 1080, 1920, true, 0.069, 4502},
+        {"software, in game time, each late frame as long as the window lets one be", true, 1080, 1920, true, 0.1,
+         4500},
         {"software, on time", true, 1080, 1920, true, 1.0 / 60, kOnTime},
+        {"software at the player's size, each late frame 69 ms", true, 360, 616, true, 0.069, 4500},
+        {"software at the player's size, each late frame as long as the window lets one be", true, 360, 616, true, 0.1,
+         4500},
         {"software at the player's size, on time", true, 360, 616, true, 1.0 / 60, kOnTime},
     };
     static const eng::RunOptions options;
@@ -129,10 +134,8 @@ TEST(DrawArea, WhenFramesRunLateAFadeStillBlendsAtMostTwoScreens) {
                 painter.count(w, h, d.designSize(), draw, coming);
             const double screens = painter.lastStats().area / (double(w) * h);
             const bool fading = d.isTransitioning();
-            if (fading || !c.software) {
-                EXPECT_LE(screens, eng::FramePainter::kScreensPerFrame)
-                    << "frame " << frame << (fading ? wasFading ? ", in a fade" : ", the first of a fade" : "");
-            }
+            EXPECT_LE(screens, eng::FramePainter::kScreensPerFrame)
+                << "frame " << frame << (fading ? wasFading ? ", in a fade" : ", the first of a fade" : "");
             (fading ? most : mostOutside) = std::max(fading ? most : mostOutside, screens);
             if (fading && !wasFading) ++fades, lateFades += frame >= c.lateFrom;
             lateFadeFrames += fading && frame >= c.lateFrom;
