@@ -221,41 +221,6 @@ int SoftPainter::turnToAhead(bool comes, bool whole) {
     return aheadRows_;
 }
 
-size_t SoftPainter::cheapestSplit(size_t head, const SDL_Rect& frame) const {
-    std::vector<double> above(now_.size() + 1, 0.0);
-    SDL_Surface* scene = scene_.get();
-    for (size_t i = now_.size(); i-- > 0;) above[i] = above[i + 1] + blended(now_[i], frame, scene);
-    // The draws both frames have are compared pairwise; a split may fall at any that changed, or
-    // where the draws one frame has more begin, so a small draw changing low in the frame while
-    // pictures are added at the top does not put everything between them over the copy.
-    const size_t common = std::min(now_.size(), last_.size());
-    std::vector<size_t> changed;
-    for (size_t i = head; i < common; ++i)
-        if (!now_[i].sameAs(last_[i])) changed.push_back(i);
-    auto again = [&](size_t i) {
-        SDL_Rect r;
-        SDL_UnionRect(&now_[i].bounds, &last_[i].bounds, &r);
-        return blended(now_, {r}, scene);
-    };
-    double bestCost = 0;
-    if (now_.size() == last_.size()) {
-        for (size_t c : changed) bestCost += again(c);
-    } else {
-        std::vector<SDL_Rect> damage;
-        findDamage(last_, now_, damage);
-        mergeRects(damage);
-        bestCost = blended(now_, damage, scene);
-        if (common < now_.size()) changed.push_back(common);
-    }
-    size_t best = now_.size();
-    double below = 0;
-    for (size_t c : changed) {
-        if (below + above[c] < bestCost) best = c, bestCost = below + above[c];
-        if (c < common) below += again(c);
-    }
-    return best;
-}
-
 // Which draws go over the copy of the kept scene in the window's surface: particles and whatever
 // is drawn above them, as they move every frame and redrawing the layers beneath them would cost
 // more than drawing them; and for a few frames a draw that changed, with those above it, since
@@ -263,20 +228,11 @@ size_t SoftPainter::cheapestSplit(size_t head, const SDL_Rect& frame) const {
 // Under a fade the black costs a screen every frame and the coming scene is built with the rest,
 // so what changed lately goes back into the kept scene at once, and stays there.
 size_t SoftPainter::chooseSplit(bool fading, const SDL_Rect& frame) {
-    for (auto& split : splits_) --split.second;
-    splits_.erase(std::remove_if(splits_.begin(), splits_.end(), [](const auto& split) { return split.second <= 0; }),
-                  splits_.end());
-    size_t head = 0;
-    while (head < now_.size() && head < last_.size() && now_[head].sameAs(last_[head])) ++head;
-    if (head <= 1 || fading) {
-        splits_.clear();  // another scene, or a fade
-    } else if (head < now_.size() || head < last_.size()) {
-        size_t best = cheapestSplit(head, frame);
-        if (best < now_.size()) splits_.push_back({best, kRestingFrames});
-    }
-    size_t at = firstParticles(now_);
-    for (const auto& held : splits_) at = std::min(at, held.first);
-    return std::min(at, now_.size());
+    SDL_Surface* scene = scene_.get();
+    const size_t held = split_.choose(now_, last_, fading, frame, [this, scene](const DrawOp& op, const SDL_Rect& r) {
+        return blended(op, r, scene);
+    });
+    return std::min(firstParticles(now_), held);
 }
 
 std::vector<SDL_Rect> SoftPainter::redrawScene(SDL_Renderer* renderer, SDL_Surface* scene, bool whole, int builtRows,
@@ -405,7 +361,7 @@ bool SoftPainter::paint(SDL_Renderer* renderer, SDL_Surface* target, int w, int 
     if (kept && !whole && builtRows < 0)
         split = chooseSplit(!fills.empty() && !takeIn, frame);
     else
-        splits_.clear();
+        split_.settle();
     std::vector<SDL_Rect> damage = redrawScene(kept ? sceneRenderer_.get() : renderer, kept ? scene_.get() : target,
                                                whole, builtRows, frame, split);
     if (kept && !whole && builtRows < 0 && (split < now_.size() || held_ < last_.size() || takeIn)) {
@@ -430,7 +386,7 @@ bool SoftPainter::paint(SDL_Renderer* renderer, SDL_Surface* target, int w, int 
     for (const SDL_Rect& r : damage) redrawn_ += (long long)r.w * r.h;
     last_.swap(now_);
     held_ = takeIn ? now_.size() : split;
-    if (takeIn) splits_.clear();
+    if (takeIn) split_.settle();
     lastFills_.swap(fills);
     damage_ = std::move(damage);
     lastTarget_ = target, lastW_ = target->w, lastH_ = target->h;

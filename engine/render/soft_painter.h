@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets/sdl_handles.h"
+#include "engine/render/copy_split.h"
 #include "engine/render/painter.h"
 
 namespace eng {
@@ -42,10 +43,6 @@ private:
                    std::vector<SDL_Rect>& damage, const SDL_Rect& frame, size_t split, bool takeIn);
     // The draws from which on the frame goes over the copy of the kept scene (now_.size(): none).
     size_t chooseSplit(bool fading, const SDL_Rect& frame);
-    // The changed draw, or the first of those the last frame did not have, from which on drawing
-    // over the copy, and redrawing below it where draws changed, blends least; `head` draws are
-    // the last frame's.
-    size_t cheapestSplit(size_t head, const SDL_Rect& frame) const;
     bool ownBlend(const DrawOp& op, SDL_Surface* target) const;
     bool cuttable(const DrawOp& op, SDL_Surface* target) const;
     void replay(SDL_Renderer* renderer, SDL_Surface* target, const std::vector<DrawOp>& ops, const SDL_Rect* area);
@@ -68,10 +65,7 @@ private:
     std::vector<DrawOp> lastFills_;
     // The kept scene holds last_'s first held_ draws; the rest went over its copy.
     size_t held_ = 0;
-    // The splits chosen lately, each with the frames it still holds: a draw that changed stays
-    // over the copy, with those above it, for kRestingFrames frames after its last change.
-    std::vector<std::pair<size_t, int>> splits_;
-    static constexpr int kRestingFrames = 8;
+    CopySplit split_;
     bool keptScene_ = false;  // the last frame's scene is in scene_
     // The scene coming behind a fade: rows [0, aheadRows_) of ahead_ hold aheadLast_.
     SurfacePtr ahead_;

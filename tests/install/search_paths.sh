@@ -3,8 +3,10 @@
 # folder (the loader takes an empty entry of the search path, or ".", to mean it), and each finds
 # what it needs where it is.
 set -eu
-status=0
+status=0 files=0
 for f in "$@"; do
+  [ -n "$f" ] || continue  # a program this build does not make
+  files=$((files + 1))
   path=$(readelf -d "$f" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p;s/.*(RPATH).*\[\(.*\)\]/\1/p')
   case ":$path:" in
     *::* | *:.:* | *:./*) echo "$f: a search path with the working folder in it: [$path]"; status=1 ;;
@@ -13,5 +15,5 @@ for f in "$@"; do
     echo "$f: libraries not found:"; ldd "$f" | grep 'not found'; status=1
   fi
 done
-[ $status = 0 ] && echo "$# files, each with its own search path"
+[ $status = 0 ] && echo "$files files, each with its own search path"
 exit $status
