@@ -113,24 +113,28 @@ fi
 # --- Fades under late frames -----------------------------------------------------------------
 if want fades; then
 
-say "fades under late frames (about 2 minutes)"
-xvfb-run -a -s "-screen 0 1144x1984x24" env SDL_AUDIODRIVER=dummy \
-  "$build/bench/window_bench" late opengl 1080x1920 4500 60 > "$work/late" 2>/dev/null || true
-late=$(sed -n 's/.*on time, \([0-9.]*\) late.*/\1/p' "$work/late")
-afterFirst=$(sed -n 's/.* late (\([0-9.]*\) but for.*/\1/p' "$work/late")
-ontime=$(sed -n 's/.*frame: \([0-9.]*\) on time.*/\1/p' "$work/late")
+say "fades under late frames (about 4 minutes)"
 echo "## Fades bounded when frames run late"
 echo
 header
-row "screens blended in a fade's frame, OpenGL 1080x1920, every frame from frame 4500 held back 60 ms: the most" "${late:-?}" \
-  "$(met 'at most 2' "${late:-9}" 2)" "the same run's fades on time: most ${ontime:-?}" \
-  "\`window_bench late opengl 1080x1920 4500 60\`" "$day"
-row "the same, each fade's first frame left out (that frame also puts into the kept frame what the frame before drew over its copy)" \
-  "${afterFirst:-?}" "$(met 'at most 2' "${afterFirst:-9}" 2)" "the same run's fades on time: most ${ontime:-?}" \
-  "\`window_bench late opengl 1080x1920 4500 60\`" "$day"
-echo
-echo "The fades of that run (frames each, how many late, the most screens a frame):"
-awk '/fade to/ { printf "%s%s %s (%s late) %s", n++ ? ", " : "", $3, $4, substr($6, 2), $9 } END { print "." }' "$work/late"
+for renderer in opengl software; do
+  xvfb-run -a -s "-screen 0 1144x1984x24" env SDL_AUDIODRIVER=dummy \
+    "$build/bench/window_bench" late $renderer 1080x1920 4500 60 > "$work/late-$renderer" 2>/dev/null || true
+  late=$(sed -n 's/.*on time, \([0-9.]*\) late.*/\1/p' "$work/late-$renderer")
+  ontime=$(sed -n 's/.*frame: \([0-9.]*\) on time.*/\1/p' "$work/late-$renderer")
+  outside=$(sed -n 's/.*outside fades \([0-9.]*\).*/\1/p' "$work/late-$renderer")
+  row "screens blended in a fade's frame, $renderer 1080x1920, every frame from frame 4500 held back 60 ms: the most" \
+    "${late:-?}" "$(met 'at most 2' "${late:-9}" 2)" "the same run's fades on time: most ${ontime:-?}" \
+    "\`window_bench late $renderer 1080x1920 4500 60\`" "$day"
+  row "the same run, frames outside fades: the most" "${outside:-?}" "$(met 'at most 2' "${outside:-9}" 2)" \
+    "the same run's fades on time: most ${ontime:-?}" "\`window_bench late $renderer 1080x1920 4500 60\`" "$day"
+done
+for renderer in opengl software; do
+  echo
+  echo "The fades of the $renderer run (frames each, how many late, the most screens a frame):"
+  awk '/fade to/ { printf "%s%s %s (%s late) %s", n++ ? ", " : "", $3, $4, substr($6, 2), $9 } END { print "." }' \
+    "$work/late-$renderer"
+done
 echo
 fi
 

@@ -42,42 +42,6 @@ bool GpuPainter::record(SDL_Renderer* renderer, int w, int h, Size design, const
     return coming(behind);
 }
 
-size_t GpuPainter::cheapestSplit(size_t head, const SDL_Rect& frame) const {
-    std::vector<double> above(now_.size() + 1, 0.0);
-    for (size_t i = now_.size(); i-- > 0;) above[i] = above[i + 1] + blendedArea(now_[i], frame);
-    // The draws both frames have are compared pairwise; a split may fall at any that changed, or
-    // where the draws one frame has more begin. So a small draw changing low in the frame (a tint
-    // going along a row of icons) while pictures are added at the top does not put everything
-    // between them over the copy, which would all come back into the kept frame at once, with
-    // the black, when a fade begins.
-    const size_t common = std::min(now_.size(), lastWhole_.size());
-    std::vector<size_t> changed;
-    for (size_t i = head; i < common; ++i)
-        if (!now_[i].sameAs(lastWhole_[i])) changed.push_back(i);
-    auto again = [&](size_t i) {
-        SDL_Rect r;
-        SDL_UnionRect(&now_[i].bounds, &lastWhole_[i].bounds, &r);
-        return blendedArea(now_, r);
-    };
-    double bestCost = 0;
-    if (now_.size() == lastWhole_.size()) {
-        for (size_t c : changed) bestCost += again(c);
-    } else {
-        std::vector<SDL_Rect> damage;
-        findDamage(lastWhole_, now_, damage);
-        mergeRects(damage);
-        for (const SDL_Rect& r : damage) bestCost += blendedArea(now_, r);
-        if (common < now_.size()) changed.push_back(common);
-    }
-    size_t best = now_.size();
-    double below = 0;
-    for (size_t c : changed) {
-        if (below + above[c] < bestCost) best = c, bestCost = below + above[c];
-        if (c < common) below += again(c);
-    }
-    return best;
-}
-
 // What goes over the copy of the kept frame, drawn again every frame: a fade over the whole
 // frame, so the kept frame holds the scene alone; particles and whatever is drawn above them, as
 // they move every frame, and redrawing the layers beneath them where they were and are would cost
@@ -88,29 +52,13 @@ void GpuPainter::splitOffPost(const SDL_Rect& frame) {
     takeFills(now_, post_);
     const bool fading = !post_.empty();
     splitOff(now_, firstParticles(now_), &post_);
-    for (auto& split : splits_) --split.second;
-    splits_.erase(std::remove_if(splits_.begin(), splits_.end(), [](const auto& split) { return split.second <= 0; }),
-                  splits_.end());
-    size_t head = 0;
-    while (head < now_.size() && head < lastWhole_.size() && now_[head].sameAs(lastWhole_[head])) ++head;
-    if (head <= 1 || fading) {
-        // Sharing no more than the clearing with the last frame, this is another scene. Under a
-        // fade the black costs a screen every frame and the scene coming next is built with the
-        // rest, so what changed lately goes back into the kept frame at once (which costs no
-        // more in this frame than drawing it over the copy), and it stays there.
-        splits_.clear();
-    } else if (head < now_.size() || head < lastWhole_.size()) {
-        size_t best = cheapestSplit(head, frame);
-        if (best < now_.size()) splits_.push_back({best, kRestingFrames});
-    }
+    // Under a fade the black costs a screen every frame and the scene coming next is built with
+    // the rest, so what changed lately goes back into the kept frame at once (which costs no more
+    // in this frame than drawing it over the copy), and it stays there.
+    const size_t split = split_.choose(now_, lastWhole_, fading, frame,
+                                       [](const DrawOp& op, const SDL_Rect& r) { return blendedArea(op, r); });
     lastWhole_ = now_;
-    splitOff(now_, hotSplit(), &post_);
-}
-
-size_t GpuPainter::hotSplit() const {
-    size_t at = now_.size();
-    for (const auto& held : splits_) at = std::min(at, held.first);
-    return at;
+    splitOff(now_, split, &post_);
 }
 
 void GpuPainter::show(SDL_Renderer* renderer, SDL_Texture* screen, const SDL_Rect& frame) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/copy_split.h"
 #include "engine/render/painter.h"
 #include "engine/render/retained_frame.h"
 
@@ -25,10 +26,6 @@ private:
     bool record(SDL_Renderer* renderer, int w, int h, Size design, const Draw& draw, const Coming& coming);
     // Moves what goes over the copy of the kept frame from now_ into post_.
     void splitOffPost(const SDL_Rect& frame);
-    // The changed draw, or the first of those the last frame did not have, from which on drawing
-    // over the copy, and redrawing below it where draws changed, blends least (now_.size():
-    // nothing over the copy); `head` draws are the last frame's.
-    size_t cheapestSplit(size_t head, const SDL_Rect& frame) const;
     // Puts the kept frame on the screen with what goes over it.
     void show(SDL_Renderer* renderer, SDL_Texture* screen, const SDL_Rect& frame);
 
@@ -38,13 +35,7 @@ private:
     bool comingActive_ = false;
     bool shownOnce_ = false;
     std::vector<DrawOp> now_, comingNow_, comingWhole_, post_, lastPost_, lastWhole_;
-    // The splits chosen lately, each with the frames it still holds: a draw that changed stays
-    // over the copy, with those above it, for kRestingFrames frames after its last change, even
-    // when a later frame's change lies higher.
-    std::vector<std::pair<size_t, int>> splits_;
-    static constexpr int kRestingFrames = 8;
-    // The lowest split that holds (no draw over the copy when none does).
-    size_t hotSplit() const;
+    CopySplit split_;
 };
 
 }  // namespace eng

@@ -24,6 +24,13 @@ void copyRect(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& r) {
                     size_t(r.w) * 4);
 }
 
+// The first particles' draw, or the end.
+size_t firstParticles(const std::vector<DrawOp>& ops) {
+    auto at = std::find_if(ops.begin(), ops.end(),
+                           [](const DrawOp& op) { return op.kind == DrawOp::Kind::Geometry && !op.quad; });
+    return size_t(at - ops.begin());
+}
+
 }  // namespace
 
 bool SoftPainter::ownBlend(const DrawOp& op, SDL_Surface* target) const {
@@ -51,6 +58,28 @@ bool SoftPainter::cuttable(const DrawOp& op, SDL_Surface* target) const {
     return (dst.w == op.src.w && dst.h == op.src.h) || !inside(dst, frame);
 }
 
+double SoftPainter::blended(const DrawOp& op, const SDL_Rect& clip, SDL_Surface* target, double* plain) const {
+    const double box = blendedArea(op, clip);
+    if (box <= 0 || !ownBlend(op, target)) return box;
+    // Our own blending reads and blends the picture only where the frame's pixels sample its part
+    // that is not clear; around that it makes a plain pass over the frame, as a copy does.
+    SDL_Rect sampled{0, 0, 0, 0}, in, inner;
+    samplingOpaque(op, sampled);
+    double area = 0;
+    if (SDL_IntersectRect(&op.bounds, &clip, &in) && SDL_IntersectRect(&in, &sampled, &inner))
+        area = double(inner.w) * double(inner.h);
+    if (plain) *plain += box - area;
+    return area;
+}
+
+double SoftPainter::blended(const std::vector<DrawOp>& ops, const std::vector<SDL_Rect>& rects, SDL_Surface* target,
+                            size_t from) const {
+    double area = 0;
+    for (const SDL_Rect& r : rects)
+        for (size_t i = from; i < ops.size(); ++i) area += blended(ops[i], r, target);
+    return area;
+}
+
 void SoftPainter::replay(SDL_Renderer* renderer, SDL_Surface* target, const std::vector<DrawOp>& ops,
                          const SDL_Rect* area) {
     SDL_Rect full{0, 0, target->w, target->h};
@@ -69,7 +98,7 @@ void SoftPainter::replay(SDL_Renderer* renderer, SDL_Surface* target, const std:
             continue;
         }
         if (!overlaps(op.bounds, clip)) continue;
-        stats_.area += blendedArea(op, clip);
+        stats_.area += blended(op, clip, target, &stats_.copied);
         stats_.pictures += op.drawsPicture();
         if (ownBlend(op, target)) {
             SDL_RenderFlush(renderer);  // what SDL has queued lies below
@@ -117,7 +146,7 @@ void SoftPainter::widen(std::vector<SDL_Rect>& rects, const std::vector<DrawOp>&
 // within `budget` pixels of blending.
 void SoftPainter::buildAhead(const std::vector<DrawOp>& ops, double budget) {
     const int w = ahead_->w, h = ahead_->h;
-    auto cost = [&ops](const SDL_Rect& r) { return blendedArea(ops, r); };
+    auto cost = [&](const SDL_Rect& r) { return blended(ops, {r}, ahead_.get()); };
     double spent = 0;
     if (aheadRows_ > 0) {
         std::vector<SDL_Rect> damage = damageWithin(aheadLast_, ops, SDL_Rect{0, 0, w, aheadRows_});
@@ -130,16 +159,23 @@ void SoftPainter::buildAhead(const std::vector<DrawOp>& ops, double budget) {
         }
         for (const SDL_Rect& r : damage) replay(aheadRenderer_.get(), ahead_.get(), ops, &r);
     }
+    // Each band is costed as drawn: widened over the draws it must take whole.
+    auto band = [&](int to) {
+        std::vector<SDL_Rect> rows = {SDL_Rect{0, aheadRows_, w, to - aheadRows_}};
+        widen(rows, ops, ahead_.get());
+        return rows;
+    };
     int to = aheadRows_;
-    for (const int step = 32; to < h;) {
+    // Bands of a 120th of the frame or 8 rows, so that little of the budget is left over.
+    for (const int step = std::max(8, h / 120); to < h;) {
         int next = std::min(h, to + step);
-        if (spent + cost(SDL_Rect{0, aheadRows_, w, next - aheadRows_}) > budget) break;
+        double more = 0;
+        for (const SDL_Rect& r : band(next)) more += cost(r);
+        if (spent + more > budget) break;
         to = next;
     }
     if (to > aheadRows_) {
-        std::vector<SDL_Rect> band = {SDL_Rect{0, aheadRows_, w, to - aheadRows_}};
-        widen(band, ops, ahead_.get());
-        for (const SDL_Rect& r : band) replay(aheadRenderer_.get(), ahead_.get(), ops, &r);
+        for (const SDL_Rect& r : band(to)) replay(aheadRenderer_.get(), ahead_.get(), ops, &r);
         aheadRows_ = to;
     }
     aheadLast_ = ops;
@@ -203,41 +239,100 @@ int SoftPainter::turnToAhead(bool comes, bool whole) {
     std::swap(scene_, ahead_);
     std::swap(sceneRenderer_, aheadRenderer_);
     last_.swap(aheadLast_);
+    held_ = last_.size();
     return aheadRows_;
 }
 
+// Which draws go over the copy of the kept scene in the window's surface: particles and whatever
+// is drawn above them, as they move every frame and redrawing the layers beneath them would cost
+// more than drawing them; and for a few frames a draw that changed, with those above it, since
+// what animates now is likely to go on animating (the kept scene takes it again once it rests).
+// Under a fade the black costs a screen every frame and the coming scene is built with the rest,
+// so what changed lately goes back into the kept scene at once, and stays there.
+size_t SoftPainter::chooseSplit(bool fading, const SDL_Rect& frame) {
+    SDL_Surface* scene = scene_.get();
+    const size_t held = split_.choose(now_, last_, fading, frame, [this, scene](const DrawOp& op, const SDL_Rect& r) {
+        return blended(op, r, scene);
+    });
+    return std::min(firstParticles(now_), held);
+}
+
 std::vector<SDL_Rect> SoftPainter::redrawScene(SDL_Renderer* renderer, SDL_Surface* scene, bool whole, int builtRows,
-                                               const SDL_Rect& frame) {
+                                               const SDL_Rect& frame, size_t split) {
+    const std::vector<DrawOp> base(now_.begin(), now_.begin() + long(split));
     if (whole) {
-        replay(renderer, scene, now_, nullptr);
+        replay(renderer, scene, base, nullptr);
         return {frame};
     }
+    const std::vector<DrawOp> held(last_.begin(), last_.begin() + long(std::min(held_, last_.size())));
     std::vector<SDL_Rect> damage;
-    findDamage(last_, now_, damage);
+    findDamage(held, base, damage);
     if (builtRows >= 0 && builtRows < frame.h) damage.push_back(SDL_Rect{0, builtRows, frame.w, frame.h - builtRows});
     mergeRects(damage);
     // Draws that must be redrawn whole widen the rectangles they reach into.
-    widen(damage, now_, scene);
-    for (const SDL_Rect& r : damage) replay(renderer, scene, now_, &r);
+    widen(damage, base, scene);
+    if (builtRows < 0 && base.size() > held.size()) {
+        // Draws added after those the scene holds: it may be cheaper to redraw where the held
+        // ones changed and to draw the added ones whole over them. The scene holds its draws
+        // exactly, so what is drawn over it gives the pixels drawing them all would.
+        std::vector<SDL_Rect> changed;
+        for (size_t i = 0; i < held.size(); ++i)
+            if (!held[i].sameAs(base[i]))
+                for (const SDL_Rect* r : {&held[i].bounds, &base[i].bounds})
+                    if (r->w > 0 && r->h > 0) changed.push_back(*r);
+        mergeRects(changed);
+        const std::vector<DrawOp> kept(base.begin(), base.begin() + long(held.size()));
+        const std::vector<DrawOp> added(base.begin() + long(held.size()), base.end());
+        widen(changed, kept, scene);
+        if (blended(kept, changed, scene) + blended(added, {frame}, scene) < blended(base, damage, scene)) {
+            for (const SDL_Rect& r : changed) replay(renderer, scene, kept, &r);
+            replay(renderer, scene, added, nullptr);
+            for (const DrawOp& op : added)
+                if (SDL_Rect in; SDL_IntersectRect(&op.bounds, &frame, &in)) changed.push_back(in);
+            mergeRects(changed);
+            return changed;
+        }
+    }
+    for (const SDL_Rect& r : damage) replay(renderer, scene, base, &r);
     if (builtRows >= 0) damage = {frame};  // the window's surface shows another scene
     return damage;
 }
 
 void SoftPainter::showScene(SDL_Renderer* renderer, SDL_Surface* target, const std::vector<DrawOp>& fills,
-                            std::vector<SDL_Rect>& damage, const SDL_Rect& frame) {
+                            std::vector<SDL_Rect>& damage, const SDL_Rect& frame, size_t split, bool takeIn) {
+    const std::vector<DrawOp> over(now_.begin() + long(split), now_.end());
+    if (takeIn) {
+        // The window's surface shows the last frame without a fade: brought up to this one where
+        // they differ, it holds the whole scene, which the kept scene takes as it is before the
+        // black goes over it.
+        for (const SDL_Rect& r : damage) {
+            copyRect(scene_.get(), target, r);
+            stats_.copied += double(r.w) * double(r.h);
+        }
+        if (!over.empty())
+            for (const SDL_Rect& r : damage) replay(renderer, target, over, &r);
+        copyRect(target, scene_.get(), frame);
+        stats_.copied += double(frame.w) * double(frame.h);
+        damage = {frame};
+    }
     // All of it under a fade that changed or over a scene that did, and in the frame after a fade.
     if ((!fills.empty() || !lastFills_.empty()) && (!damage.empty() || !sameDraws(fills, lastFills_))) damage = {frame};
     // Under a fade the first black takes the whole kept scene in, copied and darkened in one pass.
-    const bool fused = !damage.empty() && !fills.empty() && canDarken(target);
-    for (const SDL_Rect& r : damage) {
-        if (!fused) copyRect(scene_.get(), target, r);
-        stats_.copied += double(r.w) * double(r.h);
+    const bool fused = !takeIn && !damage.empty() && !fills.empty() && over.empty() && canDarken(target);
+    if (!takeIn) {
+        for (const SDL_Rect& r : damage) {
+            if (!fused) copyRect(scene_.get(), target, r);
+            stats_.copied += double(r.w) * double(r.h);
+        }
+        if (!over.empty())
+            for (const SDL_Rect& r : damage) replay(renderer, target, over, &r);
     }
     if (damage.empty() || fills.empty()) return;
     SDL_RenderFlush(renderer);  // what SDL has queued lies below
+    const bool darkens = canDarken(target);
     for (const DrawOp& op : fills) {
-        if (fused)
-            darken(target, op.color.a, &op == &fills.front() ? scene_.get() : nullptr);
+        if (darkens)
+            darken(target, op.color.a, fused && &op == &fills.front() ? scene_.get() : nullptr);
         else
             drawNow(renderer, op);
         stats_.area += blendedArea(op, frame);
@@ -281,18 +376,40 @@ bool SoftPainter::paint(SDL_Renderer* renderer, SDL_Surface* target, int w, int 
     redrawn_ = 0;
     stats_ = {};
     const SDL_Rect frame{0, 0, w, h};
-    std::vector<SDL_Rect> damage =
-        redrawScene(kept ? sceneRenderer_.get() : renderer, kept ? scene_.get() : target, whole, builtRows, frame);
+    // The draws from `split` on go over the copy of the kept scene (none without one).
+    size_t split = now_.size();
+    // The first black over a scene shown without one: the window's surface holds that scene, and
+    // what changed goes over it as it would without the black.
+    const bool takeIn = kept && !whole && builtRows < 0 && !fills.empty() && lastFills_.empty();
+    if (kept && !whole && builtRows < 0)
+        split = chooseSplit(!fills.empty() && !takeIn, frame);
+    else
+        split_.settle();
+    std::vector<SDL_Rect> damage = redrawScene(kept ? sceneRenderer_.get() : renderer, kept ? scene_.get() : target,
+                                               whole, builtRows, frame, split);
+    if (kept && !whole && builtRows < 0 && (split < now_.size() || held_ < last_.size() || takeIn)) {
+        // The window's surface changes where the frames' draws differ, whatever the kept scene
+        // holds of them; the draws over the copy widen that as they do the scene's.
+        damage.clear();
+        findDamage(last_, now_, damage);
+        mergeRects(damage);
+        const std::vector<DrawOp> over(now_.begin() + long(split), now_.end());
+        widen(damage, over, target);
+    }
+    if (kept) showScene(renderer, target, fills, damage, frame, split, takeIn);
     if (comes && !comingNow.empty()) {
         bool aheadMade = false;
         if (keepLike(ahead_, aheadRenderer_, target, aheadMade)) {
             if (aheadMade || !wasComing) aheadRows_ = 0;
-            buildAhead(comingNow, kAheadScreens * double(w) * double(h));
+            // What is left of the frame's blending: the bands are costed as drawn, widened.
+            const double budget = kScreensPerFrame * double(w) * double(h) - stats_.area;
+            buildAhead(comingNow, std::max(0.0, budget));
         }
     }
-    if (kept) showScene(renderer, target, fills, damage, frame);
     for (const SDL_Rect& r : damage) redrawn_ += (long long)r.w * r.h;
     last_.swap(now_);
+    held_ = takeIn ? now_.size() : split;
+    if (takeIn) split_.settle();
     lastFills_.swap(fills);
     damage_ = std::move(damage);
     lastTarget_ = target, lastW_ = target->w, lastH_ = target->h;

@@ -7,7 +7,11 @@
 // it, and the scene a fade leads to is built ahead in another surface while the old one darkens.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "engine/assets/sdl_handles.h"
+#include "engine/render/copy_split.h"
 #include "engine/render/painter.h"
 
 namespace eng {
@@ -31,14 +35,25 @@ private:
     // After a fade's turn, the scene built ahead becomes the kept scene: the rows it holds, or -1.
     int turnToAhead(bool comes, bool whole);
     // The rectangles of the scene drawn again (all of it when `whole`), drawn.
+    // The kept scene holds the draws before `split`.
     std::vector<SDL_Rect> redrawScene(SDL_Renderer* renderer, SDL_Surface* scene, bool whole, int builtRows,
-                                      const SDL_Rect& frame);
-    // The window's surface takes what changed from the kept scene, with the fade over it.
+                                      const SDL_Rect& frame, size_t split);
+    // The window's surface takes what changed from the kept scene, the draws from `split` on over
+    // it, and the fade over them; with `takeIn`, the kept scene takes the whole frame from the
+    // window's surface before the fade goes over it.
     void showScene(SDL_Renderer* renderer, SDL_Surface* target, const std::vector<DrawOp>& fills,
-                   std::vector<SDL_Rect>& damage, const SDL_Rect& frame);
+                   std::vector<SDL_Rect>& damage, const SDL_Rect& frame, size_t split, bool takeIn);
+    // The draws from which on the frame goes over the copy of the kept scene (now_.size(): none).
+    size_t chooseSplit(bool fading, const SDL_Rect& frame);
     bool ownBlend(const DrawOp& op, SDL_Surface* target) const;
     bool cuttable(const DrawOp& op, SDL_Surface* target) const;
     void replay(SDL_Renderer* renderer, SDL_Surface* target, const std::vector<DrawOp>& ops, const SDL_Rect* area);
+    // What `op` blends within `clip` drawn into `target`; `plain` adds the pixels it passes over
+    // without blending.
+    double blended(const DrawOp& op, const SDL_Rect& clip, SDL_Surface* target, double* plain = nullptr) const;
+    // What the draws from `from` on blend within the rectangles.
+    double blended(const std::vector<DrawOp>& ops, const std::vector<SDL_Rect>& rects, SDL_Surface* target,
+                   size_t from = 0) const;
     // Makes a kept surface (and its renderer) like the target when it is not; `made` says it was
     // made now, empty.
     static bool keepLike(SurfacePtr& surface, RendererPtr& drawer, const SDL_Surface* target, bool& made);
@@ -50,6 +65,9 @@ private:
     SurfacePtr scene_;
     RendererPtr sceneRenderer_;
     std::vector<DrawOp> lastFills_;
+    // The kept scene holds last_'s first held_ draws; the rest went over its copy.
+    size_t held_ = 0;
+    CopySplit split_;
     bool keptScene_ = false;  // the last frame's scene is in scene_
     // The scene coming behind a fade: rows [0, aheadRows_) of ahead_ hold aheadLast_.
     SurfacePtr ahead_;
@@ -57,8 +75,6 @@ private:
     std::vector<DrawOp> aheadLast_;
     int aheadRows_ = 0;
     bool aheadActive_ = false;
-    // At most this many screens of blending a frame go to building ahead.
-    static constexpr double kAheadScreens = 1.0;
     SDL_Surface* lastTarget_ = nullptr;
     int lastW_ = 0, lastH_ = 0;
     bool valid_ = false;

@@ -18,6 +18,20 @@ namespace {
 
 class EndingSignal : public EngineTest {};
 
+// The child once it ended (its status in `status`), or, killed after 20 s, 0.
+pid_t endedWithin20s(pid_t child, int& status) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended != child) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return 0;
+    }
+    return ended;
+}
+
 TEST_F(EndingSignal, AStuckGameEndsOnItWithItsChoicesSaved) {
     const std::string store = dir + "/settings.json";
     int ready[2];
@@ -38,14 +52,7 @@ TEST_F(EndingSignal, AStuckGameEndsOnItWithItsChoicesSaved) {
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     ::kill(child, SIGTERM);
     int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    pid_t ended = 0;
-    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ended != child) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
+    const pid_t ended = endedWithin20s(child, status);
     ASSERT_EQ(ended, child) << "the stuck game did not end on SIGTERM";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(nlohmann::json::parse(readAll(store), nullptr, false).value("Meat", -1), 3) << readAll(store);
@@ -74,14 +81,7 @@ TEST_F(EndingSignal, ASignalBeforeTheWatcherStartsIsTheWatchersOnceItDoes) {
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the signal ended the game before the watcher started";
     int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    pid_t ended = 0;
-    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ended != child) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
+    const pid_t ended = endedWithin20s(child, status);
     ASSERT_EQ(ended, child) << "the watcher did not take the signal noted before it started";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(nlohmann::json::parse(readAll(store), nullptr, false).value("Meat", -1), 1) << readAll(store);

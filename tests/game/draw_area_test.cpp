@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "engine/assets/texture.h"
 #include "engine/platform/frame_pacer.h"
@@ -13,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/particles.h"
 #include "harness/in_process_game.h"
+#include "harness/screens.h"
 #include "support/headless.h"
 
 namespace {
@@ -72,45 +74,69 @@ TEST(DrawArea, EveryFrameOfAWholeGameBlendsAtMostTwoScreens) {
 // script's frames, each late frame carrying the script's time further, and as the window plays it:
 // the script in game time, so that late frames shorten what follows, at the window's size; there
 // from three frames in a row, as where the late frames begin decides which of the pictures'
-// frames are played.
+// frames are played. The software renderer's painter, which keeps the scene in a surface, darkens
+// a copy of it under a fade and builds the coming scene in another, is held to the same, drawing
+// into a surface as the window's: late and on time, at a phone's size and the player's.
 TEST(DrawArea, WhenFramesRunLateAFadeStillBlendsAtMostTwoScreens) {
     struct Case {
         const char* how;
+        bool software;
+        int w, h;
         bool inGameTime;
         double lateStep;
         long lateFrom;
     };
+    constexpr long kOnTime = 1L << 40;
     const Case cases[] = {
-        {"the script's frames, each late one 77 ms", false, 0.0767, 4500},
-        {"in game time, each late frame 69 ms (held back 60 ms)", true, 0.069, 4500},
-        {"in game time, each late frame 69 ms, from a frame later", true, 0.069, 4501},
-        {"in game time, each late frame 69 ms, from two frames later", true, 0.069, 4502},
-        {"in game time, each late frame as long as the window lets one be", true, 0.1, 4500},
+        {"the script's frames, each late one 77 ms", false, 1080, 1920, false, 0.0767, 4500},
+        {"in game time, each late frame 69 ms (held back 60 ms)", false, 1080, 1920, true, 0.069, 4500},
+        {"in game time, each late frame 69 ms, from a frame later", false, 1080, 1920, true, 0.069, 4501},
+        {"in game time, each late frame 69 ms, from two frames later", false, 1080, 1920, true, 0.069, 4502},
+        {"in game time, each late frame as long as the window lets one be", false, 1080, 1920, true, 0.1, 4500},
+        {"software, in game time, each late frame 69 ms", true, 1080, 1920, true, 0.069, 4500},
+        {"software, in game time, each late frame 69 ms, from a frame later", true, 1080, 1920, true, 0.069, 4501},
+        {"software, in game time, each late frame 69 ms, from two frames later", true, 1080, 1920, true, 0.069, 4502},
+        {"software, in game time, each late frame as long as the window lets one be", true, 1080, 1920, true, 0.1,
+         4500},
+        {"software, on time", true, 1080, 1920, true, 1.0 / 60, kOnTime},
+        {"software at the player's size, each late frame 69 ms", true, 360, 616, true, 0.069, 4500},
+        {"software at the player's size, each late frame as long as the window lets one be", true, 360, 616, true, 0.1,
+         4500},
+        {"software at the player's size, on time", true, 360, 616, true, 1.0 / 60, kOnTime},
     };
-    const int w = 1080, h = 1920;
     static const eng::RunOptions options;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
+        const int w = c.w, h = c.h;
         eng::TextureCache::instance().setPlain(true);
         eng::ParticleSystem::seedRandom(0);
         in_process::launch(7);
         eng::Director& d = eng::Director::instance();
         if (c.inGameTime) d.setFrameSize(float(w), float(h));
+        // The window's surface, as the software renderer draws into it.
+        std::optional<SoftwareScreen> screen;
+        if (c.software) {
+            screen.emplace(w, h);
+            ASSERT_TRUE(screen->ok());
+        }
         eng::FramePainter painter;
         long frame = 0, fades = 0, lateFades = 0, lateFadeFrames = 0;
-        double most = 0;
+        double most = 0, mostOutside = 0;
         bool wasFading = false;
         auto play = [&](double dt) {
             eng::Trace::instance().advanceClock(dt);
             d.tick(dt);
-            painter.count(
-                w, h, d.designSize(), [&d](eng::RenderContext& ctx) { d.render(ctx); },
-                [&d](eng::RenderContext& ctx) { return d.renderComing(ctx); });
+            auto draw = [&d](eng::RenderContext& ctx) { d.render(ctx); };
+            auto coming = [&d](eng::RenderContext& ctx) { return d.renderComing(ctx); };
+            if (screen)
+                painter.paint(screen->renderer.get(), screen->surface.get(), d.designSize(), draw, coming);
+            else
+                painter.count(w, h, d.designSize(), draw, coming);
             const double screens = painter.lastStats().area / (double(w) * h);
             const bool fading = d.isTransitioning();
             EXPECT_LE(screens, eng::FramePainter::kScreensPerFrame)
                 << "frame " << frame << (fading ? wasFading ? ", in a fade" : ", the first of a fade" : "");
-            most = std::max(most, screens);
+            (fading ? most : mostOutside) = std::max(fading ? most : mostOutside, screens);
             if (fading && !wasFading) ++fades, lateFades += frame >= c.lateFrom;
             lateFadeFrames += fading && frame >= c.lateFrom;
             wasFading = fading;
@@ -140,9 +166,14 @@ TEST(DrawArea, WhenFramesRunLateAFadeStillBlendsAtMostTwoScreens) {
             }
         }
         in_process::shutDown();
+        // The pictures' copies the screen's renderer made go before it.
+        eng::TextureCache::instance().releaseGpuTextures();
+        screen.reset();
         eng::TextureCache::instance().setPlain(false);
-        std::printf("%s: %ld frames, %ld fades (%ld late), the most %.2f screens\n", c.how, frame, fades, lateFades,
-                    most);
+        std::printf("%s, %d x %d: %ld frames, %ld fades (%ld late), the most %.2f screens in a fade, %.2f outside\n",
+                    c.how, w, h, frame, fades, lateFades, most, mostOutside);
+        EXPECT_GE(fades, 12);
+        if (c.lateFrom == kOnTime) continue;
         EXPECT_GE(lateFades, 4) << "the late frames take in several fades";
         EXPECT_GT(lateFadeFrames, 20);
     }
