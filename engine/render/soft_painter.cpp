@@ -210,6 +210,8 @@ bool SoftPainter::drawFirst(SDL_Renderer* renderer, SDL_Surface* target, int w, 
     keptScene_ = false, aheadActive_ = false, aheadRows_ = 0;
     redrawn_ = (long long)w * h;
     last_.swap(now_);
+    held_ = last_.size();  // what the kept scene takes in from the target with the second frame
+    split_.settle();
     lastFills_.clear();
     damage_ = {SDL_Rect{0, 0, w, h}};
     lastTarget_ = target, lastW_ = target->w, lastH_ = target->h;
