@@ -13,6 +13,7 @@
 #endif
 
 #include "engine/assets/file_io.h"
+#include "engine/assets/jpeg_decode.h"
 #include "engine/base/printable.h"
 
 namespace eng {
@@ -232,25 +233,18 @@ void checkSize(PictureHeader& h) {
     }
 }
 
-// libjpeg gives a CMYK or YCCK photograph's pixels as the four inks it stores (YCCK turned into
-// CMYK), C, M, Y and K in each pixel's bytes, which SDL_image hands on as if they were colours
-// and alpha: the colours came out wrong. Print tools store the inks inverted (Adobe's way, which
-// every CMYK JPEG is read as, as browsers do), so each colour is its ink times the black ink. A
-// decoder that makes the colours itself gives three bytes a pixel, and its picture is kept.
+#ifndef ENGINE_JPEG_DIRECT
+// SDL_image gives a CMYK or YCCK photograph's inks as if they were colours and alpha; a decoder
+// that makes the colours itself gives three bytes a pixel, and its picture is kept.
 SurfacePtr coloursOfInks(const SDL_Surface& inks) {
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, inks.w, inks.h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!out) return out;
-    for (int y = 0; y < inks.h; ++y) {
-        const auto* in = static_cast<const uint8_t*>(inks.pixels) + y * inks.pitch;
-        auto* px = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
-        for (int x = 0; x < inks.w; ++x, in += 4, px += 4) {
-            unsigned k = in[3];
-            for (int i = 0; i < 3; ++i) px[i] = uint8_t((in[i] * k + 127) / 255);
-            px[3] = 255;
-        }
-    }
+    for (int y = 0; y < inks.h; ++y)
+        inksToColours(static_cast<const uint8_t*>(inks.pixels) + y * inks.pitch,
+                      static_cast<uint8_t*>(out->pixels) + y * out->pitch, inks.w);
     return out;
 }
+#endif
 
 DecodedPicture failed(std::string problem) {
     DecodedPicture out;
@@ -346,14 +340,26 @@ DecodedPicture decodePictureBytes(const unsigned char* data, size_t size) {
         if (stored.bytes) data = stored.bytes.get(), size = stored.size;
     }
 #endif
-    SDL_RWops* in = SDL_RWFromConstMem(data, int(size));
     // Only the decoder of the format the header was read as: a file that another decoder would
     // take for its own is never decoded at a size no header said.
-    SurfacePtr loaded(h.format == PictureFormat::Png ? IMG_LoadPNG_RW(in) : IMG_LoadJPG_RW(in));
-    SDL_RWclose(in);
-    if (!loaded) return failed("cannot be decoded (" + printable(IMG_GetError(), 100) + ")");
-    if (h.components == 4 && loaded->format->BytesPerPixel == 4) loaded = coloursOfInks(*loaded);
-    if (!loaded) return failed("cannot be decoded (" + printable(SDL_GetError(), 100) + ")");
+    SurfacePtr loaded;
+#ifdef ENGINE_JPEG_DIRECT
+    if (h.format == PictureFormat::Jpeg) {
+        std::string problem;
+        loaded = decodeJpeg(data, size, problem);
+        if (!loaded) return failed("cannot be decoded (" + printable(problem, 100) + ")");
+    }
+#endif
+    if (!loaded) {
+        SDL_RWops* in = SDL_RWFromConstMem(data, int(size));
+        loaded.reset(h.format == PictureFormat::Png ? IMG_LoadPNG_RW(in) : IMG_LoadJPG_RW(in));
+        SDL_RWclose(in);
+        if (!loaded) return failed("cannot be decoded (" + printable(IMG_GetError(), 100) + ")");
+#ifndef ENGINE_JPEG_DIRECT
+        if (h.components == 4 && loaded->format->BytesPerPixel == 4) loaded = coloursOfInks(*loaded);
+        if (!loaded) return failed("cannot be decoded (" + printable(SDL_GetError(), 100) + ")");
+#endif
+    }
     if (loaded->w != h.width || loaded->h != h.height) {
         return failed("decodes to another size (" + std::to_string(loaded->w) + "x" + std::to_string(loaded->h) +
                       ") than its header says (" + std::to_string(h.width) + "x" + std::to_string(h.height) + ")");
@@ -365,7 +371,9 @@ DecodedPicture decodePictureBytes(const unsigned char* data, size_t size) {
     if (!loaded) return failed("cannot be decoded (" + printable(SDL_GetError(), 100) + ")");
     DecodedPicture out;
     out.surface = std::move(loaded);
-    out.opaque = findOpaqueBounds(*out.surface);
+    // A JPEG has no alpha: every pixel is opaque.
+    out.opaque = h.format == PictureFormat::Jpeg ? PixelRect{0, 0, out.surface->w, out.surface->h}
+                                                 : findOpaqueBounds(*out.surface);
     return out;
 }
 

@@ -195,9 +195,33 @@ bool SoftPainter::drawWhole(SDL_Renderer* renderer, int w, int h, Size design, c
     return true;
 }
 
+// The first frame goes straight into the target, by our own rows where they give SDL's pixels,
+// as a frame with no surface to keep the scene in does: the kept scene (a surface the target's
+// size, new to the process, and a renderer for it) is made with the second frame, which takes the
+// target's pixels in.
+bool SoftPainter::drawFirst(SDL_Renderer* renderer, SDL_Surface* target, int w, int h, Size design, const Draw& draw) {
+    RenderContext ctx(renderer, w, h, design);
+    now_.clear();
+    ctx.recordInto(&now_);
+    draw(ctx);
+    ctx.recordInto(nullptr);
+    stats_ = {};
+    replay(renderer, target, now_, nullptr);
+    keptScene_ = false, aheadActive_ = false, aheadRows_ = 0;
+    redrawn_ = (long long)w * h;
+    last_.swap(now_);
+    held_ = last_.size();  // what the kept scene takes in from the target with the second frame
+    split_.settle();
+    lastFills_.clear();
+    damage_ = {SDL_Rect{0, 0, w, h}};
+    lastTarget_ = target, lastW_ = target->w, lastH_ = target->h;
+    valid_ = true;
+    return true;
+}
+
 bool SoftPainter::keepScene(SDL_Surface* target, std::vector<DrawOp>& fills, bool& whole) {
-    // The scene is drawn into the kept surface from the first frame on, so that a fade starts
-    // with it in place and every picture's copy is made once, for its renderer.
+    // The scene is drawn into the kept surface from the second frame on (see drawFirst), so that
+    // a fade starts with it in place and every picture's copy is made once, for its renderer.
     bool made = false;
     const bool kept = keepLike(scene_, sceneRenderer_, target, made);
     if (kept && made && keptScene_) whole = true;  // a new surface, with nothing in it
@@ -324,6 +348,7 @@ bool SoftPainter::paint(SDL_Renderer* renderer, SDL_Surface* target, int w, int 
     if (!target) return drawWhole(renderer, w, h, design, draw);
     const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
     nearest_ = !quality || !std::strcmp(quality, "0") || !SDL_strcasecmp(quality, "nearest");
+    if (!valid_ && !scene_) return drawFirst(renderer, target, w, h, design, draw);
 
     RenderContext ctx(renderer, w, h, design);
     now_.clear();

@@ -26,6 +26,8 @@ public:
 private:
     // Without a surface to keep: the frame is drawn whole.
     bool drawWhole(SDL_Renderer* renderer, int w, int h, Size design, const Draw& draw);
+    // The first frame, drawn whole into the target, with no scene kept yet.
+    bool drawFirst(SDL_Renderer* renderer, SDL_Surface* target, int w, int h, Size design, const Draw& draw);
     // Brings the kept scene's surface to the target's kind; false when there is none to keep the
     // scene in, and then the fade goes into `now_` as a draw like the others. Sets `whole` when
     // the surface holds nothing to start from.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/assets/picture_header.h"
 #include "engine/assets/texture.h"
@@ -188,6 +189,75 @@ TEST_F(PictureLimits, APngWhoseDataInflatesPastItsSizeIsThePlaceholderWithOneWar
                               0)
                         << kind << " row " << y;
             }
+}
+
+// A w x h JPEG of a pattern, written by libjpeg: grey or colour, its colour planes at full size
+// or half, baseline or progressive.
+std::string patternJpeg(int w, int h, bool grey, bool halfColour, bool progressive) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(w), c.image_height = JDIMENSION(h);
+    c.input_components = grey ? 1 : 3, c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 85, TRUE);
+    if (!grey) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = halfColour ? 2 : 1;
+    if (progressive) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(size_t(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            for (int i = 0; i < c.input_components; ++i)
+                row[size_t(x * c.input_components + i)] = uint8_t(x * (7 + 3 * i) + y * (5 - i) + x * y);
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    return bytes;
+}
+
+// A JPEG decodes straight into RGBA: to the very pixels SDL_image gives, converted, for every kind
+// of photograph, and wholly opaque.
+TEST_F(PictureLimits, AJpegDecodesToSdlImagesPixelsWhollyOpaque) {
+    struct Case {
+        const char* name;
+        bool grey, halfColour, progressive;
+    };
+    const Case cases[] = {{"colour, half-size colour planes", false, true, false},
+                          {"colour, full-size colour planes", false, false, false},
+                          {"colour, progressive", false, true, true},
+                          {"grey", true, false, false},
+                          {"grey, progressive", true, false, true}};
+    for (const Case& c : cases) {
+        std::string bytes = patternJpeg(37, 23, c.grey, c.halfColour, c.progressive);
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        DecodedPicture picture = decodePictureBytes(data, bytes.size());
+        ASSERT_TRUE(picture.surface) << c.name << ": " << picture.problem;
+        SDL_RWops* in = SDL_RWFromConstMem(data, int(bytes.size()));
+        SurfacePtr loaded(IMG_LoadJPG_RW(in));
+        SDL_RWclose(in);
+        ASSERT_TRUE(loaded) << c.name;
+        SurfacePtr sdl(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        ASSERT_EQ(picture.surface->format->format, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_EQ(picture.surface->w, sdl->w);
+        ASSERT_EQ(picture.surface->h, sdl->h);
+        for (int y = 0; y < sdl->h; ++y)
+            ASSERT_EQ(std::memcmp(static_cast<const uint8_t*>(picture.surface->pixels) + y * picture.surface->pitch,
+                                  static_cast<const uint8_t*>(sdl->pixels) + y * sdl->pitch, size_t(sdl->w) * 4),
+                      0)
+                << c.name << ", row " << y;
+        EXPECT_EQ(picture.opaque.x, 0) << c.name;
+        EXPECT_EQ(picture.opaque.y, 0) << c.name;
+        EXPECT_EQ(picture.opaque.w, 37) << c.name;
+        EXPECT_EQ(picture.opaque.h, 23) << c.name;
+    }
 }
 
 // Photographs saved by print tools hold inks, not colours: CMYK, or YCCK. Their colours used to
