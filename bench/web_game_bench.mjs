@@ -9,6 +9,10 @@
 // driver). PIZZA_BENCH_CPU=N slows the CPU N times instead (4). With PIZZA_BENCH_START=1 the CPU
 // is slowed from the page's start, and the long tasks up to the game's first half second are
 // listed too (the start-up's, and what the first frames set off: the music's decoding).
+// Each time the worklet's queue ran dry is listed with its stage, the game's clock, the time since
+// the fill before it and the depth that fill left, and the wait for the next fill by the page's
+// clock and by the audio context's (SDL2.audio.dryLog, where the build keeps one).
+// PIZZA_BENCH_AUDIO='{"fewest":2560}' sets fields of the output's queue policy (SDL2.audio) first.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -101,9 +105,11 @@ if (fromStart) {
 await run(`window.pizzaLong = []; new PerformanceObserver((l) => window.pizzaLong.push(...l.getEntries().map((e) =>
     ({ t: e.startTime, d: e.duration })))).observe({ type: 'longtask' });
   window.pizzaFrames = []; Module.preMainLoop = () => { window.pizzaT0 = performance.now(); };
-  Module.postMainLoop = () => { window.pizzaFrames.push({ t: window.pizzaT0, d: performance.now() - window.pizzaT0 }); };
+  Module.postMainLoop = () => { window.pizzaFrames.push({ t: window.pizzaT0, d: performance.now() - window.pizzaT0,
+    c: Module._pizza_web_clock() }); };
   window.pizzaGaps = []; (() => { let last = 0; const f = (t) => { if (last) window.pizzaGaps.push({ t, d: t - last });
     last = t; requestAnimationFrame(f); }; requestAnimationFrame(f); })(); 0`);
+if (process.env.PIZZA_BENCH_AUDIO) await run(`Object.assign(Module.SDL2.audio, ${process.env.PIZZA_BENCH_AUDIO}), 0`);
 await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
 const started = Date.now();
 const steps = fs.readFileSync(scriptPath, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
@@ -119,8 +125,12 @@ for (const step of steps) {
 await waitGame(1);
 await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
 const seconds = (Date.now() - started) / 1000;
-const { scenes, frames, gaps, long } = await run(
-  '({ scenes: window.pizzaScenes, frames: window.pizzaFrames, gaps: window.pizzaGaps, long: window.pizzaLong })');
+const { scenes, frames, gaps, long, dries, asked, queueMs } = await run(
+  `({ scenes: window.pizzaScenes, frames: window.pizzaFrames, gaps: window.pizzaGaps, long: window.pizzaLong,
+     dries: (Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.dryLog) || null,
+     asked: Module.SDL2 && Module.SDL2.audio ? Module.SDL2.audio.askedFills : undefined,
+     queueMs: Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.aheadCount ?
+       Module.SDL2.audio.aheadSum / Module.SDL2.audio.aheadCount / Module.SDL2.audio.rate * 1000 : 0 })`);
 // The sound: underruns over the game and the effect latency the mixer counts (to the pass that
 // mixed an effect's first samples, and, where the output plays a queue, to the end of that queue),
 // with the context's own latencies beside it. (Builds before the engine's names: _pizza_web_audio.)
@@ -151,7 +161,25 @@ console.log(`${firstFrame}; a whole game by touch at CPU ${cpu}x, ${phone.width}
   `${seconds.toFixed(0)} s; scenes ${visits.join(' ')}`);
 console.log(`sound (${sound.worklet ? 'AudioWorklet' : 'ScriptProcessorNode'}): ${sound.figures[0]} underruns; effect latency ` +
   `${sound.figures[2].toFixed(1)} ms mean, ${sound.figures[3].toFixed(1)} ms worst over ${sound.figures[1]} effects, ` +
-  `and the context's ${(sound.base * 1000).toFixed(1)} + ${(sound.output * 1000).toFixed(1)} ms`);
+  `and the context's ${(sound.base * 1000).toFixed(1)} + ${(sound.output * 1000).toFixed(1)} ms; the queue held ` +
+  `${queueMs.toFixed(1)} ms on average as the mixer filled it` +
+  (asked === undefined ? '' : `; ${asked} fills when the worklet asked, between the timer's`));
+if (dries) {
+  // Each dry spell: its stage and the game's clock at the frame before it, what the fill before it
+  // left, and the long tasks and frame gaps from that fill to the spell.
+  const clockAt = (t) => { let c = 0; for (const f of frames) if (f.t <= t) c = f.c; return c; };
+  const sceneName = (t) => { let name = ''; for (const sc of scenes) if (sc.t <= t) name = sc.name; return name; };
+  for (const d of dries) {
+    if (d.sinceFillMs === undefined) { console.log(`dry ${ms(d.ms)} ms at ${Math.round(d.t)} ms (no fill before it)`); continue; }
+    const from = d.t - d.sinceFillMs;
+    const tasks = long.filter((l) => l.t < d.t && l.t + l.d > from - 1).map((l) => `${Math.round(l.d)} ms at ${Math.round(l.t - d.t)}`);
+    const apart = gaps.filter((g) => g.t > from && g.t - g.d < d.t + d.ms && g.d > 33.4).map((g) => Math.round(g.d));
+    console.log(`dry ${ms(d.ms)} ms in ${sceneName(d.t)} at game time ${clockAt(d.t).toFixed(2)} s (page ${Math.round(d.t)} ms): ` +
+      `${ms(d.sinceFillMs)} ms after the last fill, which left ${ms(d.depthMs)} ms queued (${ms(d.beforeMs)} before it, ` +
+      `aiming at ${ms(d.targetMs)}); longest wait between fills in the second before ${ms(d.longestWaitMs)} ms, ` +
+      `${d.fillsInSecond} fills; the next fill ${ms(d.nextFillMs)} ms later (${ms(d.nextFillContextMs)} ms of the context's); long tasks ${tasks.join(', ') || 'none'}; frames apart ${apart.join(', ') || '-'} ms`);
+  }
+}
 console.log('\n| stage | frames | game\'s work a frame: median | 95th pct | worst | frame to frame: median | 99th pct | worst | over 33 ms | long tasks (longest) |');
 console.log('|---|---|---|---|---|---|---|---|---|---|');
 const all = { frames: [], gaps: [], long: [] };

@@ -837,6 +837,20 @@ try {
     `music and effects play through the worklet (${output[1]} frames handed over, ${output[2]} played; ${audio[1]} effects), ` +
     `no ScriptProcessorNode and no AudioContext warning${audioWarnings.length ? ': ' + audioWarnings[0].text : ''}`);
   console.log(`info the worklet's queue held ${output[3].toFixed(1)} ms on average as the mixer filled it`);
+  // The page's thread held for longer than the deepest queue while the music plays: the worklet
+  // runs dry once, and logs the spell beside the last fill before the hold and the first after it.
+  const stall = await run(`new Promise((resolve) => {
+    const a = Module.SDL2.audio, before = a.underruns, logged = a.dryLog.length, started = performance.now();
+    while (performance.now() < started + 600) { /* the page's thread held */ }
+    const poll = () => (a.underruns > before && a.dryLog.length > logged) || performance.now() > started + 10000 ?
+      resolve({ counted: a.underruns - before, log: a.dryLog.slice(logged) }) : setTimeout(poll, 20);
+    poll();
+  })`);
+  const spell = stall.log[0] || {};
+  check(stall.counted >= 1 && stall.log.length === stall.counted && spell.ms >= 100 && spell.nextFillMs >= 590 &&
+    spell.depthMs > 40 && spell.depthMs < 200 && spell.sinceFillMs >= 0 && spell.sinceFillMs <= spell.depthMs + 30,
+    `a 600 ms hold of the page's thread runs the worklet dry, counted and logged with the fills around it ` +
+    `(${stall.counted} counted; ${JSON.stringify(stall.log.map((d) => [d.ms, d.sinceFillMs, d.depthMs, d.nextFillMs].map(Math.round)))})`);
 
   // 6. Yes in the exit dialog: the loop stops and the page says goodbye; a tap plays again.
   from = lines.length;

@@ -1,10 +1,10 @@
 // The page's sound. The mixer runs on the page's only thread: SDL's output (patched,
 // scripts/web_deps/sdl2-audio-worklet.patch) has it mix ahead into the queue of an AudioWorklet
-// from a timer between the page's tasks, four buffers deep (eight at first, up to sixteen after
-// long tasks), so a slow frame (a slow phone, a picture decoded at its first drawing) shorter
-// than that does not starve the speaker. The browser decodes the sounds, off the page's thread: a
-// job decodes a file's bytes at the mixer's rate, and its samples are then copied out a slice at
-// a time.
+// from a timer between the page's tasks and after each animation frame (feedPageSound), four
+// buffers deep (eight at first, up to sixteen after long waits), so a slow frame (a slow phone, a
+// picture decoded at its first drawing) shorter than that does not starve the speaker. The
+// browser decodes the sounds, off the page's thread: a job decodes a file's bytes at the mixer's
+// rate, and its samples are then copied out a slice at a time.
 #include "engine/platform/web/page_sound.h"
 
 #include <emscripten.h>
@@ -57,6 +57,10 @@ EM_JS(double, pageOutputFigure, (int what), {
     if (what === 1) return a.lastDryMs || 0;
     return a.node && a.queued ? a.queued() / a.rate : 0;
 });
+EM_JS(void, pageOutputFeed, (), {
+    const a = Module.SDL2 && Module.SDL2.audio;
+    if (a && a.node && a.feed) a.feed(false);
+});
 // clang-format on
 
 namespace eng {
@@ -88,6 +92,10 @@ public:
 void usePageSound() {
     static PageSound page;
     setSoundPlatform(&page);
+}
+
+void feedPageSound() {
+    pageOutputFeed();
 }
 
 // A page has no mpg123: with the page's sound set, the mixer leaves every sound to the browser's

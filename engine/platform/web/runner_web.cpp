@@ -71,6 +71,7 @@ void frame(void* arg) {
     auto& loop = *static_cast<WindowLoop*>(arg);
     fitCanvas(loop);
     FrameResult result = runFrame(loop);
+    feedPageSound();
     if (result == FrameResult::Drawn && !firstFrameShown) {
         firstFrameShown = true;
         pageHook(Application::current().pageHooks.firstFrame.c_str());
