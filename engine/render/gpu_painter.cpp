@@ -14,6 +14,16 @@ size_t firstParticles(const std::vector<DrawOp>& ops) {
     return size_t(at - ops.begin());
 }
 
+// Draws `op` unless it falls wholly off `frame`, as a kept frame's replay does: a picture not yet
+// on screen (one that comes in from an edge) is then neither uploaded nor drawn for nothing.
+// The draw is counted all the same.
+void drawSeen(SDL_Renderer* renderer, const DrawOp& op, const SDL_Rect& frame, DrawStats& stats) {
+    const double area = blendedArea(op, frame);
+    if (renderer && (op.kind == DrawOp::Kind::Clear || area > 0)) drawNow(renderer, op);
+    stats.area += area;
+    stats.pictures += op.drawsPicture();
+}
+
 // Moves the draws from `at` on to the front of `above` (or drops them).
 void splitOff(std::vector<DrawOp>& ops, size_t at, std::vector<DrawOp>* above) {
     at = std::min(at, ops.size());
@@ -67,11 +77,7 @@ void GpuPainter::show(SDL_Renderer* renderer, SDL_Texture* screen, const SDL_Rec
         for (const DrawOp& op : shown_->ops()) drawNow(renderer, op);
     }
     stats_.copied += double(frame.w) * double(frame.h);
-    for (const DrawOp& op : lastPost_) {
-        if (renderer) drawNow(renderer, op);
-        stats_.area += blendedArea(op, frame);
-        stats_.pictures += op.drawsPicture();
-    }
+    for (const DrawOp& op : lastPost_) drawSeen(renderer, op, frame, stats_);
 }
 
 bool GpuPainter::paint(SDL_Renderer* renderer, SDL_Surface*, int w, int h, Size design, const Draw& draw,
@@ -98,11 +104,7 @@ bool GpuPainter::paint(SDL_Renderer* renderer, SDL_Surface*, int w, int h, Size 
         shownOnce_ = true;
         shown_->invalidate();
         for (const std::vector<DrawOp>* ops : {&now_, &post_})
-            for (const DrawOp& op : *ops) {
-                drawNow(renderer, op);
-                stats_.area += blendedArea(op, frame);
-                stats_.pictures += op.drawsPicture();
-            }
+            for (const DrawOp& op : *ops) drawSeen(renderer, op, frame, stats_);
         lastPost_.clear();
         return true;
     }
